@@ -1,0 +1,3 @@
+#include "engine/core/Trace.h"
+
+void Trace(const char*, ...) {}

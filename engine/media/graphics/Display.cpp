@@ -1,0 +1,3 @@
+#include "engine/media/graphics/Display.h"
+
+Display::~Display() = default;

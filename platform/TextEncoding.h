@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The engine's text is Windows-1252 bytes; the system around it speaks UTF-8.
+// Conversions happen only where text crosses into the system (file names, window
+// titles, message boxes, typed text).
+namespace platform {
+
+std::string Cp1252ToUtf8(std::string_view cp1252);
+// Characters that Windows-1252 cannot hold become '?'; malformed UTF-8 bytes too.
+std::string Utf8ToCp1252(std::string_view utf8);
+
+// The Unicode code point of one Windows-1252 byte (the five unassigned bytes map to
+// the C1 controls of the same value, as Windows does).
+char32_t Cp1252ToCodePoint(uint8_t byte);
+// The Windows-1252 byte of a code point, or 0 when there is none (U+0000 aside).
+uint8_t CodePointToCp1252(char32_t codePoint);
+
+} // namespace platform

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "engine/core/ErrorCode.h"
+#include "engine/core/Obj.h"
+#include "platform/EventPump.h"
+
+#include <cstdint>
+#include <memory>
+
+class Display;
+
+// What the game hands to the engine's start-up.
+struct StartupRequest {
+    int32_t displayKind = 3;   // 1 the windowed display, anything else the full-screen one
+    int32_t instanceMode = 0;  // read by the display window
+    int32_t device = 0;
+    int32_t sound = 0;         // non-zero asks for the sound system
+};
+
+// The engine's application: a singleton reached through Application::Get(), owning
+// the engine services, running the frame loop and routing the window's input. The
+// game's GameApp derives from it.
+class Application : public Obj, protected platform::InputSink {
+public:
+    Application();
+    ~Application() override;
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The global application pointer; null when no application exists.
+    static Application* Get();
+
+    // Asked on a close request; the program quits only when it answers true.
+    virtual bool QueryClose() { return true; }
+    // The engine start-up; the first failure's code is answered and nothing after it
+    // is made.
+    virtual ErrorCode Startup(const StartupRequest& request);
+    // Frame steps while the running flag is set, waiting between them for input or
+    // the next frame instead of spinning.
+    virtual void Run();
+    virtual void FrameStep();
+    virtual void Suspend();
+    virtual void Resume();
+    virtual bool SpareQuery() { return true; }
+    virtual void PumpMessages();
+    virtual void AfterIdle() {}
+    virtual void IdleTick() {}
+    virtual void FrameHookFirst() {}
+    virtual void FrameHookThird() {}
+    virtual void FrameHookSecond() {}
+    virtual void FrameTick() {}
+    virtual void UpdateSprites() {}
+    virtual void DrawFrame() {}
+    virtual void WaitVerticalBlank();
+    virtual bool Flip();
+    virtual bool CanFlip();
+    virtual ErrorCode CreateDisplay(const StartupRequest& request);
+    virtual void RegisterBlitters() {}
+
+    // Draws and presents at once, outside the frame clock.
+    void DrawFrameNow();
+    // Waits for input or the time of the next frame step.
+    void WaitForNextStep();
+    // When the next frame step has work to do, on the engine clock.
+    double NextWakeTime() const;
+
+    bool IsRunning() const { return m_running; }
+    void SetRunning(bool running) { m_running = running; }
+    bool IsSuspended() const { return m_suspended; }
+    bool IsFramePending() const { return m_framePending; }
+    void SetFramePending() { m_framePending = true; }
+    float FramesPerSecond() const { return m_framesPerSecond; }
+    double FrameInterval() const { return m_frameInterval; }
+    void SetFrameRate(float framesPerSecond);
+    double LastFrameTime() const { return m_lastFrameTime; }
+    Display* GetDisplay() const { return m_display.get(); }
+
+protected:
+    // Whether the display has a screen surface to draw into; a frame is dropped
+    // while it has none.
+    virtual bool HasScreenSurface() const;
+    void SetDisplay(std::unique_ptr<Display> display);
+
+    void OnCloseRequest() override;
+
+private:
+    bool m_running = false;
+    bool m_framePending = false;
+    float m_framesPerSecond = 15.0f;
+    double m_frameInterval = 1.0 / 15.0;
+    double m_lastFrameTime = 0.0;
+    std::unique_ptr<Display> m_display;
+    bool m_suspended = false;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "shell/app/Application.h"
+#include "platform/Window.h"
+
+#include <memory>
+
+// The game's application object.
+class GameApp : public Application {
+public:
+    // The game's start-up: the engine start-up, then the game's own. 0 on success.
+    ErrorCode Init();
+
+private:
+    std::unique_ptr<platform::Window> m_window;
+};
+
+// The program without its entry: a second copy returns 0 at once; otherwise the game
+// runs until it quits. Answers the process's exit code.
+int RunProgram();
+
+// Makes the game's application, starts it and runs its frame loop.
+void RunMainFunction();
