@@ -1,6 +1,7 @@
 #include "shell/app/Application.h"
 
 #include "engine/core/EngineClock.h"
+#include "engine/media/MediaServices.h"
 #include "engine/media/graphics/Display.h"
 
 namespace {
@@ -23,6 +24,7 @@ Application::Application()
 
 Application::~Application()
 {
+    GetMediaServices().display = nullptr;
     m_display.reset();
     if (g_application == this)
         g_application = nullptr;
@@ -51,6 +53,7 @@ ErrorCode Application::CreateDisplay(const StartupRequest&)
 void Application::SetDisplay(std::unique_ptr<Display> display)
 {
     m_display = std::move(display);
+    GetMediaServices().display = m_display.get();
 }
 
 void Application::SetFrameRate(float framesPerSecond)
@@ -153,6 +156,19 @@ void Application::Resume()
 {
     m_suspended = false;
 }
+
+ErrorCode Application::WindowKeyDown(int16_t, uint16_t)
+{
+    return kNoError;
+}
+
+void Application::WindowKeyUp(int16_t, uint16_t) {}
+
+void Application::MouseMove(Point) {}
+
+void Application::MouseDown(Point, int16_t, uint16_t) {}
+
+void Application::MouseUp(Point, int16_t) {}
 
 void Application::WaitVerticalBlank()
 {

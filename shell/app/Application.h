@@ -2,6 +2,7 @@
 
 #include "engine/core/ErrorCode.h"
 #include "engine/core/Obj.h"
+#include "engine/media/graphics/WindowInput.h"
 #include "platform/EventPump.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ struct StartupRequest {
 // The engine's application: a singleton reached through Application::Get(), owning
 // the engine services, running the frame loop and routing the window's input. The
 // game's GameApp derives from it.
-class Application : public Obj, protected platform::InputSink {
+class Application : public Obj, public WindowInput, protected platform::InputSink {
 public:
     Application();
     ~Application() override;
@@ -30,8 +31,7 @@ public:
     // The global application pointer; null when no application exists.
     static Application* Get();
 
-    // Asked on a close request; the program quits only when it answers true.
-    virtual bool QueryClose() { return true; }
+    bool QueryClose() override { return true; }
     // The engine start-up; the first failure's code is answered and nothing after it
     // is made.
     virtual ErrorCode Startup(const StartupRequest& request);
@@ -39,9 +39,16 @@ public:
     // the next frame instead of spinning.
     virtual void Run();
     virtual void FrameStep();
-    virtual void Suspend();
-    virtual void Resume();
+    void Suspend() override;
+    void Resume() override;
     virtual bool SpareQuery() { return true; }
+    // Window input: F12 (alone or with Caps Lock) writes a screen dump, every other
+    // key goes to the event manager.
+    ErrorCode WindowKeyDown(int16_t key, uint16_t modifiers) override;
+    void WindowKeyUp(int16_t key, uint16_t modifiers) override;
+    void MouseMove(Point point) override;
+    void MouseDown(Point point, int16_t button, uint16_t modifiers) override;
+    void MouseUp(Point point, int16_t button) override;
     virtual void PumpMessages();
     virtual void AfterIdle() {}
     virtual void IdleTick() {}
@@ -66,7 +73,7 @@ public:
 
     bool IsRunning() const { return m_running; }
     void SetRunning(bool running) { m_running = running; }
-    bool IsSuspended() const { return m_suspended; }
+    bool IsSuspended() const override { return m_suspended; }
     bool IsFramePending() const { return m_framePending; }
     void SetFramePending() { m_framePending = true; }
     float FramesPerSecond() const { return m_framesPerSecond; }

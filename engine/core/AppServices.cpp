@@ -1,0 +1,7 @@
+#include "engine/core/AppServices.h"
+
+AppServices& GetAppServices()
+{
+    static AppServices services;
+    return services;
+}

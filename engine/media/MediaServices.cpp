@@ -1,0 +1,7 @@
+#include "engine/media/MediaServices.h"
+
+MediaServices& GetMediaServices()
+{
+    static MediaServices services;
+    return services;
+}
