@@ -1,13 +1,15 @@
 #include "engine/core/String.h"
 
+#include "engine/core/NumberText.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
 const char kEmptyText[1] = {0};
 const uint8_t kEmptyPrefixed[1] = {0};
+constexpr uint32_t kNumberTextMax = 999;
 } // namespace
 
 String::String(const char* text)
@@ -253,11 +255,54 @@ int String::Substitute(const char* replacement, char key)
     return Substitute(replacement, static_cast<uint32_t>(std::strlen(replacement)), key);
 }
 
+bool String::ToInt(int32_t& out) const
+{
+    return ParseInt(CStr(), m_length, &out);
+}
+
+bool String::ToFloat(float& out) const
+{
+    return ParseFloat(CStr(), m_length, &out);
+}
+
+void String::SetInt(int32_t value)
+{
+    char text[kNumberTextMax + 1];
+    uint32_t length = 0;
+    IntToText(value, text, &length, kNumberTextMax);
+    Assign(text, length);
+}
+
+void String::SetFloat(float value, int32_t decimals)
+{
+    char text[kNumberTextMax + 1];
+    uint32_t length = 0;
+    FloatToText(value, decimals, text, &length, kNumberTextMax);
+    Assign(text, length);
+}
+
+void String::SetIntGrouped(int32_t value)
+{
+    char text[kGroupedTextMax];
+    uint32_t length = 0;
+    IntToTextGrouped(value, text, &length);
+    Assign(text, length);
+}
+
 int String::SubstituteInt(int32_t value, char key)
 {
-    char digits[16];
-    int n = std::snprintf(digits, sizeof digits, "%d", value);
-    return Substitute(digits, static_cast<uint32_t>(n), key);
+    char text[kNumberTextMax + 1];
+    uint32_t length = 0;
+    IntToText(value, text, &length, kNumberTextMax);
+    return Substitute(text, length, key);
+}
+
+int String::SubstituteFloat(float value, char key)
+{
+    char text[kNumberTextMax + 1];
+    uint32_t length = 0;
+    FloatToText(value, 1, text, &length, kNumberTextMax);
+    return Substitute(text, length, key);
 }
 
 bool String::operator==(const String& other) const

@@ -65,11 +65,24 @@ public:
     void Grow(uint32_t n, bool keep);
     void FreeBuffer();
 
+    // Number texts by the engine's own routines (NumberText.h), at most 999 characters.
+    // A text that is not a number answers false and leaves 0 in the output.
+    bool ToInt(int32_t& out) const;
+    bool ToFloat(float& out) const;
+    void SetInt(int32_t value);
+    // The given number of decimals, cut off rather than rounded, behind a "." that is
+    // written even for no decimals.
+    void SetFloat(float value, int32_t decimals);
+    // With a "," between groups of three digits outside -999 to 999.
+    void SetIntGrouped(int32_t value);
+
     // Replaces every "^" + key marker by the replacement, left to right; the inserted
     // text is never rescanned. Answers the number of markers replaced.
     int Substitute(const String& replacement, char key);
     int Substitute(const char* replacement, char key);
     int SubstituteInt(int32_t value, char key);
+    // The value with one decimal.
+    int SubstituteFloat(float value, char key);
 
     bool operator==(const String& other) const;
 
