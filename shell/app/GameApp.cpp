@@ -1,6 +1,10 @@
 #include "shell/app/GameApp.h"
 
+#include "engine/core/EngineClock.h"
+#include "engine/core/Random.h"
 #include "platform/InstanceLock.h"
+
+#include <cstdint>
 
 ErrorCode GameApp::Init()
 {
@@ -19,7 +23,10 @@ ErrorCode GameApp::Init()
 void RunMainFunction()
 {
     auto app = std::make_unique<GameApp>();
-    if (app->Init() != kNoError)
+    ErrorCode err = app->Init();
+    // Milliseconds, truncated and kept to their low 32 bits.
+    RandomSeed(static_cast<uint32_t>(static_cast<uint64_t>(GetTimeSeconds() * 1000.0)));
+    if (err != kNoError)
         return;
     app->Run();
 }
