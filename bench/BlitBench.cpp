@@ -1,0 +1,158 @@
+// Full-screen raw draws of a 640 x 480 5-6-5 picture into a 640 x 480 5-6-5 target,
+// beside SDL's own software blitter doing the same work on the same pixels.
+#include "engine/media/graphics/DrawTarget.h"
+#include "engine/media/graphics/Raw16Blitter.h"
+#include "engine/media/graphics/Surface.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr uint16_t kKey = 0x8000;
+
+class PictureSurface : public Surface {
+public:
+    PictureSurface() : Surface(kWidth, kHeight, 16, 1), m_pixels(static_cast<size_t>(kWidth) * kHeight)
+    {
+        SetFormat(PixelFormat::For16(6));
+        PixelBlock& block = Block();
+        block.pixels = reinterpret_cast<uint8_t*>(m_pixels.data());
+        block.width = kWidth;
+        block.height = kHeight;
+        block.bytesPerPixel = 2;
+        block.stride = kWidth * 2;
+    }
+    bool Lock(uint8_t*& pixels, int32_t& stride) override
+    {
+        pixels = GetPixelBlock().pixels;
+        stride = GetPixelBlock().stride;
+        return true;
+    }
+    bool Unlock() override { return true; }
+    std::vector<uint16_t>& Pixels() { return m_pixels; }
+
+private:
+    std::vector<uint16_t> m_pixels;
+};
+
+// A picture with a quarter of its pixels transparent in runs, as sprites have them.
+struct Scene {
+    PictureSurface source;
+    PictureSurface dest;
+    DrawTarget target;
+    Rect clip{0, 0, kWidth, kHeight};
+
+    Scene()
+    {
+        std::mt19937 random(7);
+        auto& pixels = source.Pixels();
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<uint16_t>(random()) & 0x7FFF;
+        for (size_t i = 0; i < pixels.size(); i += 64)
+            for (size_t j = i; j < i + 16; ++j)
+                pixels[j] = kKey;
+        dest.LockTarget(target);
+    }
+};
+
+SDL_Surface* Wrap(PictureSurface& surface)
+{
+    return SDL_CreateRGBSurfaceWithFormatFrom(surface.GetPixelBlock().pixels, kWidth, kHeight, 16, kWidth * 2,
+                                              SDL_PIXELFORMAT_RGB565);
+}
+
+void SetBytes(benchmark::State& state)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 2);
+}
+
+void BM_RawOpaque(benchmark::State& state)
+{
+    Scene scene;
+    Raw565Blitter blitter;
+    for (auto _ : state) {
+        blitter.DrawAt(&scene.source.GetPixelBlock(), 0, scene.target, 0, 0, scene.clip);
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state);
+}
+
+void BM_RawKeyed(benchmark::State& state)
+{
+    Scene scene;
+    Raw16KeyedBlitter blitter;
+    for (auto _ : state) {
+        blitter.DrawAt(&scene.source.GetPixelBlock(), 0, scene.target, 0, 0, scene.clip);
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state);
+}
+
+void BM_RawMirrored(benchmark::State& state)
+{
+    Scene scene;
+    Raw565Blitter blitter;
+    for (auto _ : state) {
+        blitter.DrawAt(&scene.source.GetPixelBlock(), kBlitMirrorX, scene.target, 0, 0, scene.clip);
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state);
+}
+
+void BM_RawScaledHalfToFull(benchmark::State& state)
+{
+    Scene scene;
+    Raw565Blitter blitter;
+    Rect full(0, 0, kWidth, kHeight);
+    Rect half(0, 0, kWidth / 2, kHeight / 2);
+    for (auto _ : state) {
+        blitter.DrawScaled(&scene.source.GetPixelBlock(), 0, scene.target, full, full, full, half, Point());
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state);
+}
+
+void BM_SdlOpaque(benchmark::State& state)
+{
+    Scene scene;
+    SDL_Surface* source = Wrap(scene.source);
+    SDL_Surface* dest = Wrap(scene.dest);
+    for (auto _ : state) {
+        SDL_BlitSurface(source, nullptr, dest, nullptr);
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(source);
+    SDL_FreeSurface(dest);
+    SetBytes(state);
+}
+
+void BM_SdlKeyed(benchmark::State& state)
+{
+    Scene scene;
+    SDL_Surface* source = Wrap(scene.source);
+    SDL_Surface* dest = Wrap(scene.dest);
+    SDL_SetColorKey(source, SDL_TRUE, kKey);
+    for (auto _ : state) {
+        SDL_BlitSurface(source, nullptr, dest, nullptr);
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(source);
+    SDL_FreeSurface(dest);
+    SetBytes(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_RawOpaque);
+BENCHMARK(BM_SdlOpaque);
+BENCHMARK(BM_RawKeyed);
+BENCHMARK(BM_SdlKeyed);
+BENCHMARK(BM_RawMirrored);
+BENCHMARK(BM_RawScaledHalfToFull);

@@ -1,0 +1,163 @@
+#include "engine/media/graphics/RawBlitter.h"
+
+#include "engine/media/graphics/DrawTarget.h"
+#include "engine/media/graphics/ScaleSteps.h"
+#include "engine/media/graphics/Surface.h"
+
+#include <algorithm>
+
+namespace {
+
+// The destination pixels of one axis of a scaled draw that can be drawn: pixel k lies
+// at near + k (or, mirrored, at near + count - 1 - k) and shows the source position
+// reached after k steps. Both run monotonically, so the drawable pixels are one run;
+// it starts at destination position `start` with source position `first`.
+struct AxisPlan {
+    int32_t first = 0;
+    int32_t error = 0;
+    int32_t count = 0;
+    int32_t start = 0;
+};
+
+bool PlanAxis(const ScaleAxis& axis, bool mirrored, int32_t visibleNear, int32_t visibleFar, int32_t surfaceExtent,
+              AxisPlan& out)
+{
+    int32_t lowest = std::max(visibleNear, 0);
+    int32_t highest = std::min(visibleFar, surfaceExtent);
+    int32_t position = axis.first;
+    int32_t error = axis.error;
+    int32_t found = -1;
+    int32_t k = 0;
+    for (; k < axis.count; ++k) {
+        int32_t dest = mirrored ? visibleNear + axis.count - 1 - k : visibleNear + k;
+        bool inside = position >= 0 && position < axis.sourceExtent && dest >= lowest && dest < highest;
+        if (inside) {
+            if (found < 0) {
+                found = k;
+                out.first = position;
+                out.error = error;
+                out.start = dest;
+            }
+        } else if (found >= 0 || position >= axis.sourceExtent) {
+            break;
+        }
+        axis.Advance(position, error);
+    }
+    if (found < 0)
+        return false;
+    out.count = k - found;
+    return true;
+}
+
+} // namespace
+
+uint8_t TargetDepth(const DrawTarget& target)
+{
+    return target.surface ? target.surface->Depth() : 0;
+}
+
+uint8_t TargetGreenBits(const DrawTarget& target)
+{
+    return target.surface && target.surface->GreenBits() == 6 ? 6 : 5;
+}
+
+bool RawBlitter::SetUpUnscaled(UnscaledSetUp& out, uint16_t flags, const RawSource& source, const DrawTarget& target,
+                               int32_t x, int32_t y, const Rect& clip)
+{
+    int32_t left = std::max<int32_t>(x, clip.left);
+    int32_t top = std::max<int32_t>(y, clip.top);
+    int32_t right = std::min<int32_t>(x + source.width, clip.right);
+    int32_t bottom = std::min<int32_t>(y + source.height, clip.bottom);
+    if (target.surface) {
+        left = std::max<int32_t>(left, 0);
+        top = std::max<int32_t>(top, 0);
+        right = std::min<int32_t>(right, target.surface->Width());
+        bottom = std::min<int32_t>(bottom, target.surface->Height());
+    }
+    if (right <= left || bottom <= top)
+        return false;
+    int32_t leftSkip = left - x;
+    int32_t topSkip = top - y;
+    out.columns = right - left;
+    out.rows = bottom - top;
+    int32_t firstColumn = (flags & kBlitMirrorX) ? source.width - leftSkip - out.columns : leftSkip;
+    int32_t firstRow = topSkip;
+    out.sourceStep = source.stride;
+    if (flags & kBlitMirrorY) {
+        firstRow = source.height - topSkip - 1;
+        out.sourceStep = -static_cast<ptrdiff_t>(source.stride);
+    }
+    out.source = source.pixels + static_cast<ptrdiff_t>(firstRow) * source.stride +
+                 static_cast<ptrdiff_t>(firstColumn) * source.bytesPerPixel;
+    int32_t destBytes = TargetDepth(target) / 8;
+    int32_t destColumn = (flags & kBlitMirrorX) ? right - 1 : left;
+    out.dest = target.pixels + static_cast<ptrdiff_t>(top) * target.stride + static_cast<ptrdiff_t>(destColumn) * destBytes;
+    out.destStep = target.stride;
+    return true;
+}
+
+bool RawBlitter::RunUnscaled(rawrows::RowFn row, const rawrows::RowContext& context, const RawSource& source,
+                             uint16_t flags, const DrawTarget& target, int32_t x, int32_t y, const Rect& clip)
+{
+    UnscaledSetUp setUp;
+    if (!SetUpUnscaled(setUp, flags, source, target, x, y, clip))
+        return true;
+    if (!source.pixels || !target.pixels)
+        return false;
+    const uint8_t* s = setUp.source;
+    uint8_t* d = setUp.dest;
+    for (int32_t r = 0; r < setUp.rows; ++r, s += setUp.sourceStep, d += setUp.destStep)
+        row(s, d, setUp.columns, context);
+    return true;
+}
+
+bool RawBlitter::RunScaled(rawrows::ScaledRowFn row, const rawrows::RowContext& context, const RawSource& source,
+                           uint16_t flags, const DrawTarget& target, const Rect& dest, const Rect& visible,
+                           const Rect& scaleDest, const Rect& scaleSource, Point offset)
+{
+    if (!target.surface)
+        return false;
+    ScaleSteps steps;
+    SetUpScaleSteps(steps, source.width, source.height, source.stride, flags, target, dest, visible, scaleDest,
+                    scaleSource, offset);
+    AxisPlan columns;
+    AxisPlan rows;
+    if (!PlanAxis(steps.columns, (flags & kBlitMirrorX) != 0, visible.left, visible.right, target.surface->Width(),
+                  columns) ||
+        !PlanAxis(steps.rows, steps.mirrorY != 0, visible.top, visible.bottom, target.surface->Height(), rows))
+        return true;
+    if (!source.pixels || !target.pixels)
+        return false;
+    rawrows::ScaledColumns scaled{&steps.columns, columns.first, columns.error, columns.count};
+    int32_t destBytes = steps.destDepth / 8;
+    uint8_t* d = target.pixels + static_cast<ptrdiff_t>(rows.start) * target.stride +
+                 static_cast<ptrdiff_t>(columns.start) * destBytes;
+    ptrdiff_t destStep = steps.mirrorY ? -static_cast<ptrdiff_t>(target.stride) : target.stride;
+    int32_t sourceRow = rows.first;
+    int32_t error = rows.error;
+    for (int32_t r = 0; r < rows.count; ++r, d += destStep) {
+        row(source.pixels + static_cast<ptrdiff_t>(sourceRow) * source.stride, d, scaled, context);
+        steps.rows.Advance(sourceRow, error);
+    }
+    return true;
+}
+
+bool RawBlitter::DrawAt(const void* source, uint16_t flags, const DrawTarget& target, int32_t x, int32_t y,
+                        const Rect& clip)
+{
+    const auto& raw = *static_cast<const RawSource*>(source);
+    RowChoice choice;
+    if (!ChooseRows(raw, target, (flags & kBlitMirrorX) != 0, choice) || !choice.row)
+        return false;
+    return RunUnscaled(choice.row, choice.context, raw, flags, target, x, y, clip);
+}
+
+bool RawBlitter::DrawScaled(const void* source, uint16_t flags, const DrawTarget& target, const Rect& dest,
+                            const Rect& visible, const Rect& scaleDest, const Rect& scaleSource, Point offset)
+{
+    const auto& raw = *static_cast<const RawSource*>(source);
+    RowChoice choice;
+    if (!ChooseRows(raw, target, (flags & kBlitMirrorX) != 0, choice) || !choice.scaled)
+        return false;
+    return RunScaled(choice.scaled, choice.context, raw, flags, target, dest, visible, scaleDest, scaleSource, offset);
+}
