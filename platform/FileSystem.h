@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Files and folders for the engine, over POSIX. Paths come as the game writes them:
+// Windows-1252 text with "\" (or "/") between parts and any letter case; a leading
+// drive ("C:") stands for the root. Each part of a path is looked up without regard to
+// case: the exact name when it exists, else the first of the names that differ only by
+// case, in byte order of their UTF-8 names. Names are UTF-8 on disk.
+namespace platform {
+
+// What went wrong, in the categories the engine reports.
+enum class FileError {
+    None,
+    FileNotFound,      // the last part is missing, its folder exists
+    PathNotFound,      // a folder on the way is missing or is not a folder
+    AccessDenied,      // permissions, a folder where a file was wanted, a read-only handle
+    InvalidHandle,     // not open
+    DiskFull,
+    NotSupported,
+    BadName,           // a name too long or not valid
+    AlreadyExists,
+    SharingViolation,  // another open handle shuts this one out
+    Other,
+};
+
+// The UTF-8 path on disk for a path as the game writes it. Parts that do not exist
+// (yet) keep the letters they were given.
+std::string NativePath(std::string_view path);
+
+enum class FileAccess { Read = 1, Write = 2, ReadWrite = 3 };
+enum class SeekOrigin { Start, Current, End };
+
+// An open file. A handle opened for reading shares the file with other readers only;
+// one opened for writing shares it with no one (advisory locks, so programs that do
+// not lock are not kept out). Closed when destroyed.
+class NativeFile {
+public:
+    NativeFile() = default;
+    ~NativeFile();
+    NativeFile(NativeFile&& other) noexcept;
+    NativeFile& operator=(NativeFile&& other) noexcept;
+    NativeFile(const NativeFile&) = delete;
+    NativeFile& operator=(const NativeFile&) = delete;
+
+    // An existing file; a folder gives AccessDenied.
+    FileError Open(std::string_view path, FileAccess access);
+    // A new file; an existing one gives AlreadyExists.
+    FileError Create(std::string_view path, FileAccess access);
+    FileError Close();
+    bool IsOpen() const { return m_fd >= 0; }
+
+    // Transfers as much as it can; *done is the count moved (less at the end of file).
+    FileError Read(void* buffer, size_t count, size_t* done);
+    FileError Write(const void* buffer, size_t count, size_t* done);
+    FileError Tell(uint64_t* position);
+    FileError Seek(int64_t distance, SeekOrigin origin);
+    FileError Size(uint64_t* size);
+    // Cuts or extends the file at size; the position is left where it was.
+    FileError Truncate(uint64_t size);
+    // Seconds since 1970-01-01 in coordinated universal time. The creation time is the
+    // birth time where the file system keeps one, else the earlier of the change and
+    // modification times.
+    FileError Times(int64_t* modifiedUtc, int64_t* createdUtc);
+    FileError SetModificationTime(int64_t utcSeconds);
+
+private:
+    int m_fd = -1;
+    FileAccess m_access = FileAccess::Read;
+};
+
+// A file or a folder is there.
+bool PathExists(std::string_view path);
+bool FolderExists(std::string_view path);
+FileError CreateFolder(std::string_view path);
+// Fails with AlreadyExists rather than replace another file; a change of letter case
+// alone renames the file itself.
+FileError RenamePath(std::string_view from, std::string_view to);
+// Files only; a folder gives AccessDenied.
+FileError DeleteFile(std::string_view path);
+
+struct FolderEntry {
+    std::string name;  // Windows-1252
+    bool isFolder = false;
+    bool isHidden = false;  // begins with "."
+};
+
+// The entries of a folder ("" for the current one) without "." and "..", in byte order
+// of their names on disk.
+FileError ListFolder(std::string_view folder, std::vector<FolderEntry>& entries);
+
+// The current folder as Windows-1252 text, "" when it cannot be had.
+std::string CurrentFolder();
+
+} // namespace platform
