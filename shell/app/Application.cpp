@@ -1,8 +1,15 @@
 #include "shell/app/Application.h"
 
+#include "engine/core/AppServices.h"
 #include "engine/core/EngineClock.h"
+#include "engine/core/EventManager.h"
+#include "engine/core/MemoryPool.h"
+#include "engine/core/Scheduler.h"
 #include "engine/media/MediaServices.h"
 #include "engine/media/graphics/Display.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -15,17 +22,41 @@ bool g_frameDrawn = false;
 
 } // namespace
 
-Application::Application()
+// The application takes no input of its own as a handler: it is there for messages.
+Application::Application() : EventHandler(false, false, false, 0, 0)
 {
     g_application = this;
+    GetAppServices().application = this;
     g_frameInProgress = false;
     g_frameDrawn = false;
 }
 
+namespace {
+
+// Clears a service entry only when it still names what is being destroyed.
+template <class T>
+void ClearService(T*& entry, T* owned)
+{
+    if (entry == owned)
+        entry = nullptr;
+}
+
+} // namespace
+
 Application::~Application()
 {
+    AppServices& services = GetAppServices();
+    // The event manager unregisters this application and frees its posted array, so it
+    // goes before the scheduler and the pool.
+    ClearService(services.events, m_eventManager.get());
+    m_eventManager.reset();
+    ClearService(services.scheduler, m_scheduler.get());
+    m_scheduler.reset();
     GetMediaServices().display = nullptr;
     m_display.reset();
+    ClearService(services.pool, m_pool.get());
+    m_pool.reset();
+    ClearService(services.application, static_cast<EventHandler*>(this));
     if (g_application == this)
         g_application = nullptr;
 }
@@ -37,6 +68,16 @@ Application* Application::Get()
 
 ErrorCode Application::Startup(const StartupRequest& request)
 {
+    AppServices& services = GetAppServices();
+    m_pool = std::make_unique<MemoryPool>("Application Default");
+    services.pool = m_pool.get();
+    m_scheduler = std::make_unique<Scheduler>(16);
+    m_scheduler->Resume();
+    services.scheduler = m_scheduler.get();
+    m_eventManager = std::make_unique<EventManager>(64);
+    services.events = m_eventManager.get();
+    m_eventManager->Register(this);
+
     if (ErrorCode err = CreateDisplay(request))
         return err;
     RegisterBlitters();
@@ -88,9 +129,17 @@ bool Application::HasScreenSurface() const
     return m_display && m_display->GetBackSurface();
 }
 
+EventManager* Application::GetEventManager() const
+{
+    EventManager* current = GetAppEventManager();
+    return current ? current : m_eventManager.get();
+}
+
 void Application::FrameStep()
 {
     PumpMessages();
+    if (m_scheduler)
+        m_scheduler->Step();
     IdleTick();
     AfterIdle();
     if (m_suspended)
@@ -135,11 +184,22 @@ void Application::FrameStep()
 double Application::NextWakeTime() const
 {
     double now = GetTimeSeconds();
+    // Suspended, the scheduler stands still: neither its tasks nor the posted messages
+    // it delivers can be due.
     if (m_suspended)
         return now + m_frameInterval;
     if (m_framePending)
         return now;  // a flip to retry
-    return m_lastFrameTime + m_frameInterval;
+    EventManager* current = GetEventManager();
+    if ((current && current->PostedCount() > 0) || (m_eventManager && m_eventManager->PostedCount() > 0))
+        return now;
+    double wake = m_lastFrameTime + m_frameInterval;
+    if (m_scheduler && !m_scheduler->IsPaused()) {
+        double due = m_scheduler->NextDueTime();
+        if (due < std::numeric_limits<double>::infinity())
+            wake = std::min(wake, now + (due - m_scheduler->Now()));
+    }
+    return wake;
 }
 
 void Application::WaitForNextStep()
@@ -149,26 +209,50 @@ void Application::WaitForNextStep()
 
 void Application::Suspend()
 {
+    DisableMessages();
+    if (m_scheduler)
+        m_scheduler->Pause();
     m_suspended = true;
 }
 
 void Application::Resume()
 {
+    EnableMessages();
+    if (m_scheduler)
+        m_scheduler->Resume();
     m_suspended = false;
 }
 
-ErrorCode Application::WindowKeyDown(int16_t, uint16_t)
+ErrorCode Application::WindowKeyDown(int16_t key, uint16_t modifiers)
 {
+    if (EventManager* events = GetEventManager())
+        events->KeyDown(key, modifiers);
     return kNoError;
 }
 
-void Application::WindowKeyUp(int16_t, uint16_t) {}
+void Application::WindowKeyUp(int16_t key, uint16_t modifiers)
+{
+    if (EventManager* events = GetEventManager())
+        events->KeyUp(key, modifiers);
+}
 
-void Application::MouseMove(Point) {}
+void Application::MouseMove(Point point)
+{
+    if (EventManager* events = GetEventManager())
+        events->MouseMoved(point);
+}
 
-void Application::MouseDown(Point, int16_t, uint16_t) {}
+void Application::MouseDown(Point point, int16_t button, uint16_t modifiers)
+{
+    if (EventManager* events = GetEventManager())
+        events->MouseDown(point, button, modifiers);
+}
 
-void Application::MouseUp(Point, int16_t) {}
+void Application::MouseUp(Point point, int16_t button)
+{
+    if (EventManager* events = GetEventManager())
+        events->MouseUp(point, button);
+}
 
 void Application::WaitVerticalBlank()
 {

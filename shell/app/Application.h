@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/ErrorCode.h"
-#include "engine/core/Obj.h"
+#include "engine/core/EventHandler.h"
 #include "engine/media/graphics/WindowInput.h"
 #include "platform/EventPump.h"
 
@@ -9,6 +9,9 @@
 #include <memory>
 
 class Display;
+class EventManager;
+class MemoryPool;
+class Scheduler;
 
 // What the game hands to the engine's start-up.
 struct StartupRequest {
@@ -19,9 +22,10 @@ struct StartupRequest {
 };
 
 // The engine's application: a singleton reached through Application::Get(), owning
-// the engine services, running the frame loop and routing the window's input. The
-// game's GameApp derives from it.
-class Application : public Obj, public WindowInput, protected platform::InputSink {
+// the engine services, running the frame loop and routing the window's input to the
+// event manager. It is also that manager's first handler and receives the scheduled
+// messages that name no target. The game's GameApp derives from it.
+class Application : public EventHandler, public WindowInput, protected platform::InputSink {
 public:
     Application();
     ~Application() override;
@@ -42,13 +46,15 @@ public:
     void Suspend() override;
     void Resume() override;
     virtual bool SpareQuery() { return true; }
-    // Window input: F12 (alone or with Caps Lock) writes a screen dump, every other
-    // key goes to the event manager.
+    // Window input, handed to the current event manager.
     ErrorCode WindowKeyDown(int16_t key, uint16_t modifiers) override;
     void WindowKeyUp(int16_t key, uint16_t modifiers) override;
     void MouseMove(Point point) override;
     void MouseDown(Point point, int16_t button, uint16_t modifiers) override;
     void MouseUp(Point point, int16_t button) override;
+    // The event handler's own entries of the same names stay visible beside them.
+    using EventHandler::MouseDown;
+    using EventHandler::MouseUp;
     virtual void PumpMessages();
     virtual void AfterIdle() {}
     virtual void IdleTick() {}
@@ -68,7 +74,8 @@ public:
     void DrawFrameNow();
     // Waits for input or the time of the next frame step.
     void WaitForNextStep();
-    // When the next frame step has work to do, on the engine clock.
+    // When the next frame step has work to do, on the engine clock: the next frame, a
+    // scheduled task falling due, or now while posted messages wait.
     double NextWakeTime() const;
 
     bool IsRunning() const { return m_running; }
@@ -81,6 +88,11 @@ public:
     void SetFrameRate(float framesPerSecond);
     double LastFrameTime() const { return m_lastFrameTime; }
     Display* GetDisplay() const { return m_display.get(); }
+    MemoryPool* GetMemoryPool() const { return m_pool.get(); }
+    Scheduler* GetScheduler() const { return m_scheduler.get(); }
+    // The current manager: a modal dialog's own while it is shown, else the
+    // application's.
+    EventManager* GetEventManager() const;
 
 protected:
     // Whether the display has a screen surface to draw into; a frame is dropped
@@ -98,4 +110,7 @@ private:
     double m_lastFrameTime = 0.0;
     std::unique_ptr<Display> m_display;
     bool m_suspended = false;
+    std::unique_ptr<MemoryPool> m_pool;
+    std::unique_ptr<Scheduler> m_scheduler;
+    std::unique_ptr<EventManager> m_eventManager;
 };

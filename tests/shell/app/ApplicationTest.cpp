@@ -1,9 +1,18 @@
 #include "shell/app/Application.h"
 
+#include "engine/core/AppServices.h"
+#include "engine/core/EventManager.h"
+#include "engine/core/KeyCodes.h"
+#include "engine/core/MemoryPool.h"
+#include "engine/core/Scheduler.h"
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +34,12 @@ public:
             platform::PostQuit();
     }
     void DrawFrame() override { ++drawn; }
+    bool HandleEvent(const EventMessage& message) override
+    {
+        messages.push_back(message);
+        return true;
+    }
+    std::vector<EventMessage> messages;
     bool CanFlip() override { return flipReady; }
     bool Flip() override
     {
@@ -147,6 +162,150 @@ TEST_F(ApplicationTest, RunWaitsForEachFrameInsteadOfSpinning)
     // The fake clock only moves when the loop waits: one wait per frame, each exactly
     // up to the next frame's time.
     EXPECT_NEAR(clock.Now() - start, 31 * interval, 1e-9);
+}
+
+// A handler covering the screen that logs the input it is given.
+class InputProbe : public EventHandler {
+public:
+    InputProbe() : EventHandler(true, true, true, 0, 1) {}
+    bool HandleEvent(const EventMessage& m) override
+    {
+        log.push_back("event " + std::to_string(m.type));
+        return true;
+    }
+    bool KeyDown(int16_t key, uint16_t) override
+    {
+        log.push_back("key " + std::to_string(key));
+        return true;
+    }
+    bool KeyUp(int16_t key, uint16_t) override
+    {
+        log.push_back("keyup " + std::to_string(key));
+        return true;
+    }
+    bool HitTest(Point) override { return true; }
+    bool MouseDown(Point, int16_t button, uint16_t, int16_t) override
+    {
+        log.push_back("down " + std::to_string(button));
+        return true;
+    }
+    void MouseUp(Point) override { log.push_back("up"); }
+    void MouseEnter() override { log.push_back("enter"); }
+    std::vector<std::string> log;
+};
+
+TEST_F(ApplicationTest, StartupMakesTheEngineServicesAndRegistersTheApplicationFirst)
+{
+    AppServices& services = GetAppServices();
+    EXPECT_EQ(services.pool, app.GetMemoryPool());
+    EXPECT_EQ(services.scheduler, app.GetScheduler());
+    EXPECT_EQ(services.events, app.GetEventManager());
+    EXPECT_EQ(services.application, &app);
+    ASSERT_NE(app.GetScheduler(), nullptr);
+    EXPECT_FALSE(app.GetScheduler()->IsPaused());
+    EXPECT_EQ(app.GetScheduler()->Capacity(), 16u);
+    EXPECT_EQ(app.GetEventManager()->PostedCapacity(), 64u);
+    EXPECT_EQ(app.GetEventManager()->Handlers(), (std::vector<EventHandler*>{&app}));
+    EXPECT_STREQ(app.ClassPath(), ":Obj::EventHandler:");
+    // The scheduler's pending array and the posted array come from the pool.
+    EXPECT_GT(app.GetMemoryPool()->InUse(), 0u);
+}
+
+TEST(ApplicationLifetimeTest, DestructionClearsTheServices)
+{
+    platform::FakeClock clock;
+    platform::ScopedClock scoped(clock);
+    auto app = std::make_unique<FrameApp>();
+    ASSERT_EQ(app->Startup(StartupRequest()), kNoError);
+    InputProbe probe;
+    app->GetEventManager()->Register(&probe);
+    app->GetScheduler()->AddRepeatingTask(1.0, EventMessage(1), &probe);
+    app.reset();
+    AppServices& services = GetAppServices();
+    EXPECT_EQ(services.pool, nullptr);
+    EXPECT_EQ(services.scheduler, nullptr);
+    EXPECT_EQ(services.events, nullptr);
+    EXPECT_EQ(services.application, nullptr);
+    EXPECT_EQ(probe.Manager(), nullptr);
+    EXPECT_EQ(Application::Get(), nullptr);
+}
+
+TEST_F(ApplicationTest, FrameStepStepsTheScheduler)
+{
+    InputProbe probe;
+    app.GetEventManager()->Register(&probe);
+    Scheduler* scheduler = app.GetScheduler();
+    scheduler->AddTask(0.25, 1, EventMessage(5), &probe);
+    scheduler->AddTask(0.25, 1, EventMessage(6));  // no target: the application
+    app.GetEventManager()->Post(EventMessage(7), &probe);
+    app.FrameStep();
+    EXPECT_EQ(probe.log, (std::vector<std::string>{"event 7"}));
+    clock.Advance(0.25);
+    app.FrameStep();
+    EXPECT_EQ(probe.log, (std::vector<std::string>{"event 7", "event 5"}));
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0].type, 6);
+}
+
+TEST_F(ApplicationTest, WindowInputGoesToTheEventManager)
+{
+    InputProbe probe;
+    app.GetEventManager()->Register(&probe);
+    app.MouseMove(Point(5, 5));
+    app.MouseDown(Point(5, 5), kButtonLeft, 0);
+    app.MouseUp(Point(5, 5), kButtonLeft);
+    EXPECT_EQ(app.WindowKeyDown('q', 0), kNoError);
+    app.WindowKeyUp('q', 0);
+    // Until screen dumps exist, F12 is an ordinary key.
+    app.WindowKeyDown(kKeyF12, 0);
+    EXPECT_EQ(probe.log, (std::vector<std::string>{"enter", "down 1", "up", "key 113", "keyup 113", "key 26"}));
+}
+
+TEST_F(ApplicationTest, InputGoesToTheCurrentManager)
+{
+    InputProbe inDialog;
+    EventManager dialog(4);
+    dialog.Register(&inDialog);
+    AppServices& services = GetAppServices();
+    EventManager* own = services.events;
+    services.events = &dialog;
+    app.WindowKeyDown('a', 0);
+    services.events = own;
+    EXPECT_EQ(inDialog.log, (std::vector<std::string>{"key 97"}));
+}
+
+TEST_F(ApplicationTest, SuspendStopsMessagesAndTheSchedulerClock)
+{
+    Scheduler* scheduler = app.GetScheduler();
+    double before = scheduler->Now();
+    app.Suspend();
+    EXPECT_TRUE(app.GetEventManager()->Send(EventMessage(1), &app));
+    EXPECT_TRUE(app.messages.empty());
+    clock.Advance(5.0);
+    app.FrameStep();
+    EXPECT_DOUBLE_EQ(scheduler->Now(), before);
+    EXPECT_EQ(app.NextWakeTime(), clock.Now() + interval);
+    app.Resume();
+    EXPECT_TRUE(app.GetEventManager()->Send(EventMessage(1), &app));
+    EXPECT_EQ(app.messages.size(), 1u);
+    clock.Advance(0.5);
+    EXPECT_DOUBLE_EQ(scheduler->Now(), before + 0.5);
+}
+
+TEST_F(ApplicationTest, WaitEndsForScheduledTasksAndPostedMessages)
+{
+    EXPECT_DOUBLE_EQ(app.NextWakeTime(), start + interval);
+    // Due before the next frame: the wait ends then, on the engine clock.
+    app.GetScheduler()->AddTask(0.03125, 1, EventMessage(1));
+    EXPECT_DOUBLE_EQ(app.NextWakeTime(), start + 0.03125);
+    app.GetEventManager()->Post(EventMessage(2), &app);
+    EXPECT_DOUBLE_EQ(app.NextWakeTime(), start);
+    app.FrameStep();
+    EXPECT_DOUBLE_EQ(app.NextWakeTime(), start + 0.03125);
+    app.WaitForNextStep();
+    app.FrameStep();
+    EXPECT_EQ(app.messages.size(), 2u);
+    EXPECT_DOUBLE_EQ(app.NextWakeTime(), start + interval);
 }
 
 TEST(ApplicationCloseTest, CloseRequestAsksTheApplication)
