@@ -1,0 +1,49 @@
+#include "engine/core/SystemUtils.h"
+
+#include "engine/core/String.h"
+#include "platform/MessageBox.h"
+#include "platform/SystemUi.h"
+
+#include <cstdlib>
+#include <string_view>
+
+void FatalErrorBox(const char* text)
+{
+    platform::ShowMessageBox(platform::MessageKind::Error, std::string_view(), text ? text : kFatalErrorText);
+}
+
+void ShowFatalError(const char* text)
+{
+    FatalErrorBox(text);
+}
+
+void ShowFatalError(const String& text)
+{
+    platform::ShowMessageBox(platform::MessageKind::Error, std::string_view(),
+                             std::string_view(text.CStr(), text.Length()));
+}
+
+void AbortProgram()
+{
+    std::_Exit(EXIT_FAILURE);
+}
+
+void SystemBeep()
+{
+    platform::Beep();
+}
+
+void HideSystemCursor()
+{
+    platform::ChangeSystemCursorShowCount(-1);
+}
+
+void ShowSystemCursor()
+{
+    platform::ChangeSystemCursorShowCount(1);
+}
+
+double GetDoubleClickSeconds()
+{
+    return platform::DoubleClickMilliseconds() / 1000.0;
+}

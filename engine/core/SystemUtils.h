@@ -1,0 +1,22 @@
+#pragma once
+
+class String;
+
+// The fatal-error box's text when it is given none (two blanks after the first stop).
+inline constexpr char kFatalErrorText[] = "A fatal error has occurred.  The application is unable to continue.";
+
+// A modal error box without caption showing the text (kFatalErrorText for null), also
+// written to standard error; returns when the user closes it. Ending the program is
+// the caller's business.
+void FatalErrorBox(const char* text);
+void ShowFatalError(const char* text);
+void ShowFatalError(const String& text);
+// Ends the program at once, without running destructors.
+[[noreturn]] void AbortProgram();
+
+void SystemBeep();
+// Lower or raise the system cursor's show count by one; it shows while the count is 0
+// or more.
+void HideSystemCursor();
+void ShowSystemCursor();
+double GetDoubleClickSeconds();
