@@ -1,8 +1,23 @@
 #include "engine/media/graphics/Image.h"
 
+#include "engine/media/MediaServices.h"
 #include "engine/media/graphics/Blitter.h"
+#include "engine/media/graphics/Display.h"
 #include "engine/media/graphics/DrawTarget.h"
-#include "engine/media/graphics/Surface.h"
+#include "engine/media/graphics/PaletteTable.h"
+#include "engine/media/graphics/ScreenSurface.h"
+
+namespace {
+
+// 6 when the display's back surface is 16-bit with 6 green bits, else 5.
+uint8_t ScreenImageGreenBits()
+{
+    Display* display = GetAppDisplay();
+    ScreenSurface* back = display ? display->GetBackSurface() : nullptr;
+    return back && back->Depth() == 16 && back->GreenBits() == 6 ? 6 : 5;
+}
+
+} // namespace
 
 PixelFormat PixelFormat::For16(uint8_t greenBits)
 {
@@ -24,7 +39,7 @@ PixelFormat PixelFormat::ForDepth(uint8_t depth)
     PixelFormat f;
     switch (depth) {
     case 16:
-        return For16(5);
+        return For16(ScreenImageGreenBits());
     case 24:
         f.bits[0] = f.bits[1] = f.bits[2] = 8;
         f.masks[0] = 0xFF0000, f.masks[1] = 0xFF00, f.masks[2] = 0xFF;
@@ -62,6 +77,7 @@ bool Image::DrawAt(const DrawTarget& target, int32_t x, int32_t y, const Rect* c
         return true;
     if (!m_blitter)
         return false;
+    ScopedPaletteSlot selected(m_paletteSlot);
     return m_blitter->DrawAt(m_pixelSource, m_flags, target, x, y, visible);
 }
 
@@ -86,6 +102,7 @@ bool Image::Draw(const DrawTarget& target, const Rect& dest, const Rect* clip, c
                       static_cast<int16_t>(dest.top + m_height));
         offset = Point();
     }
+    ScopedPaletteSlot selected(m_paletteSlot);
     return m_blitter->DrawScaled(m_pixelSource, m_flags, target, dest, visible, scaleD, scaleA, offset);
 }
 
