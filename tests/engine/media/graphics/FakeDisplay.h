@@ -14,6 +14,7 @@ public:
     FakeScreen(uint16_t width, uint16_t height, uint8_t pageCount = 2, uint8_t greenBits = 6)
         : ScreenSurface(width, height, 16, pageCount, greenBits), m_pixels(static_cast<size_t>(width) * height)
     {
+        SelectBlitter();
     }
     int acquired = 0;
     int released = 0;

@@ -193,10 +193,18 @@ TEST_F(SurfaceTest, SnapshotPastTheEdgeIsZeroThere)
             EXPECT_EQ(value, expected) << x << "," << y;
         }
 
+    // Past the screen's top-left corner: 0 there, the screen's pixels inside.
     FakeScreen& screen = static_cast<FakeScreen&>(*display.GetBackSurface());
-    MemorySurface fromScreen(screen, Rect(-2, -2, 2, 2), 0);
-    EXPECT_EQ(screen.acquired, 1) << "the screen is locked for the snapshot";
+    screen.FillWords(0x1234);
+    MemorySurface fromScreen(screen, Rect(-2, -3, 2, 2), 0);
     EXPECT_EQ(screen.LockCount(), 0);
+    const PixelBlock& shot = fromScreen.GetPixelBlock();
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 4; ++x) {
+            uint16_t value;
+            std::memcpy(&value, shot.pixels + y * shot.stride + 2 * x, 2);
+            EXPECT_EQ(value, x >= 2 && y >= 3 ? 0x1234 : 0) << x << "," << y;
+        }
 }
 
 std::vector<uint8_t> ImageResource(const ImageHeader& header, size_t dataBytes)
