@@ -7,6 +7,8 @@
 #include "engine/core/Scheduler.h"
 #include "engine/media/MediaServices.h"
 #include "engine/media/graphics/Display.h"
+#include "engine/media/graphics/OvkSprite.h"
+#include "platform/SystemUi.h"
 
 #include <algorithm>
 #include <limits>
@@ -45,6 +47,7 @@ void ClearService(T*& entry, T* owned)
 
 Application::~Application()
 {
+    platform::ChangeSystemCursorShowCount(1);
     AppServices& services = GetAppServices();
     // The event manager unregisters this application and frees its posted array, so it
     // goes before the scheduler and the pool.
@@ -114,7 +117,8 @@ void Application::Run()
 
 void Application::PumpMessages()
 {
-    if (!platform::PumpEvents(*this))
+    bool keepRunning = m_display ? m_display->PumpMessages(*this) : platform::PumpEvents(*this);
+    if (!keepRunning)
         m_running = false;
 }
 
@@ -240,6 +244,19 @@ void Application::MouseMove(Point point)
 {
     if (EventManager* events = GetEventManager())
         events->MouseMoved(point);
+    if (!m_display || m_suspended || point == m_lastPointer)
+        return;
+    m_lastPointer = point;
+    const DisplayMode& mode = m_display->GetMode();
+    if (point.x >= 0 && point.x < mode.width && point.y >= 0 && point.y < mode.height) {
+        if (m_cursorShowCount <= kEngineCursorShown)
+            ShowEngineCursor();
+        m_display->SetCursorPosition(point);
+        // Presented at the next frame step even when no frame is due.
+        m_framePending = true;
+    } else if (m_cursorShowCount > kEngineCursorShown) {
+        HideEngineCursor();
+    }
 }
 
 void Application::MouseDown(Point point, int16_t button, uint16_t modifiers)
@@ -252,6 +269,64 @@ void Application::MouseUp(Point point, int16_t button)
 {
     if (EventManager* events = GetEventManager())
         events->MouseUp(point, button);
+}
+
+OvkSprite* Application::GetCursor()
+{
+    return m_display ? m_display->GetCursor() : nullptr;
+}
+
+void Application::SetCursor(OvkSprite* drawable, bool owned)
+{
+    if (!m_display || drawable == m_display->GetCursor())
+        return;
+    if (drawable) {
+        m_cursorSet = true;
+        drawable->Show(true);
+        if (m_cursorShowCount <= kEngineCursorShown)
+            drawable->Hide(0);
+    }
+    m_display->SetCursorImage(drawable, owned);
+    m_display->SetCursorPosition(m_lastPointer);
+}
+
+void Application::HideCursor()
+{
+    if (m_display)
+        m_display->HideCursor(false);
+}
+
+void Application::ShowCursor()
+{
+    if (m_display)
+        m_display->ShowCursor(false);
+}
+
+bool Application::IsCursorVisible()
+{
+    return m_display && m_display->IsCursorVisible();
+}
+
+void Application::HideEngineCursor()
+{
+    if (m_cursorShowCount == 0)
+        return;
+    if (--m_cursorShowCount == kEngineCursorShown) {
+        platform::ChangeSystemCursorShowCount(1);
+        HideCursor();
+    }
+}
+
+void Application::ShowEngineCursor()
+{
+    if (!m_cursorSet || m_cursorShowCount >= 32000)
+        return;
+    if (m_cursorShowCount == kEngineCursorShown) {
+        platform::ChangeSystemCursorShowCount(-1);
+        if (!IsCursorVisible())
+            ShowCursor();
+    }
+    ++m_cursorShowCount;
 }
 
 void Application::WaitVerticalBlank()

@@ -10,6 +10,7 @@
 
 class Display;
 class EventManager;
+class OvkSprite;
 class MemoryPool;
 class Scheduler;
 
@@ -55,6 +56,17 @@ public:
     // The event handler's own entries of the same names stay visible beside them.
     using EventHandler::MouseDown;
     using EventHandler::MouseUp;
+    // The display's software cursor.
+    virtual OvkSprite* GetCursor();
+    // Nothing when the drawable already is the cursor. A new cursor is shown (forced),
+    // hidden once more while the engine cursor is off, handed to the display and moved
+    // to the last pointer position.
+    virtual void SetCursor(OvkSprite* drawable, bool owned);
+    virtual void HideCursor();
+    virtual void ShowCursor();
+    virtual bool IsCursorVisible();
+    // Input through the display's window (the application's own pump without one);
+    // the quit request clears the running flag.
     virtual void PumpMessages();
     virtual void AfterIdle() {}
     virtual void IdleTick() {}
@@ -72,6 +84,14 @@ public:
 
     // Draws and presents at once, outside the frame clock.
     void DrawFrameNow();
+    // The cursor show count: above kEngineCursorShown the engine's software cursor is
+    // shown and the system's hidden. Showing needs a cursor image set first and stops
+    // at 32000; when the count crosses kEngineCursorShown the two cursors swap.
+    static constexpr uint16_t kEngineCursorShown = 16000;
+    void ShowEngineCursor();
+    void HideEngineCursor();
+    uint16_t CursorShowCount() const { return m_cursorShowCount; }
+    Point LastPointerPosition() const { return m_lastPointer; }
     // Waits for input or the time of the next frame step.
     void WaitForNextStep();
     // When the next frame step has work to do, on the engine clock: the next frame, a
@@ -113,4 +133,7 @@ private:
     std::unique_ptr<MemoryPool> m_pool;
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<EventManager> m_eventManager;
+    bool m_cursorSet = false;
+    uint16_t m_cursorShowCount = kEngineCursorShown + 1;
+    Point m_lastPointer;
 };

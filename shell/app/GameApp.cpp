@@ -1,8 +1,11 @@
 #include "shell/app/GameApp.h"
 
 #include "engine/core/EngineClock.h"
+#include "engine/core/EventManager.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scheduler.h"
 #include "platform/InstanceLock.h"
+#include "platform/SystemUi.h"
 
 #include <cstdint>
 
@@ -11,6 +14,8 @@ ErrorCode GameApp::Init()
     StartupRequest request;
     if (ErrorCode err = Startup(request))
         return err;
+    EventManager::SetDoubleClickSeconds(platform::DoubleClickMilliseconds() / 1000.0);
+    GetScheduler()->SetCapacity(64);
     platform::Window::Options options;
     options.titleUtf8 = "Zelbrin Math";
     m_window = platform::Window::Open(options);
@@ -18,6 +23,28 @@ ErrorCode GameApp::Init()
         return kErrGeneric;
     SetRunning(true);
     return kNoError;
+}
+
+void GameApp::Run()
+{
+    platform::ChangeSystemCursorShowCount(-1);
+    Application::Run();
+}
+
+void GameApp::Suspend()
+{
+    if (IsSuspended())
+        return;
+    HideEngineCursor();
+    Application::Suspend();
+}
+
+void GameApp::Resume()
+{
+    if (!IsSuspended())
+        return;
+    Application::Resume();
+    ShowEngineCursor();
 }
 
 void RunMainFunction()

@@ -10,6 +10,11 @@ class GameApp : public Application {
 public:
     // The game's start-up: the engine start-up, then the game's own. 0 on success.
     ErrorCode Init();
+    // Hides the system's cursor over the window, then runs the frame loop.
+    void Run() override;
+    // The engine cursor goes with the application's activity.
+    void Suspend() override;
+    void Resume() override;
 
 private:
     std::unique_ptr<platform::Window> m_window;

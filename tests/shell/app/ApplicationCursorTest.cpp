@@ -1,0 +1,138 @@
+#include "shell/app/Application.h"
+#include "shell/app/GameApp.h"
+
+#include "engine/media/graphics/TestDisplayWindow.h"
+#include "platform/Clock.h"
+#include "platform/SystemUi.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// An application whose display is a buffer-backed display window of 640 x 480.
+template <class Base>
+class CursorApp : public Base {
+public:
+    ErrorCode CreateDisplay(const StartupRequest&) override
+    {
+        auto display = std::make_unique<TestDisplayWindow>(this);
+        display->SetMode(DisplayMode(640, 480, 16, 0));
+        testDisplay = display.get();
+        this->SetDisplay(std::move(display));
+        return kNoError;
+    }
+    TestDisplayWindow* testDisplay = nullptr;
+};
+
+class ApplicationCursorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(app.Startup(StartupRequest()), kNoError);
+        systemCount = platform::SystemCursorShowCount();
+    }
+    // How far the system cursor's show count moved since the start.
+    int SystemCursorChange() const { return platform::SystemCursorShowCount() - systemCount; }
+
+    platform::FakeClock clock;
+    platform::ScopedClock scoped{clock};
+    CursorApp<Application> app;
+    int systemCount = 0;
+};
+
+TEST_F(ApplicationCursorTest, NothingIsShownBeforeACursorImageIsSet)
+{
+    EXPECT_EQ(app.CursorShowCount(), 16001);
+    app.HideEngineCursor();
+    EXPECT_EQ(app.CursorShowCount(), 16000);
+    EXPECT_EQ(SystemCursorChange(), 1);
+    app.ShowEngineCursor();  // no cursor image yet
+    EXPECT_EQ(app.CursorShowCount(), 16000);
+    EXPECT_EQ(SystemCursorChange(), 1);
+}
+
+TEST_F(ApplicationCursorTest, SetCursorShowsItAndPlacesItAtThePointer)
+{
+    app.MouseMove(Point(20, 30));
+    auto* cursor = new SolidCursor(Rect(0, 0, 8, 8), 1);
+    app.SetCursor(cursor, true);
+    EXPECT_EQ(app.GetCursor(), cursor);
+    EXPECT_TRUE(app.IsCursorVisible());
+    EXPECT_EQ(cursor->GetBounds(), Rect(20, 30, 28, 38));
+    app.SetCursor(cursor, true);  // the same again changes nothing
+    EXPECT_EQ(app.GetCursor(), cursor);
+}
+
+TEST_F(ApplicationCursorTest, ACursorSetWhileTheEngineCursorIsOffStaysHidden)
+{
+    app.HideEngineCursor();
+    app.SetCursor(new SolidCursor(Rect(0, 0, 8, 8), 1), true);
+    EXPECT_FALSE(app.IsCursorVisible());
+    app.ShowEngineCursor();
+    EXPECT_TRUE(app.IsCursorVisible());
+    EXPECT_EQ(app.CursorShowCount(), 16001);
+    EXPECT_EQ(SystemCursorChange(), 0);
+}
+
+TEST_F(ApplicationCursorTest, PointerMovesCarryTheCursorAndSwapItWithTheSystemsAtTheEdge)
+{
+    auto* cursor = new SolidCursor(Rect(0, 0, 8, 8), 1);
+    app.SetCursor(cursor, true);
+    struct Step {
+        Point point;
+        bool engineCursorVisible;
+        int systemCursorChange;
+        Rect cursorBounds;
+    };
+    const Step steps[] = {
+        {Point(100, 100), true, 0, Rect(100, 100, 108, 108)},
+        {Point(640, 100), false, 1, Rect(100, 100, 108, 108)},  // off the picture
+        {Point(639, 479), true, 0, Rect(639, 479, 647, 487)},
+        {Point(-1, 5), false, 1, Rect(639, 479, 647, 487)},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(s.point.x) + "," + std::to_string(s.point.y));
+        app.MouseMove(s.point);
+        EXPECT_EQ(app.IsCursorVisible(), s.engineCursorVisible);
+        EXPECT_EQ(SystemCursorChange(), s.systemCursorChange);
+        EXPECT_EQ(cursor->GetBounds(), s.cursorBounds);
+    }
+}
+
+TEST_F(ApplicationCursorTest, AMoveInsideThePictureAsksForAFrame)
+{
+    app.MouseMove(Point(50, 60));
+    EXPECT_TRUE(app.IsFramePending());
+    app.FrameStep();  // presents it
+    EXPECT_FALSE(app.IsFramePending());
+    app.MouseMove(Point(50, 60));  // the same point: nothing
+    EXPECT_FALSE(app.IsFramePending());
+    app.Suspend();
+    app.MouseMove(Point(70, 60));  // not followed while suspended
+    EXPECT_FALSE(app.IsFramePending());
+    EXPECT_EQ(app.LastPointerPosition(), Point(50, 60));
+}
+
+TEST(GameAppCursorTest, SuspendHidesTheEngineCursorAndResumeShowsIt)
+{
+    platform::FakeClock clock;
+    platform::ScopedClock scoped{clock};
+    CursorApp<GameApp> app;
+    ASSERT_EQ(app.Startup(StartupRequest()), kNoError);
+    app.SetCursor(new SolidCursor(Rect(0, 0, 8, 8), 1), true);
+    int start = platform::SystemCursorShowCount();
+    app.Suspend();
+    app.Suspend();  // once only
+    EXPECT_EQ(app.CursorShowCount(), 16000);
+    EXPECT_FALSE(app.IsCursorVisible());
+    EXPECT_EQ(platform::SystemCursorShowCount(), start + 1);
+    app.Resume();
+    app.Resume();
+    EXPECT_EQ(app.CursorShowCount(), 16001);
+    EXPECT_TRUE(app.IsCursorVisible());
+    EXPECT_EQ(platform::SystemCursorShowCount(), start);
+}
+
+} // namespace
