@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the normal build, then the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the threaded tests alone under
-# ThreadSanitizer.
+# ThreadSanitizer, then each libFuzzer target for a few seconds where clang's libFuzzer is
+# available.
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 
@@ -18,4 +19,12 @@ run_tests() {
 run_tests build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZM_BUILD_TESTS=ON
 run_tests build/asan -DCMAKE_BUILD_TYPE=Debug -DZM_SANITIZE=ON -DZM_BUILD_TESTS=ON
 BUILD_TARGET=tsan_tests run_tests build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZM_TSAN=ON -DZM_BUILD_TESTS=ON
+if fuzzer_available; then
+    CC=clang CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZM_FUZZ=ON \
+        -DZM_BUILD_TESTS=OFF -DZM_BUILD_BENCH=OFF
+    cmake --build "$ROOT/build/fuzz" -j "$JOBS" --target fuzz_targets
+    run_fuzzers build/fuzz
+else
+    echo "libFuzzer not available: fuzz targets skipped"
+fi
 echo "All tests passed."

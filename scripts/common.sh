@@ -42,3 +42,37 @@ configure() {
         cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja "$@"
     fi
 }
+
+# Whether clang can build a libFuzzer program here.
+fuzzer_available() {
+    command -v clang++ >/dev/null 2>&1 || return 1
+    local probe ok=0
+    probe=$(mktemp -d)
+    printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$probe/p.cpp"
+    clang++ -fsanitize=fuzzer "$probe/p.cpp" -o "$probe/p" >/dev/null 2>&1 || ok=1
+    rm -rf "$probe"
+    return $ok
+}
+
+# run_fuzzers <build dir>: runs every fuzz_* program of the build for FUZZ_SECONDS
+# (default 5) from its seeds in fuzz/corpus/<name>/, on a scratch copy of them.
+run_fuzzers() {
+    local dir=$ROOT/$1 target name corpus
+    for target in "$dir"/bin/fuzz_*; do
+        [ -x "$target" ] || continue
+        name=$(basename "$target")
+        corpus=$(mktemp -d)
+        if [ -d "$ROOT/fuzz/corpus/${name#fuzz_}" ]; then
+            cp -r "$ROOT/fuzz/corpus/${name#fuzz_}/." "$corpus/"
+        fi
+        echo "Fuzzing $name for ${FUZZ_SECONDS:-5} s"
+        if ! "$target" -max_total_time="${FUZZ_SECONDS:-5}" -timeout=10 -rss_limit_mb=2048 \
+            -artifact_prefix="$dir/" "$corpus" >"$dir/$name.log" 2>&1; then
+            tail -n 40 "$dir/$name.log"
+            rm -rf "$corpus"
+            echo "$name found a failure; its input is in $dir/" >&2
+            return 1
+        fi
+        rm -rf "$corpus"
+    done
+}

@@ -1,0 +1,383 @@
+#include "platform/Settings.h"
+
+#include "platform/TextEncoding.h"
+#include "platform/UserFolders.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+struct Value {
+    std::string name;  // UTF-8, as in the file
+    std::string text;
+};
+
+struct Section {
+    std::string key;
+    std::vector<Value> values;
+};
+
+struct Document {
+    std::vector<Section> sections;
+};
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A quoted string at the start of s; s is moved past it. False when it is malformed.
+bool ParseQuoted(std::string_view& s, std::string& out)
+{
+    out.clear();
+    if (s.empty() || s.front() != '"')
+        return false;
+    size_t i = 1;
+    while (i < s.size()) {
+        char c = s[i];
+        if (c == '"') {
+            s.remove_prefix(i + 1);
+            return true;
+        }
+        if (c != '\\') {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 >= s.size())
+            return false;
+        char e = s[i + 1];
+        if (e == '\\' || e == '"') {
+            out += e;
+            i += 2;
+        } else if (e == 'x' && i + 3 < s.size() && HexDigit(s[i + 2]) >= 0 && HexDigit(s[i + 3]) >= 0) {
+            out += static_cast<char>(HexDigit(s[i + 2]) * 16 + HexDigit(s[i + 3]));
+            i += 4;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+void AppendQuoted(std::string& out, std::string_view text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    out += '"';
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20 || u == 0x7F) {
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+bool Parse(std::string_view text, Document& doc)
+{
+    doc.sections.clear();
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = Trim(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.empty() || line.front() == ';' || line.front() == '#')
+            continue;
+        if (line.front() == '[') {
+            if (line.back() != ']' || line.size() < 3)
+                return false;
+            doc.sections.push_back({std::string(line.substr(1, line.size() - 2)), {}});
+            continue;
+        }
+        if (doc.sections.empty())
+            return false;
+        Value value;
+        if (!ParseQuoted(line, value.name))
+            return false;
+        line = Trim(line);
+        if (line.empty() || line.front() != '=')
+            return false;
+        line.remove_prefix(1);
+        line = Trim(line);
+        if (!ParseQuoted(line, value.text) || !Trim(line).empty())
+            return false;
+        doc.sections.back().values.push_back(std::move(value));
+    }
+    return true;
+}
+
+std::string Serialize(const Document& doc)
+{
+    std::string out = "; Zelbrin Math settings\n";
+    for (const Section& section : doc.sections) {
+        if (section.values.empty())
+            continue;
+        out += "\n[" + section.key + "]\n";
+        for (const Value& value : section.values) {
+            AppendQuoted(out, value.name);
+            out += '=';
+            AppendQuoted(out, value.text);
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+SettingsResult Load(const std::string& path, Document& doc)
+{
+    doc.sections.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? SettingsResult::Missing : SettingsResult::Failed;
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return SettingsResult::Failed;
+        }
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return Parse(text, doc) ? SettingsResult::Ok : SettingsResult::Damaged;
+}
+
+Value* FindValue(Document& doc, std::string_view key, std::string_view name)
+{
+    for (Section& section : doc.sections) {
+        if (!EqualNoCase(section.key, key))
+            continue;
+        for (Value& value : section.values) {
+            if (EqualNoCase(value.name, name))
+                return &value;
+        }
+    }
+    return nullptr;
+}
+
+bool MakeFolders(const std::string& folder)
+{
+    for (size_t i = 1; i <= folder.size(); ++i) {
+        if (i < folder.size() && folder[i] != '/')
+            continue;
+        std::string part = folder.substr(0, i);
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// Replaces the file with the text: a temporary file beside it, flushed, then renamed
+// over it.
+bool ReplaceWith(const std::string& path, const std::string& text)
+{
+    std::string temp = path + ".tmp" + std::to_string(::getpid());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Holds the write lock of a settings file while it lives.
+class WriteLock {
+public:
+    explicit WriteLock(const std::string& path)
+    {
+        std::string lockPath = path + ".lock";
+        m_fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~WriteLock()
+    {
+        if (m_fd >= 0) {
+            ::flock(m_fd, LOCK_UN);
+            ::close(m_fd);
+        }
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+template <class Change>
+SettingsResult Modify(SettingsRoot root, Change change)
+{
+    std::string path = SettingsFilePath(root);
+    if (!MakeFolders(ConfigFolder()))
+        return SettingsResult::Failed;
+    WriteLock lock(path);
+    if (!lock.Held())
+        return SettingsResult::Failed;
+    Document doc;
+    SettingsResult loaded = Load(path, doc);
+    if (loaded != SettingsResult::Ok && loaded != SettingsResult::Missing)
+        return loaded;
+    SettingsResult result = change(doc);
+    if (result != SettingsResult::Ok)
+        return result;
+    return ReplaceWith(path, Serialize(doc)) ? SettingsResult::Ok : SettingsResult::Failed;
+}
+
+SettingsResult ReadFrom(const std::string& path, const std::string& key, const std::string& name, std::string& value)
+{
+    Document doc;
+    SettingsResult loaded = Load(path, doc);
+    if (loaded != SettingsResult::Ok)
+        return loaded;
+    Value* found = FindValue(doc, key, name);
+    if (!found)
+        return SettingsResult::Missing;
+    value = found->text;
+    return SettingsResult::Ok;
+}
+
+} // namespace
+
+std::string SystemSettingsFilePath()
+{
+    const char* dir = std::getenv("ZM_SYSTEM_SETTINGS_DIR");
+    std::string folder = dir && *dir ? dir : std::string("/etc/") + kProgramFolderName;
+    return folder + "/machine.settings";
+}
+
+std::string SettingsFilePath(SettingsRoot root)
+{
+    return ConfigFolder() + (root == SettingsRoot::Machine ? "/machine.settings" : "/user.settings");
+}
+
+SettingsResult ReadSettingString(SettingsRoot root, std::string_view key, std::string_view name, std::string& value)
+{
+    value.clear();
+    std::string keyText = Cp1252ToUtf8(key), nameText = Cp1252ToUtf8(name);
+    std::string found;
+    SettingsResult result = ReadFrom(SettingsFilePath(root), keyText, nameText, found);
+    if (result == SettingsResult::Missing && root == SettingsRoot::Machine)
+        result = ReadFrom(SystemSettingsFilePath(), keyText, nameText, found);
+    if (result == SettingsResult::Ok)
+        value = Utf8ToCp1252(found);
+    return result;
+}
+
+SettingsResult WriteSettingString(SettingsRoot root, std::string_view key, std::string_view name,
+                                  std::string_view value)
+{
+    std::string keyText = Cp1252ToUtf8(key), nameText = Cp1252ToUtf8(name), valueText = Cp1252ToUtf8(value);
+    return Modify(root, [&](Document& doc) {
+        if (Value* found = FindValue(doc, keyText, nameText)) {
+            found->text = valueText;
+            return SettingsResult::Ok;
+        }
+        Section* section = nullptr;
+        for (Section& s : doc.sections) {
+            if (EqualNoCase(s.key, keyText)) {
+                section = &s;
+                break;
+            }
+        }
+        if (!section) {
+            doc.sections.push_back({keyText, {}});
+            section = &doc.sections.back();
+        }
+        section->values.push_back({nameText, valueText});
+        return SettingsResult::Ok;
+    });
+}
+
+SettingsResult DeleteSetting(SettingsRoot root, std::string_view key, std::string_view name)
+{
+    std::string keyText = Cp1252ToUtf8(key), nameText = Cp1252ToUtf8(name);
+    return Modify(root, [&](Document& doc) {
+        for (Section& section : doc.sections) {
+            if (!EqualNoCase(section.key, keyText))
+                continue;
+            for (auto it = section.values.begin(); it != section.values.end(); ++it) {
+                if (EqualNoCase(it->name, nameText)) {
+                    section.values.erase(it);
+                    return SettingsResult::Ok;
+                }
+            }
+        }
+        return SettingsResult::Missing;
+    });
+}
+
+} // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// Folders of the current user, as the game's writable data and the settings store
+// use them.
+namespace platform {
+
+// The program's folder name under the user's data and configuration folders.
+inline constexpr char kProgramFolderName[] = "zelbrin-math";
+
+// "$XDG_DATA_HOME/zelbrin-math/" (default ~/.local/share/zelbrin-math/) as
+// Windows-1252 text with a trailing "/": where player files, preferences and screen
+// dumps are written. The folder is not created here.
+std::string WritableDataFolder();
+// "$XDG_CONFIG_HOME/zelbrin-math" (default ~/.config/zelbrin-math), UTF-8, without a
+// trailing separator.
+std::string ConfigFolder();
+
+} // namespace platform

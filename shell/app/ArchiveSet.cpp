@@ -1,0 +1,102 @@
+#include "shell/app/ArchiveSet.h"
+
+#include "engine/core/AppServices.h"
+#include "engine/core/File.h"
+#include "engine/core/Library.h"
+#include "engine/core/Loader.h"
+#include "engine/core/SystemUtils.h"
+#include "platform/Settings.h"
+#include "shell/app/ProgramStrings.h"
+
+#include <cassert>
+#include <string>
+
+namespace {
+
+constexpr const char* kArchiveNames[5] = {"MainCD.dat", "Main.dat", "LangCD.dat", "Lang.dat", "Update.dat"};
+
+} // namespace
+
+ArchiveSet::ArchiveSet(Loader* loader) : m_loader(loader) {}
+
+ArchiveSet::~ArchiveSet()
+{
+    for (int i = 4; i >= 0; --i) {
+        if (!m_archives[i])
+            continue;
+        TheLoader().RemoveLibrary(*m_archives[i]);
+        m_archives[i].reset();
+    }
+}
+
+Loader& ArchiveSet::TheLoader() const
+{
+    Loader* loader = m_loader ? m_loader : GetAppLoader();
+    assert(loader && "the archive set needs a loader");
+    return *loader;
+}
+
+Library* ArchiveSet::GetArchive(int index) const
+{
+    return index >= 0 && index < 5 ? m_archives[index].get() : nullptr;
+}
+
+void ArchiveSet::SetDataFolder()
+{
+    m_dataFolder = ProgramString(kStringDataFolder);
+}
+
+ErrorCode ArchiveSet::ReadSourcePath()
+{
+    m_sourcePath = String();
+    std::string value;
+    if (platform::ReadSettingString(platform::SettingsRoot::Machine, kSettingsKey, kSourcePathValue, value) ==
+        platform::SettingsResult::Ok)
+        m_sourcePath.Assign(value.data(), static_cast<uint32_t>(value.size()));
+    if (m_sourcePath.IsEmpty()) {
+        ShowFatalError(ProgramString(kStringInstallFromCd));
+        return kErrGeneric;
+    }
+    return kNoError;
+}
+
+std::unique_ptr<Library> ArchiveSet::OpenArchive(const String& folder, const char* fileName, ErrorCode* codeOut)
+{
+    *codeOut = kNoError;
+    String path = folder;
+    path.Append("\\");
+    path.Append(fileName);
+    std::unique_ptr<Library> library;
+    if (FileExists(path.CStr())) {
+        library = std::make_unique<Library>(path);
+    } else {
+        String second = m_sourcePath;
+        second.Append(path);
+        if (FileExists(second.CStr()))
+            library = std::make_unique<Library>(second);
+    }
+    if (!library) {
+        *codeOut = kErrGeneric;
+        return nullptr;
+    }
+    if (ErrorCode err = TheLoader().AddLibrary(*library)) {
+        *codeOut = err;
+        return nullptr;
+    }
+    return library;
+}
+
+ErrorCode ArchiveSet::OpenAll()
+{
+    if (m_dataFolder.IsEmpty())
+        SetDataFolder();
+    for (int i = 0; i < 5; ++i) {
+        if (m_archives[i])
+            continue;
+        ErrorCode code = kNoError;
+        m_archives[i] = OpenArchive(m_dataFolder, kArchiveNames[i], &code);
+        if (code && i < 4)
+            return code;
+    }
+    return kNoError;
+}

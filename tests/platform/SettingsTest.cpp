@@ -1,0 +1,169 @@
+#include "platform/Settings.h"
+#include "platform/UserFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::SettingsResult;
+using platform::SettingsRoot;
+
+constexpr char kKey[] = "Software\\Quorvane\\Zelbrin Math\\1.0";
+
+// Points both roots into a temporary folder for the test.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "zm-settings-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        setenv("ZM_SYSTEM_SETTINGS_DIR", (dir / "etc").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("ZM_SYSTEM_SETTINGS_DIR");
+        fs::remove_all(dir);
+    }
+    static void WriteFile(const std::string& path, const std::string& text)
+    {
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path dir;
+};
+
+TEST_F(SettingsTest, FilesLieWhereTheEnvironmentSays)
+{
+    EXPECT_EQ(platform::SettingsFilePath(SettingsRoot::User), (dir / "config/zelbrin-math/user.settings").string());
+    EXPECT_EQ(platform::SettingsFilePath(SettingsRoot::Machine),
+              (dir / "config/zelbrin-math/machine.settings").string());
+    EXPECT_EQ(platform::SystemSettingsFilePath(), (dir / "etc/machine.settings").string());
+}
+
+TEST_F(SettingsTest, MissingStoreReadsAsMissingValues)
+{
+    std::string value = "left";
+    EXPECT_EQ(platform::ReadSettingString(SettingsRoot::Machine, kKey, "SourcePath", value), SettingsResult::Missing);
+    EXPECT_EQ(value, "");
+    EXPECT_EQ(platform::ReadSettingString(SettingsRoot::User, kKey, "SourcePath", value), SettingsResult::Missing);
+}
+
+TEST_F(SettingsTest, StringsRoundTripWithEscapesAndCase)
+{
+    struct Case {
+        const char* name;
+        std::string value;
+    } cases[] = {
+        {"SourcePath", "/opt/zelbrin math/"},
+        {"Quoted", "say \"hi\" \\ back\\slash"},
+        {"Lines", std::string("one\ntwo\r\tthree\x01", 15)},
+        {"Accents", "caf\xE9 \x80"},  // Windows-1252: e acute, euro sign
+        {"Empty", ""},
+    };
+    for (const Case& c : cases)
+        ASSERT_EQ(platform::WriteSettingString(SettingsRoot::User, kKey, c.name, c.value), SettingsResult::Ok) << c.name;
+    for (const Case& c : cases) {
+        std::string value;
+        EXPECT_EQ(platform::ReadSettingString(SettingsRoot::User, kKey, c.name, value), SettingsResult::Ok) << c.name;
+        EXPECT_EQ(value, c.value) << c.name;
+    }
+    std::string value;
+    EXPECT_EQ(platform::ReadSettingString(SettingsRoot::User, "SOFTWARE\\quorvane\\ZELBRIN MATH\\1.0", "sourcepath",
+                                          value),
+              SettingsResult::Ok);
+    EXPECT_EQ(value, "/opt/zelbrin math/");
+    std::string text = ReadFile(platform::SettingsFilePath(SettingsRoot::User));
+    EXPECT_NE(text.find("[Software\\Quorvane\\Zelbrin Math\\1.0]\n\"SourcePath\"=\"/opt/zelbrin math/\"\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("caf\xC3\xA9"), std::string::npos) << "stored as UTF-8";
+
+    ASSERT_EQ(platform::WriteSettingString(SettingsRoot::User, kKey, "sourcePATH", "/new/"), SettingsResult::Ok);
+    EXPECT_EQ(platform::ReadSettingString(SettingsRoot::User, kKey, "SourcePath", value), SettingsResult::Ok);
+    EXPECT_EQ(value, "/new/");
+    EXPECT_EQ(platform::DeleteSetting(SettingsRoot::User, kKey, "SourcePath"), SettingsResult::Ok);
+    EXPECT_EQ(platform::DeleteSetting(SettingsRoot::User, kKey, "SourcePath"), SettingsResult::Missing);
+    EXPECT_EQ(platform::ReadSettingString(SettingsRoot::User, kKey, "SourcePath", value), SettingsResult::Missing);
+}
+
+TEST_F(SettingsTest, MachineRootIsTheSystemFileOverlaidByTheUsersFile)
+{
+    WriteFile(platform::SystemSettingsFilePath(),
+              std::string("[") + kKey + "]\n\"SourcePath\"=\"/media/cdrom/\"\n\"Other\"=\"system\"\n");
+    std::string value;
+    EXPECT_EQ(platform::ReadSettingString(SettingsRoot::Machine, kKey, "SourcePath", value), SettingsResult::Ok);
+    EXPECT_EQ(value, "/media/cdrom/");
+
+    ASSERT_EQ(platform::WriteSettingString(SettingsRoot::Machine, kKey, "SourcePath", "/home/me/zm/"),
+              SettingsResult::Ok);
+    EXPECT_EQ(platform::ReadSettingString(SettingsRoot::Machine, kKey, "SourcePath", value), SettingsResult::Ok);
+    EXPECT_EQ(value, "/home/me/zm/");
+    EXPECT_EQ(platform::ReadSettingString(SettingsRoot::Machine, kKey, "Other", value), SettingsResult::Ok);
+    EXPECT_EQ(value, "system");
+    EXPECT_NE(ReadFile(platform::SystemSettingsFilePath()).find("/media/cdrom/"), std::string::npos)
+        << "the system file is never written";
+    EXPECT_EQ(platform::ReadSettingString(SettingsRoot::User, kKey, "SourcePath", value), SettingsResult::Missing);
+}
+
+TEST_F(SettingsTest, DamagedStoreIsReportedAndNeverOverwritten)
+{
+    const std::string damaged[] = {
+        "\"SourcePath\"=\"before any key\"\n",
+        "[Key]\nSourcePath=/no/quotes/\n",
+        "[Key]\n\"SourcePath\"=\"unterminated\n",
+        "[Key\n",
+        "[Key]\n\"A\"=\"bad escape \\q\"\n",
+    };
+    std::string path = platform::SettingsFilePath(SettingsRoot::User);
+    for (const std::string& text : damaged) {
+        WriteFile(path, text);
+        std::string value;
+        EXPECT_EQ(platform::ReadSettingString(SettingsRoot::User, "Key", "SourcePath", value), SettingsResult::Damaged)
+            << text;
+        EXPECT_EQ(platform::WriteSettingString(SettingsRoot::User, "Key", "SourcePath", "/x/"), SettingsResult::Damaged)
+            << text;
+        EXPECT_EQ(ReadFile(path), text);
+    }
+}
+
+TEST_F(SettingsTest, CommentsAndBlankLinesAreKeptOutOfTheWay)
+{
+    WriteFile(platform::SettingsFilePath(SettingsRoot::User),
+              "; a comment\n\n# another\r\n[Key]\r\n  \"A\" = \"1\"  \r\n");
+    std::string value;
+    EXPECT_EQ(platform::ReadSettingString(SettingsRoot::User, "Key", "A", value), SettingsResult::Ok);
+    EXPECT_EQ(value, "1");
+}
+
+TEST(UserFoldersTest, DataFolderFollowsXdgDataHome)
+{
+    const char* home = std::getenv("HOME");
+    std::string savedHome = home ? home : "";
+    setenv("XDG_DATA_HOME", "/tmp/zm-data-home", 1);
+    EXPECT_EQ(platform::WritableDataFolder(), "/tmp/zm-data-home/zelbrin-math/");
+    setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(platform::WritableDataFolder(), "/home/someone/.local/share/zelbrin-math/");
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", savedHome.c_str(), 1);
+}
+
+} // namespace

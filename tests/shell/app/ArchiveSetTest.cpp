@@ -1,0 +1,200 @@
+#include "shell/app/ArchiveSet.h"
+
+#include "engine/core/Library.h"
+#include "engine/core/Loader.h"
+#include "engine/core/ResourceBlock.h"
+#include "platform/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs in a temporary current folder ("game") beside a source folder ("disc"), with
+// the settings store moved into the temporary folder too.
+class ArchiveSetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "zm-archives-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        fs::create_directories(dir / "game");
+        fs::create_directories(dir / "disc");
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        setenv("ZM_SYSTEM_SETTINGS_DIR", (dir / "etc").c_str(), 1);
+        saved = fs::current_path();
+        fs::current_path(dir / "game");
+    }
+    void TearDown() override
+    {
+        fs::current_path(saved);
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("ZM_SYSTEM_SETTINGS_DIR");
+        fs::remove_all(dir);
+    }
+
+    void SetSourcePath(const std::string& path)
+    {
+        ASSERT_EQ(platform::WriteSettingString(platform::SettingsRoot::Machine, ArchiveSet::kSettingsKey,
+                                               ArchiveSet::kSourcePathValue, path),
+                  platform::SettingsResult::Ok);
+    }
+    std::string Source() const { return (dir / "disc").string() + "/"; }
+
+    // An archive at place ("game" or "disc") whose 'TEXT' entry "where.txt" tells the
+    // place and the file, and whose entry "<file>" is present in it alone.
+    void MakeArchive(const std::string& place, const std::string& file)
+    {
+        fs::create_directories(dir / place / "Data");
+        Library library((dir / place / "Data" / file).c_str());
+        ASSERT_EQ(library.Create(0), 0);
+        ASSERT_EQ(library.Open(), 0);
+        std::string where = place + " " + file;
+        ASSERT_EQ(library.Add(MakeTypeCode("TEXT"), "where.txt", static_cast<uint32_t>(where.size()), where.data()), 0);
+        ASSERT_EQ(library.Add(MakeTypeCode("TEXT"), file.c_str(), 1, "x"), 0);
+        ASSERT_EQ(library.Close(), 0);
+    }
+    void MakeRequired(const std::string& place)
+    {
+        for (const char* file : {"MainCD.dat", "Main.dat", "LangCD.dat", "Lang.dat"})
+            MakeArchive(place, file);
+    }
+
+    std::string Load(Loader& loader, const char* name)
+    {
+        void* data = nullptr;
+        if (ErrorCode err = loader.Load(MakeTypeCode("TEXT"), name, &data))
+            return std::to_string(err);
+        std::string text(static_cast<const char*>(data), ResourceSize(data));
+        ReleaseResource(data);
+        return text;
+    }
+
+    fs::path dir;
+    fs::path saved;
+};
+
+TEST_F(ArchiveSetTest, WhereAnArchiveIsLookedFor)
+{
+    struct Case {
+        bool local, source;
+        ErrorCode result;
+        const char* from;
+    } cases[] = {
+        {true, false, kNoError, "game MainCD.dat"},
+        {false, true, kNoError, "disc MainCD.dat"},
+        {true, true, kNoError, "game MainCD.dat"},
+        {false, false, kErrGeneric, nullptr},
+    };
+    SetSourcePath(Source());
+    for (const Case& c : cases) {
+        fs::remove_all(dir / "game" / "Data");
+        fs::remove_all(dir / "disc" / "Data");
+        if (c.local)
+            MakeArchive("game", "MainCD.dat");
+        if (c.source)
+            MakeArchive("disc", "MainCD.dat");
+        Loader loader;
+        ArchiveSet set(&loader);
+        set.SetDataFolder();
+        ASSERT_EQ(set.ReadSourcePath(), kNoError);
+        ErrorCode code = 1;
+        std::unique_ptr<Library> library = set.OpenArchive(set.GetDataFolder(), "MainCD.dat", &code);
+        EXPECT_EQ(code, c.result) << c.local << c.source;
+        EXPECT_EQ(library != nullptr, c.from != nullptr);
+        if (c.from) {
+            EXPECT_EQ(Load(loader, "where.txt"), c.from);
+        }
+        if (library)
+            loader.RemoveLibrary(*library);
+    }
+}
+
+TEST_F(ArchiveSetTest, OpenAllStacksTheArchivesUpdateLast)
+{
+    SetSourcePath(Source());
+    MakeRequired("disc");
+    MakeArchive("game", "Lang.dat");
+    MakeArchive("game", "Update.dat");
+    Loader loader;
+    {
+        ArchiveSet set(&loader);
+        set.SetDataFolder();
+        EXPECT_STREQ(set.GetDataFolder().CStr(), "Data");
+        ASSERT_EQ(set.ReadSourcePath(), kNoError);
+        EXPECT_STREQ(set.GetSourcePath().CStr(), Source().c_str());
+        ASSERT_EQ(set.OpenAll(), kNoError);
+        EXPECT_EQ(Load(loader, "where.txt"), "game Update.dat");
+        EXPECT_EQ(Load(loader, "MainCD.dat"), "x");
+        EXPECT_EQ(Load(loader, "Lang.dat"), "x");
+        ASSERT_NE(set.GetArchive(3), nullptr);
+        EXPECT_TRUE(set.GetArchive(3)->IsOpen());
+    }
+    EXPECT_EQ(Load(loader, "where.txt"), std::to_string(kErrNoLibrary)) << "the set took its archives out";
+}
+
+TEST_F(ArchiveSetTest, UpdateMissingIsFineARequiredOneIsNot)
+{
+    SetSourcePath(Source());
+    MakeRequired("game");
+    Loader loader;
+    {
+        ArchiveSet set(&loader);
+        ASSERT_EQ(set.ReadSourcePath(), kNoError);
+        EXPECT_EQ(set.OpenAll(), kNoError);
+        EXPECT_EQ(set.GetArchive(4), nullptr);
+        EXPECT_EQ(Load(loader, "where.txt"), "game Lang.dat");
+    }
+    fs::remove(dir / "game" / "Data" / "LangCD.dat");
+    ArchiveSet set(&loader);
+    ASSERT_EQ(set.ReadSourcePath(), kNoError);
+    EXPECT_EQ(set.OpenAll(), kErrGeneric);
+    EXPECT_EQ(set.GetArchive(3), nullptr) << "stops at the first failure";
+}
+
+TEST_F(ArchiveSetTest, DamagedRequiredArchiveGivesTheLoadersError)
+{
+    SetSourcePath(Source());
+    MakeRequired("game");
+    fs::resize_file(dir / "game" / "Data" / "Main.dat", 10);
+    Loader loader;
+    ArchiveSet set(&loader);
+    ASSERT_EQ(set.ReadSourcePath(), kNoError);
+    EXPECT_EQ(set.OpenAll(), kErrBadFormat);
+}
+
+TEST_F(ArchiveSetTest, SourcePathWithoutTrailingSeparatorMissesTheSecondPlace)
+{
+    std::string source = Source();
+    source.pop_back();
+    SetSourcePath(source);
+    MakeRequired("disc");
+    Loader loader;
+    ArchiveSet set(&loader);
+    ASSERT_EQ(set.ReadSourcePath(), kNoError);
+    EXPECT_EQ(set.OpenAll(), kErrGeneric);
+}
+
+TEST_F(ArchiveSetTest, EmptyOrMissingSourcePathShowsString3)
+{
+    for (bool present : {false, true}) {
+        if (present)
+            SetSourcePath("");
+        Loader loader;
+        ArchiveSet set(&loader);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(set.ReadSourcePath(), kErrGeneric);
+        std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_NE(shown.find("Please use the CD to install the program."), std::string::npos) << shown;
+        EXPECT_TRUE(set.GetSourcePath().IsEmpty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The archive tool packs a folder laid out by type, lists it, extracts one entry and
+# unpacks the whole archive back into the same files.
+set -euo pipefail
+tool=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+mkdir -p "$work/src/TEXT" "$work/src/BMPC" "$work/src/SND"
+printf 'hello' > "$work/src/TEXT/greeting.txt"
+printf 'second text\r\n' > "$work/src/TEXT/Another.txt"
+head -c 3000 /dev/urandom > "$work/src/BMPC/picture.bmc"
+: > "$work/src/SND/empty.aif"
+
+"$tool" create "$work/out.dat" "$work/src" --value 7
+"$tool" list "$work/out.dat" > "$work/list.txt"
+grep -q '^TEXT          5 greeting.txt$' "$work/list.txt" || { cat "$work/list.txt"; exit 1; }
+grep -q '^BMPC       3000 picture.bmc$' "$work/list.txt" || { cat "$work/list.txt"; exit 1; }
+grep -q '^SND           0 empty.aif$' "$work/list.txt" || { cat "$work/list.txt"; exit 1; }
+
+"$tool" extract "$work/out.dat" text GREETING.TXT "$work/one.txt"
+cmp "$work/one.txt" "$work/src/TEXT/greeting.txt"
+
+"$tool" unpack "$work/out.dat" "$work/back"
+diff -r "$work/src" "$work/back"
+
+# Packing the unpacked folder gives the same archive, byte for byte.
+"$tool" create "$work/again.dat" "$work/back" --value 7
+cmp "$work/out.dat" "$work/again.dat"
+
+# Errors: a missing entry, a damaged archive, a bad type folder.
+if "$tool" extract "$work/out.dat" TEXT missing.txt "$work/x" 2>/dev/null; then exit 1; fi
+head -c 20 "$work/out.dat" > "$work/cut.dat"
+if "$tool" list "$work/cut.dat" 2>/dev/null; then exit 1; fi
+mkdir -p "$work/bad/TOOLONG"
+if "$tool" create "$work/bad.dat" "$work/bad" 2>/dev/null; then exit 1; fi
+echo "archive round trip passed"

@@ -1,0 +1,272 @@
+// zmarchive: builds, lists and unpacks the game's resource archives with the engine's
+// own Library code.
+//
+//   zmarchive create <archive> <folder> [--value N]
+//       a new archive from a folder laid out by type: each sub-folder is named for a
+//       resource type ("TEXT", "STR#"; a name shorter than four letters is filled with
+//       blanks) and each file in it becomes an entry of that name, in name order
+//   zmarchive list <archive>
+//       each type's entries: type, size in bytes, name
+//   zmarchive extract <archive> <type> <name> <output file>
+//   zmarchive unpack <archive> <folder>
+//       every entry into <folder>/<type>/<name>, the layout create reads
+#include "engine/core/File.h"
+#include "engine/core/LinkedIntList.h"
+#include "engine/core/LinkedList.h"
+#include "engine/core/Library.h"
+#include "engine/core/Loader.h"
+#include "engine/core/String.h"
+#include "platform/TextEncoding.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "zmarchive: %s\n", message.c_str());
+    return 1;
+}
+
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: zmarchive create <archive> <folder> [--value N]\n"
+                 "       zmarchive list <archive>\n"
+                 "       zmarchive extract <archive> <type> <name> <output file>\n"
+                 "       zmarchive unpack <archive> <folder>\n");
+    return 2;
+}
+
+// The engine's text for a path or name given in UTF-8.
+std::string EngineText(const std::string& utf8)
+{
+    return platform::Utf8ToCp1252(utf8);
+}
+
+bool ParseType(const std::string& cp1252, TypeCode& type)
+{
+    if (cp1252.empty() || cp1252.size() > 4)
+        return false;
+    std::string padded = cp1252;
+    padded.resize(4, ' ');
+    type = ReadTypeCode(reinterpret_cast<const uint8_t*>(padded.data()));
+    return true;
+}
+
+// The type's letters without the blanks that fill a short one.
+std::string TypeText(TypeCode type)
+{
+    std::string text(TypeCodeText(type).data(), 4);
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+bool ReadWholeFile(const fs::path& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool WriteWholeFile(const fs::path& path, const void* data, size_t size)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
+}
+
+std::string ErrorText(ErrorCode err)
+{
+    return "error " + std::to_string(err);
+}
+
+// What create stores for a source file: its bytes under its own name.
+struct Source {
+    std::string name;  // Windows-1252
+    std::string bytes;
+};
+
+bool PrepareSource(TypeCode, const fs::path& path, Source& source, std::string& problem)
+{
+    source.name = EngineText(path.filename().string());
+    if (!ReadWholeFile(path, source.bytes)) {
+        problem = "cannot read " + path.string();
+        return false;
+    }
+    return true;
+}
+
+int Create(const std::string& archivePath, const fs::path& folder, uint16_t value)
+{
+    if (!fs::is_directory(folder))
+        return Fail(folder.string() + " is not a folder");
+    std::vector<fs::path> typeFolders;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.is_directory() && entry.path().filename().string()[0] != '.')
+            typeFolders.push_back(entry.path());
+    }
+    std::sort(typeFolders.begin(), typeFolders.end());
+
+    std::error_code ignored;
+    fs::remove(archivePath, ignored);
+    Library library(EngineText(archivePath).c_str());
+    if (ErrorCode err = library.Create(value))
+        return Fail("cannot create " + archivePath + ": " + ErrorText(err));
+    if (ErrorCode err = library.Open())
+        return Fail("cannot open " + archivePath + ": " + ErrorText(err));
+
+    for (const fs::path& typeFolder : typeFolders) {
+        TypeCode type = 0;
+        if (!ParseType(EngineText(typeFolder.filename().string()), type))
+            return Fail("folder " + typeFolder.string() + " does not name a type of one to four letters");
+        std::vector<fs::path> files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(typeFolder)) {
+            if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
+                files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            Source source;
+            std::string problem;
+            if (!PrepareSource(type, file, source, problem))
+                return Fail(problem);
+            if (source.name.empty() || source.name.size() > Library::kMaxNameLength)
+                return Fail("the name of " + file.string() + " is not 1 to 255 characters");
+            if (ErrorCode err = library.Add(type, source.name.c_str(), static_cast<uint32_t>(source.bytes.size()),
+                                            source.bytes.data()))
+                return Fail("cannot add " + file.string() + ": " + ErrorText(err));
+        }
+    }
+    if (ErrorCode err = library.Close())
+        return Fail("cannot close " + archivePath + ": " + ErrorText(err));
+    return 0;
+}
+
+struct Listed {
+    TypeCode type;
+    std::string name;  // Windows-1252
+    uint32_t size;
+};
+
+bool ListEntries(Library& library, std::vector<Listed>& out)
+{
+    LinkedIntOrderedList types([](const int32_t* a, const int32_t* b) {
+        return static_cast<uint32_t>(*a) <= static_cast<uint32_t>(*b);
+    });
+    if (library.GetTypes(types))
+        return false;
+    for (IntIterator t(types); t.More(); t.Next()) {
+        TypeCode type = static_cast<TypeCode>(t.Value());
+        LinkedOrderedList names(true, CompareNamesCollated);
+        if (library.GetNames(type, names))
+            return false;
+        for (Iterator n(names); n.More(); n.Next()) {
+            const String* name = n.ItemAs<String>();
+            uint32_t size = 0;
+            library.Find(type, name->CStr(), &size, nullptr);
+            out.push_back({type, std::string(name->CStr(), name->Length()), size});
+        }
+    }
+    return true;
+}
+
+int OpenForReading(Library& library, const std::string& archivePath)
+{
+    if (ErrorCode err = library.Open())
+        return Fail("cannot open " + archivePath + ": " + ErrorText(err));
+    return 0;
+}
+
+int List(const std::string& archivePath)
+{
+    Library library(EngineText(archivePath).c_str());
+    if (int failed = OpenForReading(library, archivePath))
+        return failed;
+    std::vector<Listed> entries;
+    if (!ListEntries(library, entries))
+        return Fail("cannot list " + archivePath);
+    for (const Listed& e : entries)
+        std::printf("%-4s %10u %s\n", TypeText(e.type).c_str(), e.size, platform::Cp1252ToUtf8(e.name).c_str());
+    return 0;
+}
+
+int ExtractOne(Library& library, TypeCode type, const std::string& name, const fs::path& output)
+{
+    uint32_t size = 0;
+    if (ErrorCode err = library.Find(type, name.c_str(), &size, nullptr))
+        return Fail("no entry " + TypeText(type) + " " + platform::Cp1252ToUtf8(name) + ": " + ErrorText(err));
+    std::vector<uint8_t> data(size);
+    if (ErrorCode err = library.Read(type, name.c_str(), size, data.data()))
+        return Fail("cannot read " + platform::Cp1252ToUtf8(name) + ": " + ErrorText(err));
+    if (!WriteWholeFile(output, data.data(), data.size()))
+        return Fail("cannot write " + output.string());
+    return 0;
+}
+
+int Extract(const std::string& archivePath, const std::string& typeText, const std::string& name,
+            const std::string& output)
+{
+    TypeCode type = 0;
+    if (!ParseType(EngineText(typeText), type))
+        return Fail("a type has one to four letters: " + typeText);
+    Library library(EngineText(archivePath).c_str());
+    if (int failed = OpenForReading(library, archivePath))
+        return failed;
+    return ExtractOne(library, type, EngineText(name), output);
+}
+
+int Unpack(const std::string& archivePath, const fs::path& folder)
+{
+    Library library(EngineText(archivePath).c_str());
+    if (int failed = OpenForReading(library, archivePath))
+        return failed;
+    std::vector<Listed> entries;
+    if (!ListEntries(library, entries))
+        return Fail("cannot list " + archivePath);
+    for (const Listed& e : entries) {
+        fs::path typeFolder = folder / platform::Cp1252ToUtf8(TypeText(e.type));
+        std::error_code error;
+        fs::create_directories(typeFolder, error);
+        if (error)
+            return Fail("cannot make " + typeFolder.string());
+        if (int failed = ExtractOne(library, e.type, e.name, typeFolder / platform::Cp1252ToUtf8(e.name)))
+            return failed;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty())
+        return Usage();
+    const std::string& command = args[0];
+    if (command == "create" && (args.size() == 3 || (args.size() == 5 && args[3] == "--value"))) {
+        unsigned long value = args.size() == 5 ? std::strtoul(args[4].c_str(), nullptr, 0) : 0;
+        if (value > 0xFFFF)
+            return Fail("the value is a 16-bit number");
+        return Create(args[1], args[2], static_cast<uint16_t>(value));
+    }
+    if (command == "list" && args.size() == 2)
+        return List(args[1]);
+    if (command == "extract" && args.size() == 5)
+        return Extract(args[1], args[2], args[3], args[4]);
+    if (command == "unpack" && args.size() == 3)
+        return Unpack(args[1], args[2]);
+    return Usage();
+}
