@@ -53,8 +53,9 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string* error)
     Uint32 flags = options.shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (options.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* w = SDL_CreateWindow(options.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED,
-                                     SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    int position = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(options.displayIndex));
+    SDL_Window* w = SDL_CreateWindow(options.titleUtf8.c_str(), position, position, options.width, options.height,
+                                     flags);
     if (!w) {
         if (error)
             *error = SDL_GetError();
@@ -93,7 +94,9 @@ bool Window::SetMode(bool fullscreen, int width, int height)
         return false;
     if (!fullscreen) {
         SDL_SetWindowSize(m_window, width, height);
-        SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        int display = std::max(SDL_GetWindowDisplayIndex(m_window), 0);
+        int position = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        SDL_SetWindowPosition(m_window, position, position);
     }
     return true;
 }

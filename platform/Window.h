@@ -29,6 +29,8 @@ public:
         int height = 480;
         bool fullscreen = false;  // full screen on the desktop, else a centred window
         bool shown = true;
+        // Which attached display the window opens on.
+        int displayIndex = 0;
         std::string titleUtf8;
     };
 

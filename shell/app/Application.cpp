@@ -5,10 +5,11 @@
 #include "engine/core/EventManager.h"
 #include "engine/core/MemoryPool.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/SystemUtils.h"
 #include "engine/media/MediaServices.h"
 #include "engine/media/graphics/Display.h"
 #include "engine/media/graphics/OvkSprite.h"
-#include "platform/SystemUi.h"
+#include "engine/media/graphics/SdlDisplay.h"
 
 #include <algorithm>
 #include <limits>
@@ -47,7 +48,7 @@ void ClearService(T*& entry, T* owned)
 
 Application::~Application()
 {
-    platform::ChangeSystemCursorShowCount(1);
+    ShowSystemCursor();
     AppServices& services = GetAppServices();
     // The event manager unregisters this application and frees its posted array, so it
     // goes before the scheduler and the pool.
@@ -89,9 +90,17 @@ ErrorCode Application::Startup(const StartupRequest& request)
     return kNoError;
 }
 
-ErrorCode Application::CreateDisplay(const StartupRequest&)
+ErrorCode Application::CreateDisplay(const StartupRequest& request)
 {
-    return kNoError;
+    DisplayConfig config;
+    config.kind = request.displayKind;
+    config.instanceMode = request.instanceMode;
+    config.device = request.device;
+    // Every kind is the SDL display, which refuses kind 1 (the GDI display).
+    auto display = std::make_unique<SdlDisplay>(this);
+    ErrorCode err = display->Open(config);
+    SetDisplay(std::move(display));
+    return err;
 }
 
 void Application::SetDisplay(std::unique_ptr<Display> display)
@@ -312,7 +321,7 @@ void Application::HideEngineCursor()
     if (m_cursorShowCount == 0)
         return;
     if (--m_cursorShowCount == kEngineCursorShown) {
-        platform::ChangeSystemCursorShowCount(1);
+        ShowSystemCursor();
         HideCursor();
     }
 }
@@ -322,7 +331,7 @@ void Application::ShowEngineCursor()
     if (!m_cursorSet || m_cursorShowCount >= 32000)
         return;
     if (m_cursorShowCount == kEngineCursorShown) {
-        platform::ChangeSystemCursorShowCount(-1);
+        HideSystemCursor();
         if (!IsCursorVisible())
             ShowCursor();
     }

@@ -16,7 +16,7 @@ class Scheduler;
 
 // What the game hands to the engine's start-up.
 struct StartupRequest {
-    int32_t displayKind = 3;   // 1 the windowed display, anything else the full-screen one
+    int32_t displayKind = 3;   // 1 the GDI display (not built: refused), anything else the SDL display
     int32_t instanceMode = 0;  // read by the display window
     int32_t device = 0;
     int32_t sound = 0;         // non-zero asks for the sound system

@@ -2,32 +2,92 @@
 
 #include "engine/core/EngineClock.h"
 #include "engine/core/EventManager.h"
+#include "engine/core/File.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/String.h"
+#include "engine/core/SystemUtils.h"
+#include "engine/media/graphics/Display.h"
+#include "engine/media/graphics/PaletteTable.h"
+#include "engine/media/graphics/ScreenSurface.h"
 #include "platform/InstanceLock.h"
+#include "platform/MessageBox.h"
 #include "platform/SystemUi.h"
+#include "shell/app/ProgramStrings.h"
 
+#include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Developers and the tests under Xvfb run the game in a window.
+bool WindowedRequested()
+{
+    const char* value = std::getenv("ZM_WINDOWED");
+    return value && std::strcmp(value, "1") == 0;
+}
+
+// The message of a failed engine start-up; other failures, a second copy's among them,
+// end the program silently.
+void ReportStartupFailure(ErrorCode err)
+{
+    if (err == kErrDisplayVersion)
+        ShowFatalError(ProgramString(kStringNeedDirectX));
+    else if (err == kErrDisplayDepth)
+        platform::ShowMessageBox(platform::MessageKind::Warning, ProgramString(kStringErrorCaption),
+                                 ProgramString(kStringNeed16BitColour));
+    else if (err >= kErrDisplayNoMemory && err <= -11000)
+        ShowFatalError(ProgramString(kStringGraphicsFailure));
+}
+
+} // namespace
 
 ErrorCode GameApp::Init()
 {
+    SetPaletteSlotCount(350);
+    // Without page flipping when the marker file is there.
+    const bool noFlip = FileExists("NoFlip.txt");
     StartupRequest request;
-    if (ErrorCode err = Startup(request))
+    request.displayKind = noFlip ? 4 : 3;
+    request.sound = 1;
+    if (ErrorCode err = Startup(request)) {
+        ReportStartupFailure(err);
         return err;
+    }
     EventManager::SetDoubleClickSeconds(platform::DoubleClickMilliseconds() / 1000.0);
+
+    Display* display = GetDisplay();
+    DisplayMode mode(640, 480, 16, noFlip ? 0 : DisplayMode::kPageFlip);
+    if (WindowedRequested())
+        mode.flags |= DisplayMode::kWindowed;
+    if (ErrorCode err = display->SetMode(mode)) {
+        ShowFatalError(ProgramString(kStringCannotSetMode));
+        return err;
+    }
+    std::array<ColorEntry, Display::kEntryCount> greyRamp;
+    for (int i = 0; i < Display::kEntryCount; ++i) {
+        auto v = static_cast<uint8_t>(i);
+        greyRamp[i] = ColorEntry{v, v, v, 0};
+    }
+    display->SetPalette(0, Display::kEntryCount, greyRamp.data());
+    if (PaletteTable* table = display->GetPaletteTable())
+        table->Select(0);
+    display->SetTitle("Zelbrin Math");
+    ScreenSurface* back = display->GetBackSurface();
+    back->Clear(0);
+    back->AddDirtyRect(Rect(0, 0, 640, 480), ScreenSurface::kEveryPage);
+    display->UpdateScreen();
+
     GetScheduler()->SetCapacity(64);
-    platform::Window::Options options;
-    options.titleUtf8 = "Zelbrin Math";
-    m_window = platform::Window::Open(options);
-    if (!m_window)
-        return kErrGeneric;
     SetRunning(true);
     return kNoError;
 }
 
 void GameApp::Run()
 {
-    platform::ChangeSystemCursorShowCount(-1);
+    HideSystemCursor();
     Application::Run();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "shell/app/Application.h"
-#include "platform/Window.h"
 
 #include <memory>
 
@@ -15,9 +14,6 @@ public:
     // The engine cursor goes with the application's activity.
     void Suspend() override;
     void Resume() override;
-
-private:
-    std::unique_ptr<platform::Window> m_window;
 };
 
 // The program without its entry: a second copy returns 0 at once; otherwise the game

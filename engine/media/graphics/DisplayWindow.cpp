@@ -95,6 +95,7 @@ bool DisplayWindow::CreateMainWindow(const DisplayMode& mode)
         options.width = mode.width;
         options.height = mode.height;
         options.fullscreen = fullscreen;
+        options.displayIndex = m_displayIndex;
         m_window = platform::Window::Open(options);
     } else {
         m_window->SetMode(fullscreen, mode.width, mode.height);

@@ -54,6 +54,8 @@ public:
     virtual bool PreparePalette() = 0;
 
     WindowInput* Input() const { return m_input; }
+    // The attached display the main window opens on.
+    void SetDisplayIndex(int index) { m_displayIndex = index; }
     void SetInput(WindowInput* input) { m_input = input; }
 
 protected:
@@ -73,6 +75,7 @@ protected:
 
 private:
     WindowInput* m_input;
+    int m_displayIndex = 0;
     std::unique_ptr<platform::DisplayInstance> m_instance;
     std::unique_ptr<platform::Window> m_window;
 };

@@ -16,6 +16,14 @@
 
 namespace {
 
+// Test programs run side by side: no single-instance check of the display.
+StartupRequest TestRequest()
+{
+    StartupRequest request;
+    request.instanceMode = 2;
+    return request;
+}
+
 // An application whose display is simulated: frames are counted, and the flip can be
 // held back.
 class FrameApp : public Application {
@@ -55,7 +63,7 @@ class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(app.Startup(StartupRequest()), kNoError);
+        ASSERT_EQ(app.Startup(TestRequest()), kNoError);
         start = clock.Now();
     }
 
@@ -216,7 +224,7 @@ TEST(ApplicationLifetimeTest, DestructionClearsTheServices)
     platform::FakeClock clock;
     platform::ScopedClock scoped(clock);
     auto app = std::make_unique<FrameApp>();
-    ASSERT_EQ(app->Startup(StartupRequest()), kNoError);
+    ASSERT_EQ(app->Startup(TestRequest()), kNoError);
     InputProbe probe;
     app->GetEventManager()->Register(&probe);
     app->GetScheduler()->AddRepeatingTask(1.0, EventMessage(1), &probe);

@@ -1,0 +1,227 @@
+#include "engine/media/graphics/SdlDisplay.h"
+
+#include "engine/media/graphics/DrawTarget.h"
+#include "engine/media/graphics/PaletteTable.h"
+#include "platform/DisplayDevice.h"
+#include "platform/Video.h"
+#include "platform/Window.h"
+
+#include <new>
+
+namespace {
+
+struct StaticColor {
+    uint8_t index;
+    ColorEntry color;
+};
+
+// The 20 static colours of the Windows system palette.
+constexpr StaticColor kStaticColors[] = {
+    {0, {0, 0, 0, 0}},         {1, {128, 0, 0, 0}},       {2, {0, 128, 0, 0}},     {3, {128, 128, 0, 0}},
+    {4, {0, 0, 128, 0}},       {5, {128, 0, 128, 0}},     {6, {0, 128, 128, 0}},   {7, {192, 192, 192, 0}},
+    {8, {192, 220, 192, 0}},   {9, {166, 202, 240, 0}},   {246, {255, 251, 240, 0}}, {247, {160, 160, 164, 0}},
+    {248, {128, 128, 128, 0}}, {249, {255, 0, 0, 0}},     {250, {0, 255, 0, 0}},   {251, {255, 255, 0, 0}},
+    {252, {0, 0, 255, 0}},     {253, {255, 0, 255, 0}},   {254, {0, 255, 255, 0}}, {255, {255, 255, 255, 0}},
+};
+
+constexpr uint8_t kGreyRampFirst = 10;
+constexpr uint8_t kGreyRampLast = 245;
+
+} // namespace
+
+BackBufferSurface::BackBufferSurface(uint16_t width, uint16_t height, uint8_t pageCount)
+    : ScreenSurface(width, height, 16, pageCount, 6),
+      m_stride((2 * width + 3) & ~3),
+      m_pixels(new (std::nothrow) uint8_t[static_cast<size_t>(m_stride) * height])
+{
+}
+
+bool BackBufferSurface::AcquirePixels(uint8_t*& pixels, int32_t& stride)
+{
+    pixels = m_pixels.get();
+    stride = m_stride;
+    return pixels != nullptr;
+}
+
+SdlDisplay::SdlDisplay(WindowInput* input) : DisplayWindow(input) {}
+
+SdlDisplay::~SdlDisplay()
+{
+    UseSystemPalette(false);
+}
+
+ErrorCode SdlDisplay::CheckDesktopDepth(int bitsPerPixel)
+{
+    return bitsPerPixel > 0 && bitsPerPixel < 8 ? kErrDisplayDepth : kNoError;
+}
+
+ErrorCode SdlDisplay::CheckVideoVersion(int runtimeVersion)
+{
+    return runtimeVersion < kMinimumVideoVersion ? kErrDisplayVersion : kNoError;
+}
+
+ErrorCode SdlDisplay::Open(const DisplayConfig& config)
+{
+    if (ErrorCode err = DisplayWindow::Open(config))
+        return err;
+    if (config.kind == 1)
+        return kErrDisplayUnavailable;
+    if (!platform::InitVideo())
+        return kErrDisplayUnavailable;
+    if (ErrorCode err = CheckDesktopDepth(platform::DesktopBitsPerPixel()))
+        return err;
+    if (ErrorCode err = CheckVideoVersion(platform::RuntimeVersion()))
+        return err;
+    m_deviceChoice = config.device;
+    // The last attached display stands for the secondary device.
+    int displays = platform::DisplayCount();
+    if (m_deviceChoice == 1 && displays > 1)
+        SetDisplayIndex(displays - 1);
+    return kNoError;
+}
+
+ErrorCode SdlDisplay::SetMode(const DisplayMode& mode)
+{
+    if (mode.width == 0 || mode.height == 0 || mode.depth == 0)
+        return kErrDisplayBadMode;
+    if (!CreateMainWindow(mode))
+        return kErrDisplayWindow;
+    if (mode.depth != 16)
+        return kErrDisplayModeSwitch;
+    if (!m_device || m_device->Width() != mode.width || m_device->Height() != mode.height) {
+        m_device.reset();
+        m_device = platform::DisplayDevice::Create(*GetWindow());
+        if (!m_device)
+            return kErrDisplaySetup;
+    }
+    m_pageIndex = 0;
+    StoreMode(mode);
+    if (!PreparePalette())
+        return kErrDisplayModeSwitch;
+    std::unique_ptr<BackBufferSurface> back(
+        new (std::nothrow) BackBufferSurface(mode.width, mode.height, mode.IsPageFlipped() ? 2 : 1));
+    if (!back || !back->HasPixels())
+        return kErrDisplayNoMemory;
+    m_back = std::move(back);
+    m_back->SelectBlitter();
+    m_back->Clear(0);
+    UseSystemPalette(true);
+    GetWindow()->Show();
+    if (PaletteTable* table = GetPaletteTable())
+        table->SetPalette(0, 0, kEntryCount, Entries());
+    return kNoError;
+}
+
+bool SdlDisplay::Flip()
+{
+    if (!m_device || !m_back)
+        return true;
+    if (!GetMode().IsPageFlipped()) {
+        m_back->ClearDirtyRects(ScreenSurface::kEveryPage);
+        return true;
+    }
+    if (!m_device->Present())
+        return false;
+    m_textureChanged = false;
+    m_pageIndex ^= 1;
+    m_back->FlipPage();
+    return true;
+}
+
+bool SdlDisplay::SetPalette(int32_t first, int32_t count, const ColorEntry* entries)
+{
+    DisplayWindow::SetPalette(first, count, entries);
+    if (!m_hardwarePalette)
+        return true;
+    if (first <= 0) {
+        count -= 1 - first;
+        first = 1;
+    }
+    if (first + count > kEntryCount - 1)
+        count = kEntryCount - 1 - first;
+    for (int32_t i = first; i < first + count; ++i) {
+        const ColorEntry& e = Entries()[i];
+        (*m_hardwarePalette)[i] = ColorEntry{GammaCorrect(e.red), GammaCorrect(e.green), GammaCorrect(e.blue), 1};
+    }
+    return true;
+}
+
+void SdlDisplay::UseSystemPalette(bool)
+{
+    if (m_hardwarePalette)
+        RealizePalette();
+}
+
+void SdlDisplay::RealizePalette() {}
+
+bool SdlDisplay::PreparePalette()
+{
+    ColorEntry* entries = MutableEntries();
+    for (const StaticColor& s : kStaticColors) {
+        entries[s.index] = s.color;
+        if (m_hardwarePalette && s.index != 0 && s.index != 255)
+            (*m_hardwarePalette)[s.index] =
+                ColorEntry{GammaCorrect(s.color.red), GammaCorrect(s.color.green), GammaCorrect(s.color.blue), 1};
+    }
+    for (int i = kGreyRampFirst; i <= kGreyRampLast; ++i) {
+        auto v = static_cast<uint8_t>(i);
+        entries[i] = ColorEntry{v, v, v, 0};
+        if (m_hardwarePalette)
+            (*m_hardwarePalette)[i] = ColorEntry{v, v, v, 1};
+    }
+    return true;
+}
+
+void SdlDisplay::UpdateScreen()
+{
+    ++m_updating;
+    DisplayWindow::UpdateScreen();
+    --m_updating;
+    PresentIfShownAtOnce();
+}
+
+bool SdlDisplay::BlitToScreen(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom,
+                              int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom)
+{
+    if (!m_device || !m_back)
+        return false;
+    bool copied = false;
+    {
+        SurfaceLock lock(*m_back);
+        if (!lock.IsLocked())
+            return false;
+        const DrawTarget& t = lock.Target();
+        copied = m_device->CopyRect(t.pixels, t.stride, m_back->Width(), m_back->Height(),
+                                    platform::PixelRect{srcLeft, srcTop, srcRight, srcBottom},
+                                    platform::PixelRect{dstLeft, dstTop, dstRight, dstBottom});
+    }
+    if (copied)
+        m_textureChanged = true;
+    PresentIfShownAtOnce();
+    return copied;
+}
+
+bool SdlDisplay::PresentIfShownAtOnce()
+{
+    if (m_updating > 0 || GetMode().IsPageFlipped() || !m_textureChanged || !m_device)
+        return false;
+    m_textureChanged = false;
+    return m_device->Present();
+}
+
+void SdlDisplay::OnExpose()
+{
+    if (m_device)
+        m_device->Present();
+}
+
+void SdlDisplay::OnDeviceReset()
+{
+    if (!m_device || !m_device->Recreate() || !m_back)
+        return;
+    ++m_updating;
+    BlitToScreen(0, 0, m_back->Width(), m_back->Height(), 0, 0, m_back->Width(), m_back->Height());
+    --m_updating;
+    m_textureChanged = false;
+    m_device->Present();
+}

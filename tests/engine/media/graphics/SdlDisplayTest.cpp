@@ -1,0 +1,257 @@
+#include "engine/media/graphics/SdlDisplay.h"
+
+#include "engine/media/graphics/BlitterRegistry.h"
+#include "engine/media/graphics/DrawTarget.h"
+#include "platform/DisplayDevice.h"
+#include "platform/Video.h"
+#include "platform/Window.h"
+#include "engine/core/String.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// The SDL display under SDL's dummy video driver (the tests' environment), without
+// the single-instance check.
+class TestSdlDisplay : public SdlDisplay {
+public:
+    TestSdlDisplay() : SdlDisplay(nullptr) {}
+    using SdlDisplay::OnDeviceReset;
+};
+
+DisplayConfig NoInstanceCheck(int32_t kind = 3)
+{
+    DisplayConfig config;
+    config.kind = kind;
+    config.instanceMode = 2;
+    return config;
+}
+
+uint16_t Pattern(int x, int y)
+{
+    return static_cast<uint16_t>(x * 31 + y * 1021 + 7);
+}
+
+void FillBack(ScreenSurface& back)
+{
+    SurfaceLock lock(back);
+    const DrawTarget& t = lock.Target();
+    for (int y = 0; y < back.Height(); ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(t.pixels + static_cast<ptrdiff_t>(y) * t.stride);
+        for (int x = 0; x < back.Width(); ++x)
+            row[x] = Pattern(x, y);
+    }
+}
+
+class SdlDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReleaseBlitters();
+        RegisterStandardBlitters();
+        ASSERT_EQ(display.Open(NoInstanceCheck()), kNoError);
+    }
+    void TearDown() override { ReleaseBlitters(); }
+
+    void SetWindowedMode(uint8_t flags = 0)
+    {
+        ASSERT_EQ(display.SetMode(DisplayMode(640, 480, 16, DisplayMode::kWindowed | flags)), kNoError);
+    }
+    std::vector<uint16_t> Frame()
+    {
+        std::vector<uint16_t> frame;
+        EXPECT_TRUE(display.Device()->ReadFrame(frame));
+        return frame;
+    }
+    static uint16_t At(const std::vector<uint16_t>& frame, int x, int y) { return frame[y * 640 + x]; }
+
+    TestSdlDisplay display;
+};
+
+TEST_F(SdlDisplayTest, OpensUnderTheDummyDriverAndSetsAMode)
+{
+    EXPECT_EQ(display.GetBackSurface(), nullptr);
+    SetWindowedMode();
+    ScreenSurface* back = display.GetBackSurface();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Width(), 640);
+    EXPECT_EQ(back->Height(), 480);
+    EXPECT_EQ(back->GreenBits(), 6);
+    EXPECT_EQ(back->PageCount(), 1);
+    EXPECT_EQ(display.GetMode().depth, 16);
+    ASSERT_NE(display.GetWindow(), nullptr);
+    EXPECT_TRUE(display.SetTitle("Zelbrin Math"));
+    EXPECT_EQ(display.GetWindow()->Title(), "Zelbrin Math");
+    // The back surface starts cleared, and the screen black.
+    std::vector<uint16_t> frame = Frame();
+    EXPECT_EQ(At(frame, 0, 0), 0);
+    EXPECT_EQ(At(frame, 639, 479), 0);
+}
+
+TEST_F(SdlDisplayTest, AFiveSixFiveBackSurfaceSelectsBlitterKey4)
+{
+    SetWindowedMode();
+    ASSERT_NE(FindBlitter(4), nullptr);
+    EXPECT_EQ(display.GetBackSurface()->GetBlitter(), FindBlitter(4));
+}
+
+TEST_F(SdlDisplayTest, BadModesAreRefused)
+{
+    struct Case {
+        DisplayMode mode;
+        ErrorCode expected;
+    };
+    const Case cases[] = {
+        {DisplayMode(0, 480, 16, 1), kErrDisplayBadMode},
+        {DisplayMode(640, 0, 16, 1), kErrDisplayBadMode},
+        {DisplayMode(640, 480, 0, 1), kErrDisplayBadMode},
+        {DisplayMode(640, 480, 8, 1), kErrDisplayModeSwitch},
+    };
+    for (const Case& c : cases) {
+        TestSdlDisplay d;
+        ASSERT_EQ(d.Open(NoInstanceCheck()), kNoError);
+        EXPECT_EQ(d.SetMode(c.mode), c.expected) << c.mode.width << "x" << c.mode.height << "x" << int(c.mode.depth);
+        EXPECT_EQ(d.GetBackSurface(), nullptr);
+    }
+}
+
+TEST_F(SdlDisplayTest, OpenRefusesTheGdiKindAndOldOrShallowSystems)
+{
+    TestSdlDisplay gdi;
+    EXPECT_EQ(gdi.Open(NoInstanceCheck(1)), kErrDisplayUnavailable);
+    struct Case {
+        int value;
+        ErrorCode depth;
+        ErrorCode version;
+    };
+    const Case cases[] = {
+        {4, kErrDisplayDepth, kErrDisplayVersion},
+        {8, kNoError, kErrDisplayVersion},
+        {20013, kNoError, kErrDisplayVersion},
+        {20014, kNoError, kNoError},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SdlDisplay::CheckDesktopDepth(c.value), c.depth) << c.value;
+        EXPECT_EQ(SdlDisplay::CheckVideoVersion(c.value), c.version) << c.value;
+    }
+    EXPECT_EQ(SdlDisplay::CheckVideoVersion(platform::RuntimeVersion()), kNoError);
+}
+
+TEST_F(SdlDisplayTest, SetPaletteNeverTouchesEntries0And255)
+{
+    struct Case {
+        int32_t first;
+        int32_t count;
+        int touchedFirst;
+        int touchedLast;
+    };
+    const Case cases[] = {{0, 256, 1, 254}, {250, 10, 250, 254}, {1, 3, 1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + "+" + std::to_string(c.count));
+        TestSdlDisplay d;
+        std::vector<ColorEntry> entries(256, ColorEntry{1, 2, 3, 0});
+        const ColorEntry before = d.Entries()[0];
+        EXPECT_TRUE(d.SetPalette(c.first, c.count, entries.data()));
+        for (int i = 0; i < 256; ++i) {
+            bool touched = i >= c.touchedFirst && i <= c.touchedLast;
+            ASSERT_EQ(d.Entries()[i] == entries[0], touched) << i;
+            if (!touched) {
+                ASSERT_EQ(d.Entries()[i], before) << i;
+            }
+        }
+    }
+}
+
+TEST_F(SdlDisplayTest, PreparePaletteWritesTheStaticColoursAndTheGreyRamp)
+{
+    SetWindowedMode();
+    EXPECT_EQ(display.Entries()[0], (ColorEntry{0, 0, 0, 0}));
+    EXPECT_EQ(display.Entries()[9], (ColorEntry{166, 202, 240, 0}));
+    EXPECT_EQ(display.Entries()[10], (ColorEntry{10, 10, 10, 0}));
+    EXPECT_EQ(display.Entries()[245], (ColorEntry{245, 245, 245, 0}));
+    EXPECT_EQ(display.Entries()[246], (ColorEntry{255, 251, 240, 0}));
+    EXPECT_EQ(display.Entries()[255], (ColorEntry{255, 255, 255, 0}));
+}
+
+TEST_F(SdlDisplayTest, APresentCopiesExactlyTheRectangleAskedFor)
+{
+    SetWindowedMode();
+    FillBack(*display.GetBackSurface());
+    EXPECT_EQ(At(Frame(), 15, 25), 0);  // drawn, not yet presented
+    EXPECT_TRUE(display.PresentRect(Rect(10, 20, 30, 40)));
+    std::vector<uint16_t> frame = Frame();
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            bool inside = x >= 10 && x < 30 && y >= 20 && y < 40;
+            ASSERT_EQ(At(frame, x, y), inside ? Pattern(x, y) : 0) << x << "," << y;
+        }
+}
+
+TEST_F(SdlDisplayTest, RectanglesOfDifferentSizesAreStretched)
+{
+    SetWindowedMode();
+    FillBack(*display.GetBackSurface());
+    EXPECT_TRUE(display.BlitToScreenRects(Rect(0, 0, 10, 10), Rect(100, 100, 120, 120)));
+    std::vector<uint16_t> frame = Frame();
+    EXPECT_EQ(At(frame, 100, 100), Pattern(0, 0));
+    EXPECT_EQ(At(frame, 101, 101), Pattern(0, 0));
+    EXPECT_EQ(At(frame, 102, 103), Pattern(1, 1));
+    EXPECT_EQ(At(frame, 119, 119), Pattern(9, 9));
+    EXPECT_EQ(At(frame, 120, 120), 0);
+    // Outside the screen: cut, not written past the texture.
+    EXPECT_TRUE(display.PresentCoordsAt(0, 0, 40, 40, 620, 460));
+    EXPECT_EQ(At(Frame(), 639, 479), Pattern(19, 19));
+}
+
+TEST_F(SdlDisplayTest, UpdateScreenPresentsTheDirtyRectangles)
+{
+    SetWindowedMode();
+    ScreenSurface* back = display.GetBackSurface();
+    FillBack(*back);
+    back->AddDirtyRect(Rect(300, 200, 310, 205), ScreenSurface::kCurrentPage);
+    display.UpdateScreen();
+    std::vector<uint16_t> frame = Frame();
+    EXPECT_EQ(At(frame, 300, 200), Pattern(300, 200));
+    EXPECT_EQ(At(frame, 309, 204), Pattern(309, 204));
+    EXPECT_EQ(At(frame, 310, 204), 0);
+    EXPECT_EQ(back->DirtyRects(back->CurrentPage()).Count(), 0);
+}
+
+TEST_F(SdlDisplayTest, FlipTogglesThePagesOfAFlipChain)
+{
+    SetWindowedMode(DisplayMode::kPageFlip);
+    ScreenSurface* back = display.GetBackSurface();
+    EXPECT_EQ(back->PageCount(), 2);
+    EXPECT_TRUE(display.CanFlip());
+    for (uint8_t expected : {1, 0, 1}) {
+        EXPECT_TRUE(display.Flip());
+        EXPECT_EQ(display.GetPageIndex(), expected);
+        EXPECT_EQ(back->CurrentPage(), expected);
+    }
+}
+
+TEST_F(SdlDisplayTest, FlipWithoutAChainEmptiesBothPagesLists)
+{
+    SetWindowedMode();
+    ScreenSurface* back = display.GetBackSurface();
+    back->AddDirtyRect(Rect(0, 0, 8, 8), ScreenSurface::kCurrentPage);
+    EXPECT_TRUE(display.Flip());
+    EXPECT_EQ(display.GetPageIndex(), 0);
+    EXPECT_EQ(back->DirtyRects(0).Count(), 0);
+    EXPECT_EQ(back->DirtyRects(1).Count(), 0);
+}
+
+TEST_F(SdlDisplayTest, ALostDeviceIsMadeAgainAndTheWholeScreenPresented)
+{
+    SetWindowedMode();
+    FillBack(*display.GetBackSurface());
+    display.OnDeviceReset();
+    std::vector<uint16_t> frame = Frame();
+    EXPECT_EQ(At(frame, 0, 0), Pattern(0, 0));
+    EXPECT_EQ(At(frame, 320, 240), Pattern(320, 240));
+    EXPECT_EQ(At(frame, 639, 479), Pattern(639, 479));
+}
+
+} // namespace
