@@ -36,6 +36,8 @@ inline constexpr ErrorCode kErrZeroBytes = -10501;
 
 // String lists and the tokenizer
 inline constexpr ErrorCode kErrStringIndex = -10600;
+// A string-list block whose count, offsets or texts do not fit inside it.
+inline constexpr ErrorCode kErrStringListDamaged = -10601;
 inline constexpr ErrorCode kErrEndOfText = -10700;
 inline constexpr ErrorCode kErrSyntax = -10701;
 inline constexpr ErrorCode kErrNumberRange = -10702;

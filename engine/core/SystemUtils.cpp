@@ -1,6 +1,7 @@
 #include "engine/core/SystemUtils.h"
 
 #include "engine/core/String.h"
+#include "engine/core/StringList.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemUi.h"
 
@@ -21,6 +22,16 @@ void ShowFatalError(const String& text)
 {
     platform::ShowMessageBox(platform::MessageKind::Error, std::string_view(),
                              std::string_view(text.CStr(), text.Length()));
+}
+
+void ShowFatalErrorFromList(const char* listName, uint16_t index)
+{
+    StringList list(listName);
+    String text;
+    if (list.Get(index, text) == kNoError)
+        ShowFatalError(text);
+    else
+        FatalErrorBox(nullptr);
 }
 
 void AbortProgram()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class String;
 
 // The fatal-error box's text when it is given none (two blanks after the first stop).
@@ -11,6 +13,9 @@ inline constexpr char kFatalErrorText[] = "A fatal error has occurred.  The appl
 void FatalErrorBox(const char* text);
 void ShowFatalError(const char* text);
 void ShowFatalError(const String& text);
+// Entry index of the 'STR#' list of that name in the fatal-error box; the default text
+// when the list or the entry cannot be had.
+void ShowFatalErrorFromList(const char* listName, uint16_t index);
 // Ends the program at once, without running destructors.
 [[noreturn]] void AbortProgram();
 

@@ -28,6 +28,20 @@ diff -r "$work/src" "$work/back"
 "$tool" create "$work/again.dat" "$work/back" --value 7
 cmp "$work/out.dat" "$work/again.dat"
 
+# A string-list source in "STR#" is compiled into its block, in either form.
+mkdir -p "$work/lists/STR#"
+printf '"One"\n"Two"\n' > "$work/lists/STR#/Lines.str.txt"
+printf '"One", "Two"' > "$work/lists/STR#/Commas.str.TXT"
+printf 'raw block' > "$work/lists/STR#/Raw.str"
+"$tool" create "$work/lists.dat" "$work/lists"
+printf '\002\000\000\000\014\000\000\000\020\000\000\000One\000Two\000' > "$work/expected.str"
+"$tool" extract "$work/lists.dat" 'STR#' Lines.str "$work/lines.str"
+"$tool" extract "$work/lists.dat" 'STR#' Commas.str "$work/commas.str"
+"$tool" extract "$work/lists.dat" 'STR#' Raw.str "$work/raw.str"
+cmp "$work/lines.str" "$work/expected.str"
+cmp "$work/commas.str" "$work/expected.str"
+cmp "$work/raw.str" "$work/lists/STR#/Raw.str"
+
 # Errors: a missing entry, a damaged archive, a bad type folder.
 if "$tool" extract "$work/out.dat" TEXT missing.txt "$work/x" 2>/dev/null; then exit 1; fi
 head -c 20 "$work/out.dat" > "$work/cut.dat"

@@ -4,7 +4,12 @@
 //   zmarchive create <archive> <folder> [--value N]
 //       a new archive from a folder laid out by type: each sub-folder is named for a
 //       resource type ("TEXT", "STR#"; a name shorter than four letters is filled with
-//       blanks) and each file in it becomes an entry of that name, in name order
+//       blanks) and each file in it becomes an entry of that name, in name order.
+//       In "STR#", a file whose name ends in ".txt" is a string-list source: quoted
+//       items separated by commas or one to a line, compiled into the list's block and
+//       stored under its name without ".txt" ("Pimsy.str.txt" gives "Pimsy.str"). Its
+//       LF line ends are read as CR LF. In line form the list ends at the first line
+//       without an item (a blank line or a line holding only a comment).
 //   zmarchive list <archive>
 //       each type's entries: type, size in bytes, name
 //   zmarchive extract <archive> <type> <name> <output file>
@@ -16,9 +21,11 @@
 #include "engine/core/Library.h"
 #include "engine/core/Loader.h"
 #include "engine/core/String.h"
+#include "engine/core/StringList.h"
 #include "platform/TextEncoding.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -99,12 +106,42 @@ struct Source {
     std::string bytes;
 };
 
-bool PrepareSource(TypeCode, const fs::path& path, Source& source, std::string& problem)
+bool EndsWithNoCase(const std::string& text, const std::string& ending)
+{
+    if (text.size() < ending.size())
+        return false;
+    auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    return std::equal(ending.begin(), ending.end(), text.end() - static_cast<std::ptrdiff_t>(ending.size()), same);
+}
+
+// Lone LF line ends become CR LF, the line end the engine's line readers know.
+std::string WithCrLf(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+bool PrepareSource(TypeCode type, const fs::path& path, Source& source, std::string& problem)
 {
     source.name = EngineText(path.filename().string());
     if (!ReadWholeFile(path, source.bytes)) {
         problem = "cannot read " + path.string();
         return false;
+    }
+    if (type == StringList::kType && EndsWithNoCase(source.name, ".txt")) {
+        source.name.resize(source.name.size() - 4);
+        std::string text = WithCrLf(source.bytes);
+        std::vector<uint8_t> block;
+        CompileStringListBlock(text.data(), static_cast<uint32_t>(text.size()), block);
+        source.bytes.assign(block.begin(), block.end());
     }
     return true;
 }

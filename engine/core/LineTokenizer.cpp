@@ -1,0 +1,229 @@
+#include "engine/core/LineTokenizer.h"
+
+#include "engine/core/String.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+uint8_t LowerAscii(uint8_t c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + 32) : c;
+}
+
+} // namespace
+
+void CopyToBuffer(const String& text, char* buffer, size_t bufferSize)
+{
+    if (!buffer || !bufferSize)
+        return;
+    size_t count = std::min<size_t>(text.Length(), bufferSize - 1);
+    std::memcpy(buffer, text.CStr(), count);
+    buffer[count] = '\0';
+}
+
+LineTokenizer::LineTokenizer(const char* text, uint32_t length) : Tokenizer(text, length) {}
+
+LineTokenizer::LineTokenizer(TypeCode type, const char* name) : Tokenizer(type, name) {}
+
+bool LineTokenizer::IsSeparator(uint8_t byte) const
+{
+    return byte == m_separator || byte == m_lineEnd;
+}
+
+ErrorCode LineTokenizer::SkipSpace()
+{
+    for (;;) {
+        if (AtEnd())
+            return kErrEndOfText;
+        uint8_t c = *m_position;
+        if (c == m_lineEnd) {
+            m_lineEnded = true;
+            return kNoError;
+        }
+        if (c == m_separator)
+            return kNoError;
+        if (c == '/') {
+            if (Peek(1) == '/') {
+                SkipLineComment(true);
+            } else if (Peek(1) == '*') {
+                if (!SkipBlockComment())
+                    return kErrEndOfText;
+            } else {
+                ++m_position;
+            }
+            continue;
+        }
+        if (c <= ' ') {
+            ++m_position;
+            continue;
+        }
+        return kNoError;
+    }
+}
+
+ErrorCode LineTokenizer::SkipField()
+{
+    m_lineEnded = false;
+    while (!AtEnd()) {
+        uint8_t c = *m_position;
+        if (c == '/' && Peek(1) == '/') {
+            m_position += 2;
+            while (!AtEnd() && *m_position != '\n' && *m_position != m_lineEnd)
+                ++m_position;
+            continue;
+        }
+        if (c == '/' && Peek(1) == '*') {
+            m_position += 2;
+            while (!AtEnd() && !(*m_position == '*' && Peek(1) == '/')) {
+                if (*m_position == m_lineEnd)
+                    m_lineEnded = true;
+                ++m_position;
+            }
+            m_position = std::min(m_position + 2, m_end);
+            continue;
+        }
+        ++m_position;
+        if (c == m_lineEnd) {
+            m_lineEnded = true;
+            return kNoError;
+        }
+        if (c == m_separator)
+            return kNoError;
+    }
+    return kErrEndOfText;
+}
+
+bool LineTokenizer::PassCommentToLineEnd()
+{
+    bool block = Peek(1) == '*';
+    m_position += 2;
+    while (!AtEnd()) {
+        uint8_t c = *m_position;
+        if (c == m_lineEnd) {
+            ++m_position;
+            m_lineEnded = true;
+            if (m_lineEnd == '\r' && Peek() == '\n' && !AtEnd())
+                ++m_position;
+            return true;
+        }
+        if (block ? (c == '*' && Peek(1) == '/') : c == '\n') {
+            m_position += block ? 2 : 0;
+            return false;
+        }
+        ++m_position;
+    }
+    return false;
+}
+
+ErrorCode LineTokenizer::NextLine()
+{
+    m_lineEnded = false;
+    while (!AtEnd()) {
+        uint8_t c = *m_position;
+        if (c == '/' && (Peek(1) == '/' || Peek(1) == '*')) {
+            if (PassCommentToLineEnd())
+                return AtEnd() ? kErrEndOfText : kNoError;
+            continue;
+        }
+        ++m_position;
+        if (c == m_lineEnd) {
+            m_lineEnded = true;
+            return kNoError;
+        }
+    }
+    return kErrEndOfText;
+}
+
+ErrorCode LineTokenizer::ReadBare(const char*& text, uint32_t& length)
+{
+    text = "";
+    length = 0;
+    if (ErrorCode err = SkipSpace())
+        return err;
+    const uint8_t* start = m_position;
+    while (!AtEnd() && *m_position != m_separator && *m_position != m_lineEnd)
+        ++m_position;
+    if (AtEnd())
+        return kErrEndOfText;
+    const uint8_t* stop = m_position;
+    while (stop > start && stop[-1] <= ' ')
+        --stop;
+    text = reinterpret_cast<const char*>(start);
+    length = static_cast<uint32_t>(stop - start);
+    return kNoError;
+}
+
+ErrorCode LineTokenizer::ReadAnyWord(const char*& text, uint32_t& length)
+{
+    text = "";
+    length = 0;
+    if (ErrorCode err = SkipSpace())
+        return err;
+    uint8_t c = *m_position;
+    return c == '"' || c == '\'' ? ReadQuoted(text, length) : ReadBare(text, length);
+}
+
+ErrorCode LineTokenizer::ReadWord(String& out)
+{
+    const char* text = nullptr;
+    uint32_t length = 0;
+    ErrorCode err = ReadAnyWord(text, length);
+    out.Assign(text, length);
+    SkipField();
+    return err;
+}
+
+ErrorCode LineTokenizer::ReadWord(char* buffer, size_t bufferSize)
+{
+    String word;
+    ErrorCode err = ReadWord(word);
+    CopyToBuffer(word, buffer, bufferSize);
+    return err;
+}
+
+ErrorCode LineTokenizer::ReadQuotedString(String& out)
+{
+    const char* text = nullptr;
+    uint32_t length = 0;
+    ErrorCode err = ReadQuoted(text, length);
+    out.Assign(text, length);
+    SkipField();
+    return err;
+}
+
+ErrorCode LineTokenizer::ReadQuotedString(char* buffer, size_t bufferSize)
+{
+    String word;
+    ErrorCode err = ReadQuotedString(word);
+    CopyToBuffer(word, buffer, bufferSize);
+    return err;
+}
+
+ErrorCode LineTokenizer::ReadLetterWord(size_t maxLength, char yes, char no, bool& out)
+{
+    out = false;
+    const char* text = nullptr;
+    uint32_t length = 0;
+    ErrorCode err = ReadAnyWord(text, length);
+    SkipField();
+    if (err || length == 0 || length > maxLength)
+        return kErrSyntax;
+    uint8_t first = LowerAscii(static_cast<uint8_t>(text[0]));
+    if (first == static_cast<uint8_t>(yes)) {
+        out = true;
+        return kNoError;
+    }
+    return first == static_cast<uint8_t>(no) ? kNoError : kErrSyntax;
+}
+
+ErrorCode LineTokenizer::ReadYesNo(bool& out)
+{
+    return ReadLetterWord(3, 'y', 'n', out);
+}
+
+ErrorCode LineTokenizer::ReadTrueFalse(bool& out)
+{
+    return ReadLetterWord(5, 't', 'f', out);
+}
