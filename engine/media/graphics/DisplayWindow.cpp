@@ -7,6 +7,7 @@
 #include "engine/media/graphics/WindowInput.h"
 #include "platform/Clock.h"
 #include "platform/DisplayInstance.h"
+#include "platform/SystemUi.h"
 #include "platform/TextEncoding.h"
 #include "platform/Window.h"
 
@@ -100,9 +101,12 @@ bool DisplayWindow::CreateMainWindow(const DisplayMode& mode)
     } else {
         m_window->SetMode(fullscreen, mode.width, mode.height);
     }
-    if (m_window)
-        m_window->Show();
-    return m_window != nullptr;
+    if (!m_window)
+        return false;
+    m_window->Show();
+    // The system cursor's show count decides over the new window too.
+    platform::ApplySystemCursorVisibility();
+    return true;
 }
 
 bool DisplayWindow::SetTitle(const String& text)

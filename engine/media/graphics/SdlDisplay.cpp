@@ -120,7 +120,8 @@ bool SdlDisplay::Flip()
         m_back->ClearDirtyRects(ScreenSurface::kEveryPage);
         return true;
     }
-    if (!m_device->Present())
+    // An unchanged texture is on the screen already.
+    if (m_textureChanged && !m_device->Present())
         return false;
     m_textureChanged = false;
     m_pageIndex ^= 1;
