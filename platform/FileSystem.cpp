@@ -457,6 +457,28 @@ FileError RenamePath(std::string_view from, std::string_view to)
     return FileError::None;
 }
 
+FileError ReplaceFile(std::string_view from, std::string_view to)
+{
+    std::string source = NativePath(from);
+    std::string target = NativePath(to);
+    int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ErrorForPath(errno, source);
+    bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced)
+        return FileError::Other;
+    if (::rename(source.c_str(), target.c_str()) != 0)
+        return ErrorForPath(errno, target);
+    // The rename itself reaches the disk with its folder.
+    int folder = ::open(ParentOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return FileError::None;
+}
+
 FileError DeleteFile(std::string_view path)
 {
     std::string native = NativePath(path);

@@ -80,6 +80,11 @@ FileError CreateFolder(std::string_view path);
 // Fails with AlreadyExists rather than replace another file; a change of letter case
 // alone renames the file itself.
 FileError RenamePath(std::string_view from, std::string_view to);
+// Moves a file over another in one step, replacing it when it exists: the source's
+// data reaches the disk first and the rename is atomic, so the target is at every
+// moment either the old or the new file, complete. Only for saves that must not lose
+// the old file (the record database).
+FileError ReplaceFile(std::string_view from, std::string_view to);
 // Files only; a folder gives AccessDenied.
 FileError DeleteFile(std::string_view path);
 

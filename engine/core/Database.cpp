@@ -1,0 +1,213 @@
+#include "engine/core/Database.h"
+
+#include "engine/core/ByteOrder.h"
+#include "engine/core/DBRecord.h"
+#include "engine/core/File.h"
+#include "platform/FileSystem.h"
+
+#include <string_view>
+#include <vector>
+
+SimpleDatabase::SimpleDatabase(const char* fileName, TypeCode fileType, TypeCode creator)
+    : m_fileType(fileType), m_creator(creator), m_fileName(fileName)
+{
+}
+
+SimpleDatabase::SimpleDatabase(const String& fileName, TypeCode fileType, TypeCode creator)
+    : m_fileType(fileType), m_creator(creator), m_fileName(fileName)
+{
+}
+
+SimpleDatabase::~SimpleDatabase() = default;
+
+ErrorCode SimpleDatabase::FindRecordNth(uint32_t n, TypeCode id, DBRecord*& out)
+{
+    out = nullptr;
+    for (LLObj* node = m_records.Head(); node; node = node->Next()) {
+        auto* record = static_cast<DBRecord*>(node->Item());
+        if (record->GetId() != id)
+            continue;
+        if (n == 0) {
+            out = record;
+            return kNoError;
+        }
+        --n;
+    }
+    return kErrNoSuchRecord;
+}
+
+ErrorCode SimpleDatabase::FindRecord(TypeCode id, DBRecord*& out)
+{
+    return FindRecordNth(0, id, out);
+}
+
+bool SimpleDatabase::HasRecord(TypeCode id)
+{
+    DBRecord* record = nullptr;
+    return FindRecord(id, record) == kNoError;
+}
+
+ErrorCode SimpleDatabase::GetRecordData(TypeCode id, void* buffer, uint32_t wanted)
+{
+    DBRecord* record = nullptr;
+    if (ErrorCode err = FindRecord(id, record))
+        return err;
+    return record->CopyData(buffer, wanted);
+}
+
+ErrorCode SimpleDatabase::GetRecordLength(TypeCode id, uint32_t& length)
+{
+    length = 0;
+    DBRecord* record = nullptr;
+    if (ErrorCode err = FindRecord(id, record))
+        return err;
+    length = record->GetLength();
+    return kNoError;
+}
+
+ErrorCode SimpleDatabase::SetRecord(TypeCode id, const void* data, uint32_t length)
+{
+    DBRecord* record = nullptr;
+    if (FindRecord(id, record) == kNoError)
+        return record->SetData(data, length);
+    auto fresh = std::make_unique<DBRecord>(id);
+    if (ErrorCode err = fresh->SetData(data, length))
+        return err;
+    return AddRecord(std::move(fresh));
+}
+
+ErrorCode SimpleDatabase::AddRecord(std::unique_ptr<DBRecord> record)
+{
+    m_records.Append(record.release());
+    m_changed = true;
+    return kNoError;
+}
+
+ErrorCode SimpleDatabase::DeleteRecord(TypeCode id)
+{
+    DBRecord* record = nullptr;
+    if (ErrorCode err = FindRecord(id, record))
+        return err;
+    DeleteRecordObject(record);
+    return kNoError;
+}
+
+void SimpleDatabase::DeleteRecordObject(DBRecord* record)
+{
+    m_records.Remove(record);
+    m_changed = true;
+}
+
+void SimpleDatabase::DeleteAll()
+{
+    if (m_records.IsEmpty())
+        return;
+    m_records.Clear();
+    m_changed = true;
+}
+
+ErrorCode SimpleDatabase::Load()
+{
+    File file(m_fileName);
+    if (ErrorCode err = file.Open(File::kRead))
+        return err;
+    uint32_t size = 0;
+    ErrorCode result = file.GetSize(&size);
+    uint32_t at = 0;
+    std::vector<uint8_t> data;
+    while (!result && at < size) {
+        uint8_t head[8];
+        if ((result = file.Read(head, sizeof head)) != kNoError)
+            break;
+        at += sizeof head;
+        TypeCode id = ReadBE32(head);
+        uint32_t length = ReadBE32(head + 4);
+        // A length beyond the bytes left is a damaged (cut short) file; it is never
+        // trusted for an allocation.
+        if (length > size - at) {
+            result = kErrShortTransfer;
+            break;
+        }
+        auto record = std::make_unique<DBRecord>(id);
+        if (length) {
+            data.resize(length);
+            if ((result = file.Read(data.data(), length)) != kNoError)
+                break;
+            at += length;
+            if ((result = record->SetData(data.data(), length)) != kNoError)
+                break;
+        }
+        AddRecord(std::move(record));
+    }
+    file.Close();
+    return result;
+}
+
+void SimpleDatabase::MakeTempName(const String& fileName, String& out) const
+{
+    if (fileName.Length() < 5) {
+        out = "TempZYXW.tmp";
+        return;
+    }
+    out.Assign(fileName.CStr(), fileName.Length() - 4);
+    out.Append(".tmp");
+}
+
+ErrorCode SimpleDatabase::ReplaceWithTemp(const String& tempName)
+{
+    return MapLastError(platform::ReplaceFile(std::string_view(tempName.CStr(), tempName.Length()),
+                                              std::string_view(m_fileName.CStr(), m_fileName.Length())));
+}
+
+ErrorCode SimpleDatabase::Save(bool onlyIfChanged)
+{
+    if (onlyIfChanged && !m_changed) {
+        bool anyChanged = false;
+        for (LLObj* node = m_records.Head(); node && !anyChanged; node = node->Next())
+            anyChanged = static_cast<DBRecord*>(node->Item())->IsChanged();
+        if (!anyChanged)
+            return kNoError;
+    }
+    String tempName;
+    MakeTempName(m_fileName, tempName);
+    File temp(tempName);
+    if (temp.Exists())
+        temp.Delete();
+    if (ErrorCode err = temp.Create(File::kReadWrite, m_fileType, m_creator))
+        return err;
+    ErrorCode result = kNoError;
+    for (LLObj* node = m_records.Head(); node && !result; node = node->Next()) {
+        auto* record = static_cast<DBRecord*>(node->Item());
+        uint8_t head[8];
+        WriteBE32(head, record->GetId());
+        WriteBE32(head + 4, record->GetLength());
+        result = temp.Write(head, sizeof head);
+        if (!result && record->GetLength())
+            result = temp.Write(record->GetData(), record->GetLength());
+    }
+    uint32_t end = 0;
+    if (!result)
+        result = temp.Tell(&end);
+    if (!result)
+        result = temp.SetSize(end);
+    ErrorCode closed = temp.Close();
+    if (!result)
+        result = closed;
+    if (result)
+        return result;
+    if (ErrorCode err = ReplaceWithTemp(tempName))
+        return err;
+    m_changed = false;
+    return kNoError;
+}
+
+ErrorCode SimpleDatabase::DeleteFile()
+{
+    File file(m_fileName);
+    return file.Delete();
+}
+
+bool SimpleDatabase::FileExists()
+{
+    return ::FileExists(m_fileName.CStr());
+}

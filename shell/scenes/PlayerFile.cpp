@@ -1,0 +1,113 @@
+#include "shell/scenes/PlayerFile.h"
+
+#include "engine/core/Database.h"
+#include "engine/core/File.h"
+#include "engine/core/StringList.h"
+#include "platform/UserFolders.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr uint16_t kDataFolderEntry = 1;
+constexpr uint16_t kPlayerPathEntry = 2;
+
+} // namespace
+
+bool PlayerFile::IsValidName(const char* name)
+{
+    if (!name || !*name)
+        return false;
+    for (const char* p = name; *p; ++p) {
+        if (static_cast<uint8_t>(*p) < 32 || std::strchr("\"*./:<>?\\|", *p))
+            return false;
+    }
+    return true;
+}
+
+ErrorCode PlayerFile::DataFolder(String& out)
+{
+    std::string writable = platform::WritableDataFolder();
+    out.Assign(writable.data(), static_cast<uint32_t>(writable.size()));
+    StringList strings(kStringListName);
+    String folder;
+    if (ErrorCode err = strings.Get(kDataFolderEntry, folder))
+        return err;
+    out.Append(folder);
+    return kNoError;
+}
+
+ErrorCode PlayerFile::MakePath(const char* name, String& out)
+{
+    out = String();
+    if (!IsValidName(name))
+        return kErrBadFileName;
+    String folder;
+    if (ErrorCode err = DataFolder(folder))
+        return err;
+    StringList strings(kStringListName);
+    String leaf;
+    if (ErrorCode err = strings.Get(kPlayerPathEntry, leaf))
+        return err;
+    leaf.Substitute(name, '0');
+    out = folder;
+    out.Append(leaf);
+    return kNoError;
+}
+
+PlayerFile::PlayerFile(const char* name) : m_name(name ? name : "")
+{
+    if ((m_status = MakePath(name, m_path)) != kNoError)
+        return;
+    m_database = std::make_unique<SimpleDatabase>(m_path, kFileType, kCreator);
+    ErrorCode err = m_database->Load();
+    if (err == kErrFileNotFound || err == kErrPathNotFound) {
+        File file(m_path);
+        if (file.Create(File::kReadWrite, kFileType, kCreator) == kNoError)
+            file.Close();
+        err = kNoError;
+    }
+    m_status = err;
+}
+
+PlayerFile::~PlayerFile()
+{
+    Flush();
+}
+
+ErrorCode PlayerFile::ReadRecord(TypeCode tag, void* buffer, uint32_t size)
+{
+    if (!m_database)
+        return m_status;
+    return m_database->GetRecordData(tag, buffer, size);
+}
+
+ErrorCode PlayerFile::WriteRecord(TypeCode tag, const void* buffer, uint32_t size)
+{
+    if (m_status)
+        return m_status;
+    return m_database->SetRecord(tag, buffer, size);
+}
+
+ErrorCode PlayerFile::Flush()
+{
+    if (m_status)
+        return m_status;
+    return m_database->Save(true);
+}
+
+bool PlayerFile::Exists(const char* name)
+{
+    String path;
+    return MakePath(name, path) == kNoError && FileExists(path.CStr());
+}
+
+ErrorCode PlayerFile::Delete(const char* name)
+{
+    String path;
+    if (ErrorCode err = MakePath(name, path))
+        return err;
+    File file(path);
+    return file.Delete();
+}

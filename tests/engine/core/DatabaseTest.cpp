@@ -1,0 +1,245 @@
+#include "ArchiveFixture.h"
+
+#include "engine/core/DBRecord.h"
+#include "engine/core/Database.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using DatabaseTest = TempFolderTest;
+
+const TypeCode kUser = MakeTypeCode("USER");
+const TypeCode kShip = MakeTypeCode("SHIP");
+
+std::string Pattern(size_t size, int seed)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + seed) & 0xFF);
+    return bytes;
+}
+
+std::string GoldenFile()
+{
+    return std::string("USER\0\0\x01\x50", 8) + Pattern(336, 1) + std::string("SHIP\0\0\0\x1c", 8) + Pattern(28, 2);
+}
+
+TEST_F(DatabaseTest, ClassPaths)
+{
+    SimpleDatabase db("x.sdb");
+    EXPECT_STREQ(db.ClassPath(), ":Obj::Database::SimpleDatabase:");
+    EXPECT_FALSE(db.IsClass(Database::kClassPath));
+    DBRecord record;
+    EXPECT_STREQ(record.ClassPath(), ":Obj::DBRecord:");
+}
+
+TEST_F(DatabaseTest, GoldenFileWrittenAndReadBack)
+{
+    {
+        SimpleDatabase db(PathOf("Anna.dat").c_str());
+        std::string user = Pattern(336, 1), ship = Pattern(28, 2);
+        ASSERT_EQ(db.SetRecord(kUser, user.data(), 336), kNoError);
+        ASSERT_EQ(db.SetRecord(kShip, ship.data(), 28), kNoError);
+        ASSERT_EQ(db.Save(false), kNoError);
+    }
+    EXPECT_EQ(ReadBytes("Anna.dat"), GoldenFile());
+    EXPECT_FALSE(std::filesystem::exists(dir / "Anna.tmp"));
+
+    SimpleDatabase db(PathOf("Anna.dat").c_str());
+    ASSERT_EQ(db.Load(), kNoError);
+    EXPECT_EQ(db.Count(), 2);
+    std::string user(336, '\0');
+    ASSERT_EQ(db.GetRecordData(kUser, user.data(), 336), kNoError);
+    EXPECT_EQ(user, Pattern(336, 1));
+    uint32_t length = 0;
+    ASSERT_EQ(db.GetRecordLength(kShip, length), kNoError);
+    EXPECT_EQ(length, 28u);
+    ASSERT_EQ(db.Save(false), kNoError);
+    EXPECT_EQ(ReadBytes("Anna.dat"), GoldenFile());
+}
+
+// A record length read from the file used to be trusted: a huge one overflowed the
+// size sum and the read wrote past its block.
+TEST_F(DatabaseTest, CutShortOrOverlongRecordKeepsTheRecordsBefore)
+{
+    const std::string first = std::string("AAAA\0\0\0\x04", 8) + "data";
+    struct Case {
+        const char* what;
+        std::string tail;
+    } cases[] = {
+        {"header cut", std::string("BBB", 3)},
+        {"data cut", std::string("BBBB\0\0\0\x1c", 8) + "only ten b"},
+        {"huge length", std::string("BBBB\xff\xff\xff\xf0", 8) + "xyz"},
+        {"length just past the end", std::string("BBBB\0\0\0\x04", 8) + "abc"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes("cut.sdb", first + c.tail);
+        SimpleDatabase db(PathOf("cut.sdb").c_str());
+        EXPECT_EQ(db.Load(), kErrShortTransfer) << c.what;
+        EXPECT_EQ(db.Count(), 1) << c.what;
+        char data[4];
+        EXPECT_EQ(db.GetRecordData(MakeTypeCode("AAAA"), data, 4), kNoError) << c.what;
+        EXPECT_FALSE(db.HasRecord(MakeTypeCode("BBBB"))) << c.what;
+    }
+}
+
+TEST_F(DatabaseTest, EmptyAndMissingFiles)
+{
+    WriteBytes("empty.sdb", "");
+    SimpleDatabase empty(PathOf("empty.sdb").c_str());
+    EXPECT_EQ(empty.Load(), kNoError);
+    EXPECT_EQ(empty.Count(), 0);
+    EXPECT_TRUE(empty.FileExists());
+    SimpleDatabase missing(PathOf("missing.sdb").c_str());
+    EXPECT_EQ(missing.Load(), kErrFileNotFound);
+    EXPECT_FALSE(missing.FileExists());
+}
+
+TEST_F(DatabaseTest, ZeroLengthRecord)
+{
+    {
+        SimpleDatabase db(PathOf("z.sdb").c_str());
+        ASSERT_EQ(db.SetRecord(MakeTypeCode("NONE"), nullptr, 0), kNoError);
+        ASSERT_EQ(db.Save(false), kNoError);
+    }
+    EXPECT_EQ(ReadBytes("z.sdb"), std::string("NONE\0\0\0\0", 8));
+    SimpleDatabase db(PathOf("z.sdb").c_str());
+    ASSERT_EQ(db.Load(), kNoError);
+    DBRecord* record = nullptr;
+    ASSERT_EQ(db.FindRecord(MakeTypeCode("NONE"), record), kNoError);
+    EXPECT_EQ(record->GetLength(), 0u);
+    EXPECT_EQ(record->GetData(), nullptr);
+    char buffer[1];
+    EXPECT_EQ(db.GetRecordData(MakeTypeCode("NONE"), buffer, 1), kErrRecordNoData);
+}
+
+TEST_F(DatabaseTest, GetRecordDataShortAndLong)
+{
+    SimpleDatabase db("unused.sdb");
+    ASSERT_EQ(db.SetRecord(MakeTypeCode("EGHT"), "01234567", 8), kNoError);
+    ASSERT_EQ(db.SetRecord(MakeTypeCode("TEN "), "0123456789", 10), kNoError);
+    struct Case {
+        const char* id;
+        uint32_t wanted;
+        ErrorCode result;
+        const char* copied;
+    } cases[] = {
+        {"EGHT", 10, kErrRecordTooShort, "01234567##"},
+        {"TEN ", 8, kNoError, "01234567##"},
+        {"TEN ", 10, kNoError, "0123456789"},
+        {"NONE", 4, kErrNoSuchRecord, "##########"},
+    };
+    for (const Case& c : cases) {
+        char buffer[10];
+        std::memset(buffer, '#', sizeof buffer);
+        EXPECT_EQ(db.GetRecordData(ReadTypeCode(reinterpret_cast<const uint8_t*>(c.id)), buffer, c.wanted), c.result)
+            << c.id << c.wanted;
+        EXPECT_EQ(std::string(buffer, 10), c.copied) << c.id << c.wanted;
+    }
+    uint32_t length = 5;
+    EXPECT_EQ(db.GetRecordLength(MakeTypeCode("NONE"), length), kErrNoSuchRecord);
+    EXPECT_EQ(length, 0u);
+}
+
+TEST_F(DatabaseTest, DuplicateIdsFindDeleteAndChangeFlags)
+{
+    SimpleDatabase db("unused.sdb");
+    for (const char* data : {"one", "two", "six"}) {
+        auto record = std::make_unique<DBRecord>(MakeTypeCode(data[0] == 's' ? "OTHR" : "DUPL"));
+        ASSERT_EQ(record->SetData(data, 3), kNoError);
+        EXPECT_TRUE(record->IsChanged());
+        ASSERT_EQ(db.AddRecord(std::move(record)), kNoError);
+    }
+    DBRecord* found = nullptr;
+    ASSERT_EQ(db.FindRecordNth(1, MakeTypeCode("DUPL"), found), kNoError);
+    EXPECT_EQ(std::memcmp(found->GetData(), "two", 3), 0);
+    EXPECT_EQ(db.FindRecordNth(2, MakeTypeCode("DUPL"), found), kErrNoSuchRecord);
+    EXPECT_EQ(found, nullptr);
+    ASSERT_EQ(db.SetRecord(MakeTypeCode("DUPL"), "ONE!", 4), kNoError);
+    ASSERT_EQ(db.FindRecord(MakeTypeCode("DUPL"), found), kNoError);
+    EXPECT_EQ(found->GetLength(), 4u) << "the first record with the id is replaced";
+    EXPECT_EQ(db.Count(), 3);
+    ASSERT_EQ(db.DeleteRecord(MakeTypeCode("DUPL")), kNoError);
+    ASSERT_EQ(db.FindRecord(MakeTypeCode("DUPL"), found), kNoError);
+    EXPECT_EQ(std::memcmp(found->GetData(), "two", 3), 0);
+    EXPECT_EQ(db.DeleteRecord(MakeTypeCode("MISS")), kErrNoSuchRecord);
+    found->SetId(MakeTypeCode("NEW "));
+    EXPECT_TRUE(db.HasRecord(MakeTypeCode("NEW ")));
+    db.DeleteAll();
+    EXPECT_EQ(db.Count(), 0);
+}
+
+TEST_F(DatabaseTest, OnlyIfChangedRightAfterALoadWrites)
+{
+    WriteBytes("o.sdb", GoldenFile());
+    SimpleDatabase db(PathOf("o.sdb").c_str());
+    ASSERT_EQ(db.Load(), kNoError);
+    EXPECT_TRUE(db.IsChanged()) << "loading marks the database changed";
+    std::filesystem::remove(dir / "o.sdb");
+    ASSERT_EQ(db.Save(true), kNoError);
+    EXPECT_EQ(ReadBytes("o.sdb"), GoldenFile());
+    EXPECT_FALSE(db.IsChanged());
+
+    for (LLObj* node = db.Records().Head(); node; node = node->Next())
+        static_cast<DBRecord*>(node->Item())->ClearChanged();
+    std::filesystem::remove(dir / "o.sdb");
+    ASSERT_EQ(db.Save(true), kNoError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "o.sdb")) << "nothing changed: nothing written";
+    DBRecord* record = nullptr;
+    ASSERT_EQ(db.FindRecord(kShip, record), kNoError);
+    ASSERT_EQ(record->SetData("new", 3), kNoError);
+    ASSERT_EQ(db.Save(true), kNoError);
+    EXPECT_TRUE(std::filesystem::exists(dir / "o.sdb")) << "a changed record is written";
+}
+
+// A database whose last step of saving fails, as a rename refused by the system would.
+class RenameFailingDatabase : public SimpleDatabase {
+public:
+    using SimpleDatabase::SimpleDatabase;
+
+protected:
+    ErrorCode ReplaceWithTemp(const String&) override { return kErrAccessDenied; }
+};
+
+// Saving used to delete the old file before renaming the new one: a failing rename
+// lost the player's progress.
+TEST_F(DatabaseTest, FailedRenameLeavesTheOldFileComplete)
+{
+    WriteBytes("Options.sdb", GoldenFile());
+    RenameFailingDatabase db(PathOf("Options.sdb").c_str());
+    ASSERT_EQ(db.Load(), kNoError);
+    ASSERT_EQ(db.SetRecord(kUser, "short", 5), kNoError);
+    EXPECT_EQ(db.Save(false), kErrAccessDenied);
+    EXPECT_EQ(ReadBytes("Options.sdb"), GoldenFile());
+    EXPECT_TRUE(db.IsChanged());
+    EXPECT_TRUE(std::filesystem::exists(dir / "Options.tmp")) << "the temporary file stays behind";
+
+    SimpleDatabase real(PathOf("Options.sdb").c_str());
+    ASSERT_EQ(real.Load(), kNoError);
+    ASSERT_EQ(real.SetRecord(kUser, "short", 5), kNoError);
+    ASSERT_EQ(real.Save(false), kNoError) << "a stale temporary file is replaced";
+    EXPECT_EQ(ReadBytes("Options.sdb").substr(0, 13), std::string("USER\0\0\0\x05short", 13));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Options.tmp"));
+}
+
+TEST(SimpleDatabaseNameTest, TemporaryNames)
+{
+    struct Case {
+        const char* name;
+        const char* temp;
+    } cases[] = {
+        {"Options.sdb", "Options.tmp"}, {"Players\\Anna.dat", "Players\\Anna.tmp"}, {"abcde", "a.tmp"},
+        {"abcd", "TempZYXW.tmp"},        {"", "TempZYXW.tmp"},
+    };
+    for (const Case& c : cases) {
+        SimpleDatabase db(c.name);
+        String temp;
+        db.MakeTempName(db.FileName(), temp);
+        EXPECT_STREQ(temp.CStr(), c.temp) << c.name;
+    }
+}
+
+} // namespace

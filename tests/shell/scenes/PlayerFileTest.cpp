@@ -1,0 +1,230 @@
+#include "shell/scenes/PlayerFile.h"
+#include "shell/scenes/UserRecord.h"
+
+#include "engine/core/AppServices.h"
+#include "engine/core/ByteOrder.h"
+#include "engine/core/Library.h"
+#include "engine/core/Loader.h"
+#include "engine/core/StringList.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const TypeCode kShip = MakeTypeCode("SHIP");
+
+// The writable folder in a temporary folder, and a loader whose "Pimsy.str" names the
+// players folder.
+class PlayerFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "zm-players-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        std::string source = "\"Zelbrin Math\", \"Saves\\\", \"Players\\^0 (^0).dat\"";  // no escapes
+        std::vector<uint8_t> block;
+        CompileStringListBlock(source.data(), static_cast<uint32_t>(source.size()), block);
+        library = std::make_unique<Library>((dir / "strings.dat").c_str());
+        ASSERT_EQ(library->Create(0), kNoError);
+        ASSERT_EQ(library->Open(), kNoError);
+        ASSERT_EQ(library->Add(StringList::kType, "Pimsy.str", static_cast<uint32_t>(block.size()), block.data()),
+                  kNoError);
+        ASSERT_EQ(library->Close(), kNoError);
+        ASSERT_EQ(loader.AddLibrary(*library), kNoError);
+        GetAppServices().loader = &loader;
+    }
+    void TearDown() override
+    {
+        GetAppServices().loader = nullptr;
+        unsetenv("XDG_DATA_HOME");
+        fs::remove_all(dir);
+    }
+    fs::path PlayerPath(const std::string& name) const
+    {
+        return dir / "data/zelbrin-math/Saves/Players" / (name + " (" + name + ").dat");
+    }
+    static std::string ReadBytes(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir;
+    std::unique_ptr<Library> library;  // outlives the loader, which closes it
+    Loader loader;
+};
+
+// The ship record of a new player: counts and choices 0, colour index c, paint colours
+// 1, c, 1, 1, 1, c, fuel 100.
+std::string NewShip(uint8_t c)
+{
+    std::string ship(28, '\0');
+    ship[16] = static_cast<char>(c);
+    const uint8_t paints[6] = {1, c, 1, 1, 1, c};
+    std::memcpy(ship.data() + 17, paints, 6);
+    WriteLE32(reinterpret_cast<uint8_t*>(ship.data()) + 24, 100);
+    return ship;
+}
+
+TEST_F(PlayerFileTest, PathReplacesEveryMarkerByTheName)
+{
+    String path;
+    ASSERT_EQ(PlayerFile::MakePath("Zo\xEB", path), kNoError);
+    EXPECT_EQ(std::string(path.CStr()), (dir / "data/zelbrin-math/").string() + "Saves\\Players\\Zo\xEB (Zo\xEB).dat");
+    String folder;
+    ASSERT_EQ(PlayerFile::DataFolder(folder), kNoError);
+    EXPECT_EQ(std::string(folder.CStr()), (dir / "data/zelbrin-math/").string() + "Saves\\");
+}
+
+TEST_F(PlayerFileTest, NewPlayerStartsWithTheDefaults)
+{
+    PlayerFile file("Anna");
+    EXPECT_EQ(file.Status(), kNoError);
+    ASSERT_TRUE(fs::exists(PlayerPath("Anna")));
+    EXPECT_EQ(fs::file_size(PlayerPath("Anna")), 0u);
+    EXPECT_TRUE(PlayerFile::Exists("anna"));
+    UserRecord record;
+    record.counters[0] = 5;
+    EXPECT_EQ(record.Read(file), kErrNoSuchRecord);
+    EXPECT_EQ(record.counters[0], 100);
+    for (int i = 1; i < UserRecord::kSides; ++i)
+        EXPECT_EQ(record.counters[i], 0);
+    for (int i = 0; i < UserRecord::kScenes; ++i) {
+        EXPECT_EQ(record.levels[i], 1);
+        EXPECT_EQ(record.visited[i], 0);
+    }
+    EXPECT_STREQ(record.name, "");
+}
+
+TEST_F(PlayerFileTest, GoldenFileWithUserAndShip)
+{
+    UserRecord user;
+    user.SetName("Anna");
+    user.visited[2] = 1;
+    user.levels[2] = 2;
+    user.lastSceneId = 2000;
+    user.counters[0] = 150;
+    user.counters[3] = -7;
+    user.tints[0] = 4;
+    {
+        PlayerFile file("Anna");
+        ASSERT_EQ(user.Write(file), kNoError);
+        std::string ship = NewShip(5);
+        ASSERT_EQ(file.WriteRecord(kShip, ship.data(), 28), kNoError);
+        ASSERT_EQ(file.Flush(), kNoError);
+    }
+    std::string bytes = ReadBytes(PlayerPath("Anna"));
+    ASSERT_EQ(bytes.size(), 380u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("USER\0\0\x01\x50", 8));
+    EXPECT_EQ(bytes.substr(8, 5), std::string("Anna\0", 5));
+    EXPECT_EQ(bytes[8 + 256 + 2], 1);
+    EXPECT_EQ(bytes[8 + 277 + 2], 2);
+    EXPECT_EQ(bytes.substr(8 + 300, 4), std::string("\xd0\x07\0\0", 4));
+    EXPECT_EQ(bytes.substr(8 + 304, 4), std::string("\x96\0\0\0", 4));
+    EXPECT_EQ(bytes.substr(8 + 316, 4), std::string("\xf9\xff\xff\xff", 4));
+    EXPECT_EQ(bytes[8 + 328], 4);
+    EXPECT_EQ(bytes.substr(344, 8), std::string("SHIP\0\0\0\x1c", 8));
+    EXPECT_EQ(bytes.substr(352), NewShip(5));
+
+    PlayerFile again("Anna");
+    UserRecord read;
+    ASSERT_EQ(read.Read(again), kNoError);
+    uint8_t a[UserRecord::kSize], b[UserRecord::kSize];
+    user.ToBytes(a);
+    read.ToBytes(b);
+    EXPECT_EQ(std::memcmp(a, b, sizeof a), 0);
+    std::string ship(28, '\0');
+    ASSERT_EQ(again.ReadRecord(kShip, ship.data(), 28), kNoError);
+    EXPECT_EQ(ship, NewShip(5));
+
+    // Writing the user record again keeps the ship.
+    read.visited[3] = 1;
+    ASSERT_EQ(read.Write(again), kNoError);
+    ASSERT_EQ(again.Flush(), kNoError);
+    bytes = ReadBytes(PlayerPath("Anna"));
+    ASSERT_EQ(bytes.size(), 380u);
+    EXPECT_EQ(bytes.substr(352), NewShip(5));
+    EXPECT_EQ(bytes[8 + 256 + 3], 1);
+}
+
+TEST_F(PlayerFileTest, ShortUserRecordKeepsDefaultsBeyondIt)
+{
+    {
+        PlayerFile file("Ben");
+        ASSERT_EQ(file.WriteRecord(UserRecord::kId, "Ben", 4), kNoError);
+    }
+    PlayerFile file("Ben");
+    UserRecord record;
+    EXPECT_EQ(record.Read(file), kErrRecordTooShort);
+    EXPECT_STREQ(record.name, "Ben");
+    EXPECT_EQ(record.counters[0], 100);
+    EXPECT_EQ(record.levels[5], 1);
+}
+
+TEST_F(PlayerFileTest, RefusedNames)
+{
+    const char* refused[] = {"",      "a/b",   "a\\b",  "..",    "a.dat", "x:y",      "star*",
+                             "what?", "<tag>", "pi|pe", "\"q\"", "tab\t", "new\nline"};
+    for (const char* name : refused) {
+        EXPECT_FALSE(PlayerFile::IsValidName(name)) << name;
+        String path("x");
+        EXPECT_EQ(PlayerFile::MakePath(name, path), kErrBadFileName) << name;
+        EXPECT_TRUE(path.IsEmpty()) << name;
+        PlayerFile file(name);
+        EXPECT_EQ(file.Status(), kErrBadFileName) << name;
+        EXPECT_EQ(file.WriteRecord(UserRecord::kId, "x", 1), kErrBadFileName) << name;
+        EXPECT_EQ(file.Flush(), kErrBadFileName) << name;
+        EXPECT_FALSE(PlayerFile::Exists(name)) << name;
+        EXPECT_EQ(PlayerFile::Delete(name), kErrBadFileName) << name;
+    }
+    EXPECT_FALSE(fs::exists(dir / "data")) << "nothing was created for a refused name";
+    for (const char* name : {"Anna", "Zo\xEB", "Jean-Luc", "Mary Ann", "R2D2"})
+        EXPECT_TRUE(PlayerFile::IsValidName(name)) << name;
+}
+
+// A player file that failed to load (other than missing) used to be saved over with an
+// empty database, losing the player's progress.
+TEST_F(PlayerFileTest, DamagedFileIsNeverOverwritten)
+{
+    fs::create_directories(PlayerPath("Cleo").parent_path());
+    std::string damaged = std::string("USER\0\0\x01\x50", 8) + "cut short";
+    std::ofstream(PlayerPath("Cleo"), std::ios::binary) << damaged;
+    {
+        PlayerFile file("Cleo");
+        EXPECT_EQ(file.Status(), kErrShortTransfer);
+        EXPECT_EQ(file.WriteRecord(kShip, "x", 1), kErrShortTransfer);
+        EXPECT_EQ(file.Flush(), kErrShortTransfer);
+    }
+    EXPECT_EQ(ReadBytes(PlayerPath("Cleo")), damaged);
+}
+
+TEST_F(PlayerFileTest, DeleteAndMissingStringList)
+{
+    { PlayerFile file("Dora"); }
+    EXPECT_TRUE(PlayerFile::Exists("Dora"));
+    EXPECT_EQ(PlayerFile::Delete("Dora"), kNoError);
+    EXPECT_FALSE(PlayerFile::Exists("Dora"));
+    EXPECT_EQ(PlayerFile::Delete("Dora"), kErrFileNotFound);
+
+    GetAppServices().loader = nullptr;
+    PlayerFile file("Eve");
+    EXPECT_EQ(file.Status(), kErrNoLibrary);
+    EXPECT_EQ(file.Flush(), kErrNoLibrary);
+}
+
+} // namespace

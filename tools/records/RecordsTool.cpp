@@ -1,0 +1,146 @@
+// zmrecords: inspects and repairs the game's record files (player files, "Options.sdb")
+// with the engine's own record database code.
+//
+//   zmrecords list <file>                     each record: position, id, length
+//   zmrecords dump <file> <id> [n]            the n-th record of the id (0 first) in hex
+//   zmrecords set <file> <id> <data file>     the first record of the id gets the data
+//                                             (made when missing); the file is created
+//                                             when missing and replaced in one step
+#include "engine/core/DBRecord.h"
+#include "engine/core/Database.h"
+#include "platform/TextEncoding.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "zmrecords: %s\n", message.c_str());
+    return 1;
+}
+
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: zmrecords list <file>\n"
+                 "       zmrecords dump <file> <id> [n]\n"
+                 "       zmrecords set <file> <id> <data file>\n");
+    return 2;
+}
+
+bool ParseId(const std::string& text, TypeCode& id)
+{
+    if (text.empty() || text.size() > 4)
+        return false;
+    std::string padded = text;
+    padded.resize(4, ' ');
+    id = ReadTypeCode(reinterpret_cast<const uint8_t*>(padded.data()));
+    return true;
+}
+
+std::string IdText(TypeCode id)
+{
+    std::string text(TypeCodeText(id).data(), 4);
+    for (char& c : text) {
+        if (!std::isprint(static_cast<unsigned char>(c)))
+            c = '.';
+    }
+    return text;
+}
+
+// Loads the file; a damaged file still shows the records before the damage.
+bool Load(SimpleDatabase& db, const std::string& path, bool missingIsEmpty)
+{
+    ErrorCode err = db.Load();
+    if (err == kErrFileNotFound && missingIsEmpty)
+        return true;
+    if (err) {
+        std::fprintf(stderr, "zmrecords: %s: error %d while loading; %d records read before it\n", path.c_str(), err,
+                     db.Count());
+        return false;
+    }
+    return true;
+}
+
+int List(const std::string& path)
+{
+    SimpleDatabase db(platform::Utf8ToCp1252(path).c_str());
+    bool ok = Load(db, path, false);
+    int index = 0;
+    for (LLObj* node = db.Records().Head(); node; node = node->Next(), ++index) {
+        auto* record = static_cast<DBRecord*>(node->Item());
+        std::printf("%3d  '%s'  %u\n", index, IdText(record->GetId()).c_str(), record->GetLength());
+    }
+    return ok ? 0 : 1;
+}
+
+int Dump(const std::string& path, TypeCode id, uint32_t n)
+{
+    SimpleDatabase db(platform::Utf8ToCp1252(path).c_str());
+    bool ok = Load(db, path, false);
+    DBRecord* record = nullptr;
+    if (db.FindRecordNth(n, id, record))
+        return Fail("no record '" + IdText(id) + "' number " + std::to_string(n));
+    const uint8_t* data = record->GetData();
+    for (uint32_t at = 0; at < record->GetLength(); at += 16) {
+        std::printf("%08x ", at);
+        std::string ascii;
+        for (uint32_t i = at; i < at + 16; ++i) {
+            if (i < record->GetLength()) {
+                std::printf(" %02x", data[i]);
+                ascii += std::isprint(data[i]) ? static_cast<char>(data[i]) : '.';
+            } else {
+                std::printf("   ");
+            }
+        }
+        std::printf("  |%s|\n", ascii.c_str());
+    }
+    return ok ? 0 : 1;
+}
+
+int Set(const std::string& path, TypeCode id, const std::string& dataPath)
+{
+    std::ifstream in(dataPath, std::ios::binary);
+    if (!in)
+        return Fail("cannot read " + dataPath);
+    std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SimpleDatabase db(platform::Utf8ToCp1252(path).c_str());
+    if (!Load(db, path, true))
+        return Fail("not written: the file is damaged, and saving would drop what follows the damage");
+    if (ErrorCode err = db.SetRecord(id, data.data(), static_cast<uint32_t>(data.size())))
+        return Fail("cannot set the record: error " + std::to_string(err));
+    if (ErrorCode err = db.Save(false))
+        return Fail("cannot save " + path + ": error " + std::to_string(err));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty())
+        return Usage();
+    TypeCode id = 0;
+    if (args[0] == "list" && args.size() == 2)
+        return List(args[1]);
+    if (args[0] == "dump" && (args.size() == 3 || args.size() == 4)) {
+        if (!ParseId(args[2], id))
+            return Fail("an id has one to four letters: " + args[2]);
+        uint32_t n = args.size() == 4 ? static_cast<uint32_t>(std::strtoul(args[3].c_str(), nullptr, 10)) : 0;
+        return Dump(args[1], id, n);
+    }
+    if (args[0] == "set" && args.size() == 4) {
+        if (!ParseId(args[2], id))
+            return Fail("an id has one to four letters: " + args[2]);
+        return Set(args[1], id, args[3]);
+    }
+    return Usage();
+}
