@@ -3,10 +3,12 @@
 #include "engine/core/AppServices.h"
 #include "engine/core/EngineClock.h"
 #include "engine/core/EventManager.h"
+#include "engine/core/Loader.h"
 #include "engine/core/MemoryPool.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/SystemUtils.h"
 #include "engine/media/MediaServices.h"
+#include "engine/media/graphics/BlitterRegistry.h"
 #include "engine/media/graphics/Display.h"
 #include "engine/media/graphics/OvkSprite.h"
 #include "engine/media/graphics/SdlDisplay.h"
@@ -49,7 +51,10 @@ void ClearService(T*& entry, T* owned)
 Application::~Application()
 {
     ShowSystemCursor();
+    ReleaseBlitters();
     AppServices& services = GetAppServices();
+    ClearService(services.loader, m_loader.get());
+    m_loader.reset();
     // The event manager unregisters this application and frees its posted array, so it
     // goes before the scheduler and the pool.
     ClearService(services.events, m_eventManager.get());
@@ -81,6 +86,8 @@ ErrorCode Application::Startup(const StartupRequest& request)
     m_eventManager = std::make_unique<EventManager>(64);
     services.events = m_eventManager.get();
     m_eventManager->Register(this);
+    m_loader = std::make_unique<Loader>();
+    services.loader = m_loader.get();
 
     if (ErrorCode err = CreateDisplay(request))
         return err;
@@ -88,6 +95,11 @@ ErrorCode Application::Startup(const StartupRequest& request)
     m_lastFrameTime = GetTimeSeconds();
     SetFrameRate(15.0f);
     return kNoError;
+}
+
+void Application::RegisterBlitters()
+{
+    RegisterStandardBlitters();
 }
 
 ErrorCode Application::CreateDisplay(const StartupRequest& request)

@@ -10,6 +10,7 @@
 
 class Display;
 class EventManager;
+class Loader;
 class OvkSprite;
 class MemoryPool;
 class Scheduler;
@@ -80,7 +81,8 @@ public:
     virtual bool Flip();
     virtual bool CanFlip();
     virtual ErrorCode CreateDisplay(const StartupRequest& request);
-    virtual void RegisterBlitters() {}
+    // The shared blitters under their registry keys.
+    virtual void RegisterBlitters();
 
     // Draws and presents at once, outside the frame clock.
     void DrawFrameNow();
@@ -110,6 +112,7 @@ public:
     Display* GetDisplay() const { return m_display.get(); }
     MemoryPool* GetMemoryPool() const { return m_pool.get(); }
     Scheduler* GetScheduler() const { return m_scheduler.get(); }
+    Loader* GetLoader() const { return m_loader.get(); }
     // The current manager: a modal dialog's own while it is shown, else the
     // application's.
     EventManager* GetEventManager() const;
@@ -133,6 +136,7 @@ private:
     std::unique_ptr<MemoryPool> m_pool;
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<EventManager> m_eventManager;
+    std::unique_ptr<Loader> m_loader;
     bool m_cursorSet = false;
     uint16_t m_cursorShowCount = kEngineCursorShown + 1;
     Point m_lastPointer;

@@ -13,6 +13,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemUi.h"
+#include "shell/app/ArchiveSet.h"
 #include "shell/app/ProgramStrings.h"
 
 #include <array>
@@ -58,6 +59,15 @@ ErrorCode GameApp::Init()
     }
     EventManager::SetDoubleClickSeconds(platform::DoubleClickMilliseconds() / 1000.0);
 
+    m_archives = std::make_unique<ArchiveSet>(GetLoader());
+    m_archives->SetDataFolder();
+    if (ErrorCode err = m_archives->ReadSourcePath())
+        return err;  // the set showed its own message
+    if (ErrorCode err = m_archives->OpenAll()) {
+        ShowFatalError(ProgramString(kStringCannotOpenFiles));
+        return err;
+    }
+
     Display* display = GetDisplay();
     DisplayMode mode(640, 480, 16, noFlip ? 0 : DisplayMode::kPageFlip);
     if (WindowedRequested())
@@ -80,9 +90,20 @@ ErrorCode GameApp::Init()
     back->AddDirtyRect(Rect(0, 0, 640, 480), ScreenSurface::kEveryPage);
     display->UpdateScreen();
 
+    // Whole seconds; the main function seeds again afterwards.
+    RandomSeed(static_cast<uint32_t>(static_cast<uint64_t>(GetTimeSeconds())));
     GetScheduler()->SetCapacity(64);
+    SetFrameRate(15.0f);
     SetRunning(true);
     return kNoError;
+}
+
+GameApp::GameApp() = default;
+
+// The archives leave the loader before the engine services go.
+GameApp::~GameApp()
+{
+    m_archives.reset();
 }
 
 void GameApp::Run()

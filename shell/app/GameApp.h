@@ -4,16 +4,25 @@
 
 #include <memory>
 
+class ArchiveSet;
+
 // The game's application object.
 class GameApp : public Application {
 public:
     // The game's start-up: the engine start-up, then the game's own. 0 on success.
     ErrorCode Init();
+    GameApp();
+    ~GameApp() override;
     // Hides the system's cursor over the window, then runs the frame loop.
     void Run() override;
     // The engine cursor goes with the application's activity.
     void Suspend() override;
     void Resume() override;
+
+    ArchiveSet* GetArchiveSet() const { return m_archives.get(); }
+
+private:
+    std::unique_ptr<ArchiveSet> m_archives;
 };
 
 // The program without its entry: a second copy returns 0 at once; otherwise the game

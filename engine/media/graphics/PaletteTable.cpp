@@ -1,5 +1,7 @@
 #include "engine/media/graphics/PaletteTable.h"
 
+#include "engine/core/ResourceBlock.h"
+#include "engine/core/TypeCode.h"
 #include "engine/media/graphics/Palette.h"
 
 #include <algorithm>
@@ -105,6 +107,16 @@ bool PaletteTable::LoadPalette(int32_t slot, const uint8_t* block, size_t size)
     for (uint32_t i = 0; i < kEntries; ++i, block += 4)
         entries[i] = ColorEntry{block[0], block[1], block[2], block[3]};
     return SetPalette(slot, 0, kEntries, entries.data());
+}
+
+bool PaletteTable::LoadPalette(int32_t slot, const char* name)
+{
+    void* data = nullptr;
+    if (LoadResource(MakeTypeCode("PALX"), name, &data) != kNoError)
+        return false;
+    bool loaded = LoadPalette(slot, static_cast<const uint8_t*>(data), ResourceSize(data));
+    ReleaseResource(data);
+    return loaded;
 }
 
 bool PaletteTable::ReleasePalette(int32_t slot)

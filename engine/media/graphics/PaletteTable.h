@@ -49,6 +49,9 @@ public:
     // green, blue, 0). A block of fewer than 256 entries is refused and the slot left
     // as it was.
     bool LoadPalette(int32_t slot, const uint8_t* block, size_t size);
+    // The same from the 'PALX' resource of that name, loaded through the application's
+    // loader and released again; false, the slot as it was, when it cannot be loaded.
+    bool LoadPalette(int32_t slot, const char* name);
     // One reference fewer; the last deletes the palette and empties the slot. False for
     // an out-of-range slot.
     bool ReleasePalette(int32_t slot);

@@ -1,5 +1,10 @@
 #include "engine/media/graphics/FakeDisplay.h"
 
+#include "engine/core/AppServices.h"
+#include "engine/core/ArchiveFixture.h"
+#include "engine/core/Library.h"
+#include "engine/core/Loader.h"
+
 #include "engine/core/Crc32.h"
 #include "engine/media/graphics/Palette.h"
 #include "engine/media/graphics/PaletteTable.h"
@@ -193,6 +198,33 @@ TEST(PaletteTest, EqualsNeedsEqualEntries)
     EXPECT_FALSE(pa.Equals(shorter));
     EXPECT_EQ(shorter.Count(), 16u);
     EXPECT_EQ(shorter.BlendTable()[16], 0x7C1Fu) << "a blend table has at least 256 entries";
+}
+
+} // namespace
+
+namespace {
+
+class PaletteByNameTest : public TempFolderTest {};
+
+TEST_F(PaletteByNameTest, LoadsThroughTheApplicationsLoader)
+{
+    Entries entries = Ramp(9);
+    std::vector<uint8_t> block = PalxBlock(entries);
+    MakeArchive("Lang.dat", {{"PALX", "UI_text.act", std::string(block.begin(), block.end())}});
+    Library library(PathOf("Lang.dat").c_str());
+    Loader loader;
+    ASSERT_EQ(loader.AddLibrary(library), kNoError);
+    GetAppServices().loader = &loader;
+
+    PaletteTable table(16);
+    EXPECT_TRUE(table.LoadPalette(1, "ui_TEXT.act"));
+    ASSERT_NE(table.GetPalette(1), nullptr);
+    EXPECT_EQ(table.GetPalette(1)->Entries()[200], entries[200]);
+    EXPECT_FALSE(table.LoadPalette(1, "missing.act"));
+    EXPECT_EQ(table.ReferenceCount(1), 1u) << "a missing palette leaves the slot as it was";
+
+    GetAppServices().loader = nullptr;
+    EXPECT_FALSE(table.LoadPalette(2, "UI_text.act")) << "no loader, nothing to load from";
 }
 
 } // namespace
