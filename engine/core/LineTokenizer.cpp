@@ -3,7 +3,6 @@
 #include "engine/core/String.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -14,15 +13,6 @@ uint8_t LowerAscii(uint8_t c)
 
 } // namespace
 
-void CopyToBuffer(const String& text, char* buffer, size_t bufferSize)
-{
-    if (!buffer || !bufferSize)
-        return;
-    size_t count = std::min<size_t>(text.Length(), bufferSize - 1);
-    std::memcpy(buffer, text.CStr(), count);
-    buffer[count] = '\0';
-}
-
 LineTokenizer::LineTokenizer(const char* text, uint32_t length) : Tokenizer(text, length) {}
 
 LineTokenizer::LineTokenizer(TypeCode type, const char* name) : Tokenizer(type, name) {}
@@ -32,35 +22,18 @@ bool LineTokenizer::IsSeparator(uint8_t byte) const
     return byte == m_separator || byte == m_lineEnd;
 }
 
-ErrorCode LineTokenizer::SkipSpace()
+bool LineTokenizer::EndsSpace(ErrorCode& result)
 {
-    for (;;) {
-        if (AtEnd())
-            return kErrEndOfText;
-        uint8_t c = *m_position;
-        if (c == m_lineEnd) {
-            m_lineEnded = true;
-            return kNoError;
-        }
-        if (c == m_separator)
-            return kNoError;
-        if (c == '/') {
-            if (Peek(1) == '/') {
-                SkipLineComment(true);
-            } else if (Peek(1) == '*') {
-                if (!SkipBlockComment())
-                    return kErrEndOfText;
-            } else {
-                ++m_position;
-            }
-            continue;
-        }
-        if (c <= ' ') {
-            ++m_position;
-            continue;
-        }
-        return kNoError;
+    if (*m_position == m_lineEnd) {
+        m_lineEnded = true;
+        return true;
     }
+    return Tokenizer::EndsSpace(result);
+}
+
+bool LineTokenizer::EndsBare(uint8_t byte) const
+{
+    return byte == m_separator || byte == m_lineEnd;
 }
 
 ErrorCode LineTokenizer::SkipField()
@@ -69,9 +42,7 @@ ErrorCode LineTokenizer::SkipField()
     while (!AtEnd()) {
         uint8_t c = *m_position;
         if (c == '/' && Peek(1) == '/') {
-            m_position += 2;
-            while (!AtEnd() && *m_position != '\n' && *m_position != m_lineEnd)
-                ++m_position;
+            SkipLineComment(m_lineEnd);
             continue;
         }
         if (c == '/' && Peek(1) == '*') {
@@ -143,7 +114,7 @@ ErrorCode LineTokenizer::ReadBare(const char*& text, uint32_t& length)
     if (ErrorCode err = SkipSpace())
         return err;
     const uint8_t* start = m_position;
-    while (!AtEnd() && *m_position != m_separator && *m_position != m_lineEnd)
+    while (!AtEnd() && !EndsBare(*m_position))
         ++m_position;
     if (AtEnd())
         return kErrEndOfText;

@@ -11,9 +11,6 @@ public:
     LineTokenizer(const char* text, uint32_t length);
     LineTokenizer(TypeCode type, const char* name);
 
-    // Also stops (without consuming it) at the line-end byte and sets the line-ended
-    // flag; a "//" comment ends at LF or CR.
-    ErrorCode SkipSpace() override;
     // Moves just past the next separator or line-end byte outside comments; passing a
     // line-end byte sets the line-ended flag. A "//" comment ends at LF or at the
     // line-end byte, which then ends the field too.
@@ -41,12 +38,17 @@ public:
     // well (with a following LF when the line end is CR); kErrEndOfText when that
     // leaves the position at the end, or when no line end comes.
     virtual ErrorCode NextLine();
-    // After the blanks, the bytes up to the separator or the line-end byte (blanks
-    // inside count, blanks at its end do not): the word's address in the text and its
-    // length. A word that runs to the end of the text gives kErrEndOfText.
+    // After the blanks, the bytes up to a byte that EndsBare (blanks inside count,
+    // blanks at its end do not): the word's address in the text and its length. A word
+    // that runs to the end of the text gives kErrEndOfText.
     virtual ErrorCode ReadBare(const char*& text, uint32_t& length);
 
 protected:
+    // SkipSpace also stops (without consuming it) at the line-end byte and sets the
+    // line-ended flag.
+    bool EndsSpace(ErrorCode& result) override;
+    // Where ReadBare's word ends: the separator or the line-end byte.
+    virtual bool EndsBare(uint8_t byte) const;
     ErrorCode ReadLetterWord(size_t maxLength, char yes, char no, bool& out);
     // The word (quoted or bare) at the position, without the field skip.
     ErrorCode ReadAnyWord(const char*& text, uint32_t& length);
@@ -57,6 +59,3 @@ protected:
     uint8_t m_lineEnd = '\r';
     bool m_lineEnded = false;
 };
-
-// Copies a text into a buffer of bufferSize bytes, cut to fit with its terminator.
-void CopyToBuffer(const String& text, char* buffer, size_t bufferSize);

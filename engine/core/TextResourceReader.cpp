@@ -10,43 +10,24 @@ TextResourceReader::TextResourceReader(const char* text, uint32_t length) : Line
     m_lineEnd = 0;
 }
 
-ErrorCode TextResourceReader::SkipSpace()
+bool TextResourceReader::EndsSpace(ErrorCode& result)
 {
-    for (;;) {
-        if (AtEnd())
-            return kErrEndOfText;
-        uint8_t c = *m_position;
-        if (c == m_separator)
-            return kNoError;
-        if (c == m_lineEnd) {
-            m_lineEnded = true;
-            return kNoError;
-        }
-        if (c == '\r' && Peek(1) != '\n') {
-            ++m_position;
-            if (AtEnd())
-                return kErrEndOfText;
-            if (*m_position != '/')
-                return kNoError;
-            continue;
-        }
-        if (c == '/') {
-            if (Peek(1) == '/') {
-                SkipLineComment(true);
-            } else if (Peek(1) == '*') {
-                if (!SkipBlockComment())
-                    return kErrEndOfText;
-            } else {
-                ++m_position;
-            }
-            continue;
-        }
-        if (c <= ' ') {
-            ++m_position;
-            continue;
-        }
-        return kNoError;
+    if (*m_position == m_separator || LineTokenizer::EndsSpace(result))
+        return true;
+    if (*m_position != '\r' || Peek(1) == '\n')
+        return false;
+    // A lone CR: the skip ends right behind it unless a comment follows.
+    ++m_position;
+    if (AtEnd()) {
+        result = kErrEndOfText;
+        return true;
     }
+    return *m_position != '/' || EndsSpace(result);
+}
+
+bool TextResourceReader::EndsBare(uint8_t byte) const
+{
+    return byte == m_separator || byte == 0 || byte == '\r' || (m_wordMode && byte == ' ');
 }
 
 ErrorCode TextResourceReader::SkipField()
@@ -69,7 +50,7 @@ ErrorCode TextResourceReader::SkipField()
             return kNoError;
         }
         if (c == '/' && Peek(1) == '/') {
-            SkipLineComment(true);
+            SkipLineComment('\r');
             continue;
         }
         if (c == '/' && Peek(1) == '*') {
@@ -85,29 +66,6 @@ ErrorCode TextResourceReader::SkipField()
         return kNoError;
     }
     return kErrEndOfText;
-}
-
-ErrorCode TextResourceReader::ReadBare(const char*& text, uint32_t& length)
-{
-    text = "";
-    length = 0;
-    if (ErrorCode err = SkipSpace())
-        return err;
-    const uint8_t* start = m_position;
-    while (!AtEnd()) {
-        uint8_t c = *m_position;
-        if (c == m_separator || c == 0 || c == '\r' || (m_wordMode && c == ' '))
-            break;
-        ++m_position;
-    }
-    if (AtEnd())
-        return kErrEndOfText;
-    const uint8_t* stop = m_position;
-    while (stop > start && stop[-1] <= ' ')
-        --stop;
-    text = reinterpret_cast<const char*>(start);
-    length = static_cast<uint32_t>(stop - start);
-    return kNoError;
 }
 
 ErrorCode TextResourceReader::SkipLine()

@@ -13,19 +13,19 @@ public:
     void SetWordMode(bool on) { m_wordMode = on; }
     bool WordMode() const { return m_wordMode; }
 
-    // Passes blanks and comments up to the separator or a printable byte; a CR without
-    // an LF after it ends the skip right behind it unless a "/" follows.
-    ErrorCode SkipSpace() override;
     // Moves to the start of the next word, passing at most one field end: a separator,
     // CR LF, a lone CR, or a space followed by a printable byte.
     ErrorCode SkipField() override;
-    // The bytes up to the separator, a zero byte, a CR or, in word mode, a space.
-    ErrorCode ReadBare(const char*& text, uint32_t& length) override;
     // Moves past the next CR (and an LF right after it); kErrEndOfText when that
     // reaches the end.
     virtual ErrorCode SkipLine();
 
 protected:
+    // SkipSpace stops at the separator and the line-end byte; a CR without an LF after
+    // it ends the skip right behind it unless a "/" follows.
+    bool EndsSpace(ErrorCode& result) override;
+    // A bare word ends at the separator, a zero byte, a CR or, in word mode, a space.
+    bool EndsBare(uint8_t byte) const override;
     ErrorCode AfterTerm(bool operatorSeen, bool& stop) override;
 
 private:

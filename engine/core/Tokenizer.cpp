@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -47,6 +48,15 @@ int32_t Apply(int32_t accumulator, uint8_t op, int32_t term)
 }
 
 } // namespace
+
+void CopyToBuffer(const String& text, char* buffer, size_t bufferSize)
+{
+    if (!buffer || !bufferSize)
+        return;
+    size_t count = std::min<size_t>(text.Length(), bufferSize - 1);
+    std::memcpy(buffer, text.CStr(), count);
+    buffer[count] = '\0';
+}
 
 Tokenizer::Tokenizer(const char* text, uint32_t length)
     : m_start(text ? reinterpret_cast<const uint8_t*>(text) : kEmptyText),
@@ -112,10 +122,10 @@ bool Tokenizer::IsSeparator(uint8_t byte) const
     return byte == m_separator;
 }
 
-void Tokenizer::SkipLineComment(bool alsoCr)
+void Tokenizer::SkipLineComment(uint8_t otherEnd)
 {
     m_position += 2;
-    while (!AtEnd() && *m_position != '\n' && !(alsoCr && *m_position == '\r'))
+    while (!AtEnd() && *m_position != '\n' && *m_position != otherEnd)
         ++m_position;
 }
 
@@ -131,17 +141,23 @@ bool Tokenizer::SkipBlockComment()
     return false;
 }
 
+bool Tokenizer::EndsSpace(ErrorCode&)
+{
+    return *m_position == m_separator;
+}
+
 ErrorCode Tokenizer::SkipSpace()
 {
     for (;;) {
         if (AtEnd())
             return kErrEndOfText;
+        ErrorCode result = kNoError;
+        if (EndsSpace(result))
+            return result;
         uint8_t c = *m_position;
-        if (c == m_separator)
-            return kNoError;
         if (c == '/') {
             if (Peek(1) == '/') {
-                SkipLineComment(true);
+                SkipLineComment('\r');
             } else if (Peek(1) == '*') {
                 if (!SkipBlockComment())
                     return kErrEndOfText;
@@ -158,12 +174,20 @@ ErrorCode Tokenizer::SkipSpace()
     }
 }
 
+ErrorCode Tokenizer::SkipSpaceOrField()
+{
+    ErrorCode err = SkipSpace();
+    if (err)
+        SkipField();
+    return err;
+}
+
 ErrorCode Tokenizer::SkipField()
 {
     while (!AtEnd()) {
         uint8_t c = *m_position;
         if (c == '/' && Peek(1) == '/') {
-            SkipLineComment(false);
+            SkipLineComment('\n');
             continue;
         }
         ++m_position;
@@ -239,10 +263,8 @@ ErrorCode Tokenizer::ReadExpression(int32_t& out)
 ErrorCode Tokenizer::ReadNumber(int32_t& out)
 {
     out = 0;
-    if (ErrorCode err = SkipSpace()) {
-        SkipField();
+    if (ErrorCode err = SkipSpaceOrField())
         return err;
-    }
     bool negative = false;
     if (*m_position == '-') {
         negative = true;
@@ -276,36 +298,34 @@ ErrorCode Tokenizer::ReadNumberInRange(int32_t& out, int32_t low, int32_t high, 
     return kNoError;
 }
 
-ErrorCode Tokenizer::ReadInt8(int8_t& out)
+template <class T>
+ErrorCode Tokenizer::ReadNarrow(T& out)
 {
     int32_t value = 0;
-    ErrorCode err = ReadNumberInRange(value, -128, 127, true);
-    out = static_cast<int8_t>(value);
+    ErrorCode err = ReadNumberInRange(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(),
+                                      std::is_signed_v<T>);
+    out = static_cast<T>(value);
     return err;
+}
+
+ErrorCode Tokenizer::ReadInt8(int8_t& out)
+{
+    return ReadNarrow(out);
 }
 
 ErrorCode Tokenizer::ReadUInt8(uint8_t& out)
 {
-    int32_t value = 0;
-    ErrorCode err = ReadNumberInRange(value, 0, 255, false);
-    out = static_cast<uint8_t>(value);
-    return err;
+    return ReadNarrow(out);
 }
 
 ErrorCode Tokenizer::ReadInt16(int16_t& out)
 {
-    int32_t value = 0;
-    ErrorCode err = ReadNumberInRange(value, -32768, 32767, true);
-    out = static_cast<int16_t>(value);
-    return err;
+    return ReadNarrow(out);
 }
 
 ErrorCode Tokenizer::ReadUInt16(uint16_t& out)
 {
-    int32_t value = 0;
-    ErrorCode err = ReadNumberInRange(value, 0, 65535, false);
-    out = static_cast<uint16_t>(value);
-    return err;
+    return ReadNarrow(out);
 }
 
 ErrorCode Tokenizer::ReadInt32(int32_t& out)
@@ -345,18 +365,23 @@ ErrorCode Tokenizer::ReadBraced(int16_t* values, int count)
     return kNoError;
 }
 
-ErrorCode Tokenizer::ReadPoint(Point& out)
+ErrorCode Tokenizer::OpenBrace()
 {
-    out = Point();
-    if (ErrorCode err = SkipSpace()) {
-        SkipField();
+    if (ErrorCode err = SkipSpaceOrField())
         return err;
-    }
     if (*m_position != '{') {
         SkipField();
         return kErrSyntax;
     }
     ++m_position;
+    return kNoError;
+}
+
+ErrorCode Tokenizer::ReadPoint(Point& out)
+{
+    out = Point();
+    if (ErrorCode err = OpenBrace())
+        return err;
     int16_t values[2];
     if (ErrorCode err = ReadBraced(values, 2))
         return err;
@@ -367,19 +392,10 @@ ErrorCode Tokenizer::ReadPoint(Point& out)
 ErrorCode Tokenizer::ReadRect(Rect& out)
 {
     out = Rect();
-    if (ErrorCode err = SkipSpace()) {
-        SkipField();
+    if (ErrorCode err = OpenBrace())
         return err;
-    }
-    if (*m_position != '{') {
-        SkipField();
-        return kErrSyntax;
-    }
-    ++m_position;
-    if (ErrorCode err = SkipSpace()) {
-        SkipField();
+    if (ErrorCode err = SkipSpaceOrField())
         return err;
-    }
     if (*m_position == '{') {
         ++m_position;
         int16_t offset[2];
@@ -483,11 +499,7 @@ ErrorCode Tokenizer::ReadString(char* buffer, size_t bufferSize)
 {
     String text;
     ErrorCode err = ReadString(text);
-    if (buffer && bufferSize) {
-        size_t count = std::min<size_t>(text.Length(), bufferSize - 1);
-        std::memcpy(buffer, text.CStr(), count);
-        buffer[count] = '\0';
-    }
+    CopyToBuffer(text, buffer, bufferSize);
     return err;
 }
 

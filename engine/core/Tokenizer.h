@@ -55,7 +55,8 @@ public:
     // The text between matching quotes: its address inside the text and its length.
     // The field is not skipped.
     virtual ErrorCode ReadQuoted(const char*& text, uint32_t& length);
-    // Passes blanks and comments; stops at the separator or at a printable byte.
+    // Passes blanks and comments; stops where EndsSpace says (at the separator here) or
+    // at a printable byte.
     virtual ErrorCode SkipSpace();
 
     uint32_t Position() const { return static_cast<uint32_t>(m_position - m_start); }
@@ -90,10 +91,15 @@ protected:
     // The byte at offset from the position, 0 past the end.
     uint8_t Peek(size_t offset = 0) const { return m_position + offset < m_end ? m_position[offset] : 0; }
     bool Has(size_t count) const { return static_cast<size_t>(m_end - m_position) >= count; }
-    // Passes a "//" comment up to (not past) the next LF, or LF or CR when alsoCr.
-    void SkipLineComment(bool alsoCr);
+    // Passes a "//" comment up to (not past) the next LF or otherEnd byte.
+    void SkipLineComment(uint8_t otherEnd);
     // Passes a "/*" comment and its "*/"; false when it runs to the end of the text.
     bool SkipBlockComment();
+    // Asked by SkipSpace at each byte before it passes blanks and comments: true ends the
+    // skip there with result (kNoError unless set). The tokenizer stops at the separator.
+    virtual bool EndsSpace(ErrorCode& result);
+    // SkipSpace; when it fails, the field is skipped as well.
+    ErrorCode SkipSpaceOrField();
     // Whether the byte may follow a term in this reader's expressions; the text
     // resource reader answers differently.
     virtual ErrorCode AfterTerm(bool operatorSeen, bool& stop);
@@ -111,5 +117,13 @@ protected:
 private:
     void Load(TypeCode type, const char* name);
     ErrorCode ReadNumberInRange(int32_t& out, int32_t low, int32_t high, bool signedForm);
+    // ReadNumberInRange over the range of T, signed forms for signed T.
+    template <class T>
+    ErrorCode ReadNarrow(T& out);
+    // Passes the blanks and a "{"; anything else skips the field.
+    ErrorCode OpenBrace();
     ErrorCode ReadBraced(int16_t* values, int count);
 };
+
+// Copies a text into a buffer of bufferSize bytes, cut to fit with its terminator.
+void CopyToBuffer(const String& text, char* buffer, size_t bufferSize);
