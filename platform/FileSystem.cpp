@@ -161,6 +161,25 @@ int OpenFlags(FileAccess access)
     return O_RDONLY;
 }
 
+// Calls read(2) or write(2) until count bytes have moved or a call moves none, again
+// after an interruption; *done counts the bytes moved.
+template <class Call, class Byte>
+FileError TransferAll(Call call, int fd, Byte* bytes, size_t count, size_t* done)
+{
+    while (*done < count) {
+        ssize_t n = call(fd, bytes + *done, count - *done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return FromErrno(errno);
+        }
+        if (n == 0)
+            break;
+        *done += static_cast<size_t>(n);
+    }
+    return FileError::None;
+}
+
 } // namespace
 
 std::string NativePath(std::string_view path)
@@ -245,13 +264,7 @@ FileError NativeFile::Open(std::string_view path, FileAccess access)
         ::close(fd);
         return FileError::AccessDenied;
     }
-    if (FileError err = LockFor(fd, access); err != FileError::None) {
-        ::close(fd);
-        return err;
-    }
-    m_fd = fd;
-    m_access = access;
-    return FileError::None;
+    return Adopt(fd, access);
 }
 
 FileError NativeFile::Create(std::string_view path, FileAccess access)
@@ -261,6 +274,11 @@ FileError NativeFile::Create(std::string_view path, FileAccess access)
     int fd = ::open(native.c_str(), OpenFlags(access) | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return ErrorForPath(errno, native);
+    return Adopt(fd, access);
+}
+
+FileError NativeFile::Adopt(int fd, FileAccess access)
+{
     if (FileError err = LockFor(fd, access); err != FileError::None) {
         ::close(fd);
         return err;
@@ -289,19 +307,7 @@ FileError NativeFile::Read(void* buffer, size_t count, size_t* done)
         return FileError::InvalidHandle;
     if (m_access == FileAccess::Write)
         return FileError::AccessDenied;
-    auto* bytes = static_cast<uint8_t*>(buffer);
-    while (*done < count) {
-        ssize_t n = ::read(m_fd, bytes + *done, count - *done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return FromErrno(errno);
-        }
-        if (n == 0)
-            break;
-        *done += static_cast<size_t>(n);
-    }
-    return FileError::None;
+    return TransferAll(::read, m_fd, static_cast<uint8_t*>(buffer), count, done);
 }
 
 FileError NativeFile::Write(const void* buffer, size_t count, size_t* done)
@@ -311,19 +317,7 @@ FileError NativeFile::Write(const void* buffer, size_t count, size_t* done)
         return FileError::InvalidHandle;
     if (m_access == FileAccess::Read)
         return FileError::AccessDenied;
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    while (*done < count) {
-        ssize_t n = ::write(m_fd, bytes + *done, count - *done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return FromErrno(errno);
-        }
-        if (n == 0)
-            break;
-        *done += static_cast<size_t>(n);
-    }
-    return FileError::None;
+    return TransferAll(::write, m_fd, static_cast<const uint8_t*>(buffer), count, done);
 }
 
 FileError NativeFile::Tell(uint64_t* position)

@@ -69,6 +69,10 @@ public:
     FileError SetModificationTime(int64_t utcSeconds);
 
 private:
+    // Locks a newly opened descriptor for the access and keeps it; closes it when the
+    // lock is refused.
+    FileError Adopt(int fd, FileAccess access);
+
     int m_fd = -1;
     FileAccess m_access = FileAccess::Read;
 };

@@ -68,6 +68,32 @@ bool EndsWithNoCase(const std::string& name, const char* ending, size_t endingLe
     return true;
 }
 
+// A 64-bit size or position as the 32 bits the engine keeps; larger: kErrGeneric.
+ErrorCode To32Bits(uint64_t value, uint32_t* out)
+{
+    if (value > std::numeric_limits<uint32_t>::max())
+        return kErrGeneric;
+    *out = static_cast<uint32_t>(value);
+    return kNoError;
+}
+
+// Read and Write around the handle's transfer, which answers the bytes it moved.
+template <class Transfer>
+ErrorCode TransferBytes(bool open, uint32_t count, uint32_t* countOut, Transfer transfer)
+{
+    if (countOut)
+        *countOut = 0;
+    if (!open)
+        return kErrNotOpen;
+    size_t done = 0;
+    platform::FileError err = transfer(&done);
+    if (countOut)
+        *countOut = static_cast<uint32_t>(done);
+    if (err != platform::FileError::None)
+        return MapLastError(err);
+    return done < count ? kErrShortTransfer : kNoError;
+}
+
 // The listing shared by files and folders.
 template <class Keep>
 ErrorCode ListEntries(const char* folder, LinkedList& list, int32_t* countOut, ErrorCode unreadable, Keep keep)
@@ -148,17 +174,26 @@ File::~File()
         Close();
 }
 
-ErrorCode File::Open(int32_t mode)
+ErrorCode File::OpenHandle(int32_t mode, bool create)
 {
-    if (m_open)
-        return kNoError;
     if (!ValidMode(mode))
         return kErrBadFileName;
-    if (platform::FileError err = m_handle.Open(View(m_path), AccessFor(mode)); err != platform::FileError::None)
+    if (create)
+        MakeFolders(m_path);
+    platform::FileError err = create ? m_handle.Create(View(m_path), AccessFor(mode))
+                                     : m_handle.Open(View(m_path), AccessFor(mode));
+    if (err != platform::FileError::None)
         return MapLastError(err);
     m_open = true;
     m_mode = mode;
     return kNoError;
+}
+
+ErrorCode File::Open(int32_t mode)
+{
+    if (m_open)
+        return kNoError;
+    return OpenHandle(mode, false);
 }
 
 ErrorCode File::Close()
@@ -176,14 +211,7 @@ ErrorCode File::Create(int32_t mode, TypeCode /*type*/, TypeCode /*creator*/)
 {
     if (m_open)
         return kErrFileExists;
-    if (!ValidMode(mode))
-        return kErrBadFileName;
-    MakeFolders(m_path);
-    if (platform::FileError err = m_handle.Create(View(m_path), AccessFor(mode)); err != platform::FileError::None)
-        return MapLastError(err);
-    m_open = true;
-    m_mode = mode;
-    return kNoError;
+    return OpenHandle(mode, true);
 }
 
 bool File::Exists() const
@@ -193,32 +221,12 @@ bool File::Exists() const
 
 ErrorCode File::Read(void* buffer, uint32_t count, uint32_t* countOut)
 {
-    if (countOut)
-        *countOut = 0;
-    if (!m_open)
-        return kErrNotOpen;
-    size_t done = 0;
-    platform::FileError err = m_handle.Read(buffer, count, &done);
-    if (countOut)
-        *countOut = static_cast<uint32_t>(done);
-    if (err != platform::FileError::None)
-        return MapLastError(err);
-    return done < count ? kErrShortTransfer : kNoError;
+    return TransferBytes(m_open, count, countOut, [&](size_t* done) { return m_handle.Read(buffer, count, done); });
 }
 
 ErrorCode File::Write(const void* buffer, uint32_t count, uint32_t* countOut)
 {
-    if (countOut)
-        *countOut = 0;
-    if (!m_open)
-        return kErrNotOpen;
-    size_t done = 0;
-    platform::FileError err = m_handle.Write(buffer, count, &done);
-    if (countOut)
-        *countOut = static_cast<uint32_t>(done);
-    if (err != platform::FileError::None)
-        return MapLastError(err);
-    return done < count ? kErrShortTransfer : kNoError;
+    return TransferBytes(m_open, count, countOut, [&](size_t* done) { return m_handle.Write(buffer, count, done); });
 }
 
 ErrorCode File::WriteByte(uint8_t byte)
@@ -255,10 +263,7 @@ ErrorCode File::Tell(uint32_t* position)
     uint64_t at = 0;
     if (platform::FileError err = m_handle.Tell(&at); err != platform::FileError::None)
         return MapLastError(err);
-    if (at > std::numeric_limits<uint32_t>::max())
-        return kErrGeneric;
-    *position = static_cast<uint32_t>(at);
-    return kNoError;
+    return To32Bits(at, position);
 }
 
 ErrorCode File::Seek(int32_t distance, int32_t origin)
@@ -279,10 +284,7 @@ ErrorCode File::GetSize(uint32_t* size)
     uint64_t bytes = 0;
     if (platform::FileError err = m_handle.Size(&bytes); err != platform::FileError::None)
         return MapLastError(err);
-    if (bytes > std::numeric_limits<uint32_t>::max())
-        return kErrGeneric;
-    *size = static_cast<uint32_t>(bytes);
-    return kNoError;
+    return To32Bits(bytes, size);
 }
 
 ErrorCode File::SetSize(uint32_t size)
@@ -329,7 +331,7 @@ ErrorCode File::GetFullPath(String& out) const
     return kNoError;
 }
 
-ErrorCode File::GetModificationTime(DateTime& out)
+ErrorCode File::GetTime(DateTime& out, bool creation)
 {
     TemporaryOpen scope(*this, kRead);
     if (scope.Result())
@@ -337,20 +339,18 @@ ErrorCode File::GetModificationTime(DateTime& out)
     int64_t modified = 0, created = 0;
     if (platform::FileError err = m_handle.Times(&modified, &created); err != platform::FileError::None)
         return MapLastError(err);
-    out.FromSystemTime(platform::UtcFromUnixSeconds(modified));
+    out.FromSystemTime(platform::UtcFromUnixSeconds(creation ? created : modified));
     return kNoError;
+}
+
+ErrorCode File::GetModificationTime(DateTime& out)
+{
+    return GetTime(out, false);
 }
 
 ErrorCode File::GetCreationTime(DateTime& out)
 {
-    TemporaryOpen scope(*this, kRead);
-    if (scope.Result())
-        return scope.Result();
-    int64_t modified = 0, created = 0;
-    if (platform::FileError err = m_handle.Times(&modified, &created); err != platform::FileError::None)
-        return MapLastError(err);
-    out.FromSystemTime(platform::UtcFromUnixSeconds(created));
-    return kNoError;
+    return GetTime(out, true);
 }
 
 ErrorCode File::SetModificationTime(const DateTime& time)

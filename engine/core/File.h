@@ -90,6 +90,11 @@ private:
     // Opens a closed file for one operation and closes it again on leaving.
     class TemporaryOpen;
 
+    // The handle opened (or, with create, made) in the mode, after the mode's check.
+    ErrorCode OpenHandle(int32_t mode, bool create);
+    // The file's modification time, or its creation time with creation set.
+    ErrorCode GetTime(DateTime& out, bool creation);
+
     String m_path;
     bool m_open = false;
     int32_t m_mode = 0;
