@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/core/ListLinks.h"
-#include "engine/core/Obj.h"
+#include "engine/core/NodeList.h"
 
 #include <cstdint>
 
@@ -29,32 +28,19 @@ private:
 };
 
 // A list of signed 32-bit integers.
-class LinkedIntList : public Obj {
+class LinkedIntList : public NodeList<LinkedIntList, LLIntObj, IntIterator, int16_t> {
 public:
     static constexpr char kClassPath[] = ":Obj::LinkedIntList:";
     const char* ClassPath() const override { return kClassPath; }
 
     LinkedIntList() = default;
     ~LinkedIntList() override { Clear(); }
-    LinkedIntList(const LinkedIntList&) = delete;
-    LinkedIntList& operator=(const LinkedIntList&) = delete;
 
     LLIntObj* Append(int32_t value) { return LinkNew(value, nullptr); }
     LLIntObj* InsertBefore(const IntIterator& at, int32_t value);
-    void RemoveAt(IntIterator& at);
-    void Unlink(LLIntObj* node);
-    void Clear();
-
-    int16_t Count() const { return m_count; }
-    LLIntObj* Head() const { return m_links.head; }
-    LLIntObj* Tail() const { return m_links.tail; }
 
 protected:
     LLIntObj* LinkNew(int32_t value, LLIntObj* before);
-
-private:
-    int16_t m_count = 0;
-    ListLinks<LLIntObj> m_links;
 };
 
 class LinkedIntOrderedList : public LinkedIntList {
@@ -72,23 +58,12 @@ private:
     OrderFunction m_order;
 };
 
-class IntIterator : public Obj {
+class IntIterator : public NodeIterator<LinkedIntList, LLIntObj> {
 public:
     static constexpr char kClassPath[] = ":Obj::IntIterator:";
     const char* ClassPath() const override { return kClassPath; }
 
-    explicit IntIterator(LinkedIntList& list) : m_list(&list), m_current(list.Head()) {}
+    explicit IntIterator(LinkedIntList& list) : NodeIterator(list) {}
 
-    bool More() const { return m_current != nullptr; }
-    LLIntObj* Current() const { return m_current; }
     int32_t Value() const { return m_current->Value(); }
-    void Next() { m_current = m_current ? m_current->Next() : nullptr; }
-    void Prev() { m_current = m_current ? m_current->Prev() : nullptr; }
-    void Reset() { m_current = m_list->Head(); }
-    void SetCurrent(LLIntObj* node) { m_current = node; }
-    bool RemoveAndAdvance();
-
-private:
-    LinkedIntList* m_list;
-    LLIntObj* m_current;
 };

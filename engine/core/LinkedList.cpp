@@ -2,22 +2,7 @@
 
 LLObj* LinkedList::LinkNew(Obj* item, LLObj* before)
 {
-    LLObj* node = new LLObj(item);
-    m_links.LinkBefore(node, before);
-    ++m_count;
-    return node;
-}
-
-void LinkedList::Relink(LLObj* node, LLObj* before)
-{
-    m_links.LinkBefore(node, before);
-    ++m_count;
-}
-
-void LinkedList::Detach(LLObj* node)
-{
-    m_links.Detach(node);
-    --m_count;
+    return LinkNode(new LLObj(item), before);
 }
 
 LLObj* LinkedList::Append(Obj* item)
@@ -59,12 +44,6 @@ void LinkedList::Remove(Obj* item)
     }
 }
 
-void LinkedList::RemoveAt(Iterator& at)
-{
-    if (at.Current())
-        Unlink(at.Current());
-}
-
 void LinkedList::Unlink(LLObj* node)
 {
     // Detached before the item goes, so an item whose destructor touches this list
@@ -76,15 +55,9 @@ void LinkedList::Unlink(LLObj* node)
         delete item;
 }
 
-void LinkedList::Clear()
-{
-    while (m_links.head)
-        Unlink(m_links.head);
-}
-
 void LinkedList::Sort(OrderFunction order)
 {
-    if (m_count < 2)
+    if (Count() < 2)
         return;
     LLObj* current = m_links.head;
     while (current != m_links.tail) {
@@ -120,15 +93,5 @@ void LinkedOrderedList::Reposition(Iterator& at)
     if (!node)
         return;
     Detach(node);
-    Relink(node, FindPlace(node->Item()));
-}
-
-bool Iterator::RemoveAndAdvance()
-{
-    if (!m_current)
-        return false;
-    LLObj* next = m_current->Next();
-    m_list->Unlink(m_current);
-    m_current = next;
-    return true;
+    LinkNode(node, FindPlace(node->Item()));
 }

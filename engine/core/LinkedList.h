@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/core/ListLinks.h"
-#include "engine/core/Obj.h"
+#include "engine/core/NodeList.h"
 
 #include <cstdint>
 
@@ -31,7 +30,7 @@ private:
 
 // The engine's list of objects. An owning list deletes an item whenever its node is
 // removed, and when the list is cleared or destroyed.
-class LinkedList : public Obj {
+class LinkedList : public NodeList<LinkedList, LLObj, Iterator, int16_t> {
 public:
     static constexpr char kClassPath[] = ":Obj::LinkedList:";
     const char* ClassPath() const override { return kClassPath; }
@@ -41,8 +40,6 @@ public:
 
     explicit LinkedList(bool ownsItems = false) : m_ownsItems(ownsItems) {}
     ~LinkedList() override { Clear(); }
-    LinkedList(const LinkedList&) = delete;
-    LinkedList& operator=(const LinkedList&) = delete;
 
     LLObj* Append(Obj* item);
     LLObj* Prepend(Obj* item);
@@ -52,28 +49,19 @@ public:
     // to the node, otherwise it is left untouched.
     bool Find(const Obj* item, Iterator* at = nullptr) const;
     void Remove(Obj* item);
-    // Removes the iterator's node; move the iterator on before using it again.
-    void RemoveAt(Iterator& at);
+    // Deletes the node, and its item when the list owns its items.
     void Unlink(LLObj* node);
-    void Clear();
     // Stable insertion sort by the order function.
     void Sort(OrderFunction order);
 
-    int16_t Count() const { return m_count; }
     bool IsEmpty() const { return m_links.head == nullptr; }
-    LLObj* Head() const { return m_links.head; }
-    LLObj* Tail() const { return m_links.tail; }
     bool OwnsItems() const { return m_ownsItems; }
 
 protected:
     LLObj* LinkNew(Obj* item, LLObj* before);
-    void Relink(LLObj* node, LLObj* before);
-    void Detach(LLObj* node);
 
 private:
     bool m_ownsItems;
-    int16_t m_count = 0;
-    ListLinks<LLObj> m_links;
 };
 
 // A list kept in the order of its order function.
@@ -98,29 +86,15 @@ private:
 };
 
 // Walks a LinkedList; a null current node means past the end.
-class Iterator : public Obj {
+class Iterator : public NodeIterator<LinkedList, LLObj> {
 public:
     static constexpr char kClassPath[] = ":Obj::Iterator:";
     const char* ClassPath() const override { return kClassPath; }
 
-    explicit Iterator(LinkedList& list) : m_list(&list), m_current(list.Head()) {}
+    explicit Iterator(LinkedList& list) : NodeIterator(list) {}
 
-    bool More() const { return m_current != nullptr; }
-    LLObj* Current() const { return m_current; }
     Obj* Item() const { return m_current ? m_current->Item() : nullptr; }
     template <class T>
     T* ItemAs() const { return static_cast<T*>(Item()); }
-
-    void Next() { m_current = m_current ? m_current->Next() : nullptr; }
-    void Prev() { m_current = m_current ? m_current->Prev() : nullptr; }
-    void Reset() { m_current = m_list->Head(); }
-    void SetCurrent(LLObj* node) { m_current = node; }
     LinkedList& List() const { return *m_list; }
-
-    // Removes the current node and moves to the next; false when there is none.
-    bool RemoveAndAdvance();
-
-private:
-    LinkedList* m_list;
-    LLObj* m_current;
 };
