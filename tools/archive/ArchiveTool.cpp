@@ -23,6 +23,7 @@
 #include "engine/core/String.h"
 #include "engine/core/StringList.h"
 #include "platform/TextEncoding.h"
+#include "tools/common/ToolSupport.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,7 +31,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -60,16 +60,6 @@ std::string EngineText(const std::string& utf8)
     return platform::Utf8ToCp1252(utf8);
 }
 
-bool ParseType(const std::string& cp1252, TypeCode& type)
-{
-    if (cp1252.empty() || cp1252.size() > 4)
-        return false;
-    std::string padded = cp1252;
-    padded.resize(4, ' ');
-    type = ReadTypeCode(reinterpret_cast<const uint8_t*>(padded.data()));
-    return true;
-}
-
 // The type's letters without the blanks that fill a short one.
 std::string TypeText(TypeCode type)
 {
@@ -77,15 +67,6 @@ std::string TypeText(TypeCode type)
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
     return text;
-}
-
-bool ReadWholeFile(const fs::path& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 bool WriteWholeFile(const fs::path& path, const void* data, size_t size)
@@ -132,7 +113,7 @@ std::string WithCrLf(const std::string& text)
 bool PrepareSource(TypeCode type, const fs::path& path, Source& source, std::string& problem)
 {
     source.name = EngineText(path.filename().string());
-    if (!ReadWholeFile(path, source.bytes)) {
+    if (!tools::ReadWholeFile(path, source.bytes)) {
         problem = "cannot read " + path.string();
         return false;
     }
@@ -167,7 +148,7 @@ int Create(const std::string& archivePath, const fs::path& folder, uint16_t valu
 
     for (const fs::path& typeFolder : typeFolders) {
         TypeCode type = 0;
-        if (!ParseType(EngineText(typeFolder.filename().string()), type))
+        if (!tools::ParseTypeCode(EngineText(typeFolder.filename().string()), type))
             return Fail("folder " + typeFolder.string() + " does not name a type of one to four letters");
         std::vector<fs::path> files;
         for (const fs::directory_entry& entry : fs::directory_iterator(typeFolder)) {
@@ -227,14 +208,21 @@ int OpenForReading(Library& library, const std::string& archivePath)
     return 0;
 }
 
+int OpenAndList(Library& library, const std::string& archivePath, std::vector<Listed>& entries)
+{
+    if (int failed = OpenForReading(library, archivePath))
+        return failed;
+    if (!ListEntries(library, entries))
+        return Fail("cannot list " + archivePath);
+    return 0;
+}
+
 int List(const std::string& archivePath)
 {
     Library library(EngineText(archivePath).c_str());
-    if (int failed = OpenForReading(library, archivePath))
-        return failed;
     std::vector<Listed> entries;
-    if (!ListEntries(library, entries))
-        return Fail("cannot list " + archivePath);
+    if (int failed = OpenAndList(library, archivePath, entries))
+        return failed;
     for (const Listed& e : entries)
         std::printf("%-4s %10u %s\n", TypeText(e.type).c_str(), e.size, platform::Cp1252ToUtf8(e.name).c_str());
     return 0;
@@ -257,7 +245,7 @@ int Extract(const std::string& archivePath, const std::string& typeText, const s
             const std::string& output)
 {
     TypeCode type = 0;
-    if (!ParseType(EngineText(typeText), type))
+    if (!tools::ParseTypeCode(EngineText(typeText), type))
         return Fail("a type has one to four letters: " + typeText);
     Library library(EngineText(archivePath).c_str());
     if (int failed = OpenForReading(library, archivePath))
@@ -268,11 +256,9 @@ int Extract(const std::string& archivePath, const std::string& typeText, const s
 int Unpack(const std::string& archivePath, const fs::path& folder)
 {
     Library library(EngineText(archivePath).c_str());
-    if (int failed = OpenForReading(library, archivePath))
-        return failed;
     std::vector<Listed> entries;
-    if (!ListEntries(library, entries))
-        return Fail("cannot list " + archivePath);
+    if (int failed = OpenAndList(library, archivePath, entries))
+        return failed;
     for (const Listed& e : entries) {
         fs::path typeFolder = folder / platform::Cp1252ToUtf8(TypeText(e.type));
         std::error_code error;

@@ -9,12 +9,11 @@
 #include "engine/core/DBRecord.h"
 #include "engine/core/Database.h"
 #include "platform/TextEncoding.h"
+#include "tools/common/ToolSupport.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,16 +32,6 @@ int Usage()
                  "       zmrecords dump <file> <id> [n]\n"
                  "       zmrecords set <file> <id> <data file>\n");
     return 2;
-}
-
-bool ParseId(const std::string& text, TypeCode& id)
-{
-    if (text.empty() || text.size() > 4)
-        return false;
-    std::string padded = text;
-    padded.resize(4, ' ');
-    id = ReadTypeCode(reinterpret_cast<const uint8_t*>(padded.data()));
-    return true;
 }
 
 std::string IdText(TypeCode id)
@@ -107,10 +96,9 @@ int Dump(const std::string& path, TypeCode id, uint32_t n)
 
 int Set(const std::string& path, TypeCode id, const std::string& dataPath)
 {
-    std::ifstream in(dataPath, std::ios::binary);
-    if (!in)
+    std::string data;
+    if (!tools::ReadWholeFile(dataPath, data))
         return Fail("cannot read " + dataPath);
-    std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     SimpleDatabase db(platform::Utf8ToCp1252(path).c_str());
     if (!Load(db, path, true))
         return Fail("not written: the file is damaged, and saving would drop what follows the damage");
@@ -132,13 +120,13 @@ int main(int argc, char** argv)
     if (args[0] == "list" && args.size() == 2)
         return List(args[1]);
     if (args[0] == "dump" && (args.size() == 3 || args.size() == 4)) {
-        if (!ParseId(args[2], id))
+        if (!tools::ParseTypeCode(args[2], id))
             return Fail("an id has one to four letters: " + args[2]);
         uint32_t n = args.size() == 4 ? static_cast<uint32_t>(std::strtoul(args[3].c_str(), nullptr, 10)) : 0;
         return Dump(args[1], id, n);
     }
     if (args[0] == "set" && args.size() == 4) {
-        if (!ParseId(args[2], id))
+        if (!tools::ParseTypeCode(args[2], id))
             return Fail("an id has one to four letters: " + args[2]);
         return Set(args[1], id, args[3]);
     }
