@@ -1,36 +1,16 @@
 #include "platform/DisplayInstance.h"
 
+#include "support/RuntimeFolderTest.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
-class DisplayInstanceTest : public ::testing::Test {
+class DisplayInstanceTest : public RuntimeFolderTest {
 protected:
-    void SetUp() override
-    {
-        dir = std::filesystem::temp_directory_path() / ("zm-display-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        const char* old = std::getenv("XDG_RUNTIME_DIR");
-        saved = old ? old : "";
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (saved.empty())
-            unsetenv("XDG_RUNTIME_DIR");
-        else
-            setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-        std::filesystem::remove_all(dir);
-    }
-
-    std::filesystem::path dir;
-    std::string saved;
+    DisplayInstanceTest() : RuntimeFolderTest("zm-display-") {}
 };
 
 TEST_F(DisplayInstanceTest, SecondHolderIsRefusedUntilTheFirstGoes)

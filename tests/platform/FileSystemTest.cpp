@@ -1,35 +1,27 @@
 #include "platform/FileSystem.h"
 
+#include "support/TempFolderTest.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace platform;
 
-class FileSystemTest : public ::testing::Test {
+class FileSystemTest : public TempFolderTest {
 protected:
+    FileSystemTest() : TempFolderTest("zm-fs-") {}
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "zm-fs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_NO_FATAL_FAILURE(TempFolderTest::SetUp());
         root = dir.string();
     }
-    void TearDown() override { fs::remove_all(dir); }
-    void Touch(const std::string& rest) const
-    {
-        fs::create_directories((dir / rest).parent_path());
-        std::ofstream(dir / rest) << rest;
-    }
+    void Touch(const std::string& rest) const { WriteBytes(rest, rest); }
 
-    fs::path dir;
     std::string root;
 };
 

@@ -1,23 +1,19 @@
 #include "platform/InstanceLock.h"
 
+#include "support/RuntimeFolderTest.h"
+#include "support/SavedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
 
 namespace {
 
-class InstanceLockTest : public ::testing::Test {
+class InstanceLockTest : public RuntimeFolderTest {
 protected:
-    void SetUp() override
-    {
-        dir = std::filesystem::temp_directory_path() / ("zm-lock-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
+    InstanceLockTest() : RuntimeFolderTest("zm-lock-") {}
+
+    SavedEnvironment environment{"TMPDIR"};
 };
 
 TEST_F(InstanceLockTest, OneHolderAtATime)
@@ -38,7 +34,6 @@ TEST_F(InstanceLockTest, FallsBackToTempFolder)
     unsetenv("XDG_RUNTIME_DIR");
     setenv("TMPDIR", dir.c_str(), 1);
     EXPECT_EQ(platform::InstanceLock::LockPath("X"), (dir / "X.lock").string());
-    unsetenv("TMPDIR");
 }
 
 } // namespace

@@ -1,14 +1,14 @@
 #include "platform/Settings.h"
 #include "platform/UserFolders.h"
 
+#include "support/SavedEnvironment.h"
+#include "support/TempFolderTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -19,35 +19,17 @@ using platform::SettingsRoot;
 constexpr char kKey[] = "Software\\Quorvane\\Zelbrin Math\\1.0";
 
 // Points both roots into a temporary folder for the test.
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public TempFolderTest {
 protected:
+    SettingsTest() : TempFolderTest("zm-settings-") {}
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "zm-settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_NO_FATAL_FAILURE(TempFolderTest::SetUp());
         setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         setenv("ZM_SYSTEM_SETTINGS_DIR", (dir / "etc").c_str(), 1);
     }
-    void TearDown() override
-    {
-        unsetenv("XDG_CONFIG_HOME");
-        unsetenv("ZM_SYSTEM_SETTINGS_DIR");
-        fs::remove_all(dir);
-    }
-    static void WriteFile(const std::string& path, const std::string& text)
-    {
-        fs::create_directories(fs::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    static std::string ReadFile(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    fs::path dir;
+
+    SavedEnvironment environment{"XDG_CONFIG_HOME", "ZM_SYSTEM_SETTINGS_DIR"};
 };
 
 TEST_F(SettingsTest, FilesLieWhereTheEnvironmentSays)
@@ -90,7 +72,7 @@ TEST_F(SettingsTest, StringsRoundTripWithEscapesAndCase)
                                           value),
               SettingsResult::Ok);
     EXPECT_EQ(value, "/opt/zelbrin math/");
-    std::string text = ReadFile(platform::SettingsFilePath(SettingsRoot::User));
+    std::string text = ReadFileBytes(platform::SettingsFilePath(SettingsRoot::User));
     EXPECT_NE(text.find("[Software\\Quorvane\\Zelbrin Math\\1.0]\n\"SourcePath\"=\"/opt/zelbrin math/\"\n"),
               std::string::npos)
         << text;
@@ -106,7 +88,7 @@ TEST_F(SettingsTest, StringsRoundTripWithEscapesAndCase)
 
 TEST_F(SettingsTest, MachineRootIsTheSystemFileOverlaidByTheUsersFile)
 {
-    WriteFile(platform::SystemSettingsFilePath(),
+    WriteFileBytes(platform::SystemSettingsFilePath(),
               std::string("[") + kKey + "]\n\"SourcePath\"=\"/media/cdrom/\"\n\"Other\"=\"system\"\n");
     std::string value;
     EXPECT_EQ(platform::ReadSettingString(SettingsRoot::Machine, kKey, "SourcePath", value), SettingsResult::Ok);
@@ -118,7 +100,7 @@ TEST_F(SettingsTest, MachineRootIsTheSystemFileOverlaidByTheUsersFile)
     EXPECT_EQ(value, "/home/me/zm/");
     EXPECT_EQ(platform::ReadSettingString(SettingsRoot::Machine, kKey, "Other", value), SettingsResult::Ok);
     EXPECT_EQ(value, "system");
-    EXPECT_NE(ReadFile(platform::SystemSettingsFilePath()).find("/media/cdrom/"), std::string::npos)
+    EXPECT_NE(ReadFileBytes(platform::SystemSettingsFilePath()).find("/media/cdrom/"), std::string::npos)
         << "the system file is never written";
     EXPECT_EQ(platform::ReadSettingString(SettingsRoot::User, kKey, "SourcePath", value), SettingsResult::Missing);
 }
@@ -134,19 +116,19 @@ TEST_F(SettingsTest, DamagedStoreIsReportedAndNeverOverwritten)
     };
     std::string path = platform::SettingsFilePath(SettingsRoot::User);
     for (const std::string& text : damaged) {
-        WriteFile(path, text);
+        WriteFileBytes(path, text);
         std::string value;
         EXPECT_EQ(platform::ReadSettingString(SettingsRoot::User, "Key", "SourcePath", value), SettingsResult::Damaged)
             << text;
         EXPECT_EQ(platform::WriteSettingString(SettingsRoot::User, "Key", "SourcePath", "/x/"), SettingsResult::Damaged)
             << text;
-        EXPECT_EQ(ReadFile(path), text);
+        EXPECT_EQ(ReadFileBytes(path), text);
     }
 }
 
 TEST_F(SettingsTest, CommentsAndBlankLinesAreKeptOutOfTheWay)
 {
-    WriteFile(platform::SettingsFilePath(SettingsRoot::User),
+    WriteFileBytes(platform::SettingsFilePath(SettingsRoot::User),
               "; a comment\n\n# another\r\n[Key]\r\n  \"A\" = \"1\"  \r\n");
     std::string value;
     EXPECT_EQ(platform::ReadSettingString(SettingsRoot::User, "Key", "A", value), SettingsResult::Ok);
@@ -155,15 +137,12 @@ TEST_F(SettingsTest, CommentsAndBlankLinesAreKeptOutOfTheWay)
 
 TEST(UserFoldersTest, DataFolderFollowsXdgDataHome)
 {
-    const char* home = std::getenv("HOME");
-    std::string savedHome = home ? home : "";
+    SavedEnvironment environment{"HOME", "XDG_DATA_HOME"};
     setenv("XDG_DATA_HOME", "/tmp/zm-data-home", 1);
     EXPECT_EQ(platform::WritableDataFolder(), "/tmp/zm-data-home/zelbrin-math/");
     setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
     setenv("HOME", "/home/someone", 1);
     EXPECT_EQ(platform::WritableDataFolder(), "/home/someone/.local/share/zelbrin-math/");
-    unsetenv("XDG_DATA_HOME");
-    setenv("HOME", savedHome.c_str(), 1);
 }
 
 } // namespace

@@ -1,44 +1,21 @@
 #pragma once
 
+#include "support/TempFolderTest.h"
+
 #include "engine/core/Library.h"
 #include "engine/core/TypeCode.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 // A temporary folder for tests that write archives and record files, removed after
 // each test.
-class TempFolderTest : public ::testing::Test {
+class ArchiveFolderTest : public TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zm-h5-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    std::string PathOf(const std::string& name) const { return (dir / name).string(); }
-
-    std::string ReadBytes(const std::string& name) const
-    {
-        std::ifstream in(dir / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void WriteBytes(const std::string& name, const std::string& bytes) const
-    {
-        std::filesystem::create_directories((dir / name).parent_path());
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-    }
+    ArchiveFolderTest() : TempFolderTest("zm-h5-") {}
 
     struct Entry {
         const char* type;
@@ -60,6 +37,4 @@ protected:
         }
         ASSERT_EQ(library.Close(), 0);
     }
-
-    std::filesystem::path dir;
 };

@@ -9,7 +9,7 @@
 
 namespace {
 
-using DatabaseTest = TempFolderTest;
+using DatabaseTest = ArchiveFolderTest;
 
 const TypeCode kUser = MakeTypeCode("USER");
 const TypeCode kShip = MakeTypeCode("SHIP");

@@ -3,48 +3,25 @@
 #include "engine/core/LinkedList.h"
 #include "engine/core/TextLogFile.h"
 
+#include "support/TempFolderTest.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class FileTest : public ::testing::Test {
+class FileTest : public TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "zm-file-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    FileTest() : TempFolderTest("zm-file-") {}
 
     // A path as the game writes it: the temporary folder, then parts joined by "\".
     std::string GamePath(const std::string& rest) const { return dir.string() + "\\" + rest; }
     fs::path Native(const std::string& rest) const { return dir / rest; }
-
-    void WriteNative(const std::string& rest, const std::string& bytes) const
-    {
-        fs::create_directories(Native(rest).parent_path());
-        std::ofstream(Native(rest), std::ios::binary) << bytes;
-    }
-    std::string ReadNative(const std::string& rest) const
-    {
-        std::ifstream in(Native(rest), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    fs::path dir;
 };
 
 TEST_F(FileTest, ClassPath)
@@ -66,16 +43,16 @@ TEST_F(FileTest, CreateMakesMissingFoldersAndStaysOpen)
     EXPECT_EQ(written, 5u);
     EXPECT_EQ(f.Close(), kNoError);
     EXPECT_EQ(f.Mode(), 0);
-    EXPECT_EQ(ReadNative("Players/Saves/anna.dat"), "hello");
+    EXPECT_EQ(ReadBytes("Players/Saves/anna.dat"), "hello");
 }
 
 TEST_F(FileTest, CreateOverAnExistingFileFailsAndKeepsItsData)
 {
-    WriteNative("keep.dat", "precious");
+    WriteBytes("keep.dat", "precious");
     File f(GamePath("keep.dat").c_str());
     EXPECT_EQ(f.Create(File::kWrite), kErrFileExists);
     EXPECT_FALSE(f.IsOpen());
-    EXPECT_EQ(ReadNative("keep.dat"), "precious");
+    EXPECT_EQ(ReadBytes("keep.dat"), "precious");
 
     File fresh(GamePath("fresh.dat").c_str());
     ASSERT_EQ(fresh.Create(File::kWrite), kNoError);
@@ -84,7 +61,7 @@ TEST_F(FileTest, CreateOverAnExistingFileFailsAndKeepsItsData)
 
 TEST_F(FileTest, OpenErrors)
 {
-    WriteNative("there.dat", "x");
+    WriteBytes("there.dat", "x");
     fs::create_directories(Native("folder"));
     struct Case {
         std::string path;
@@ -108,7 +85,7 @@ TEST_F(FileTest, OpenErrors)
 
 TEST_F(FileTest, OpenWhenOpenKeepsTheEarlierMode)
 {
-    WriteNative("a.dat", "abc");
+    WriteBytes("a.dat", "abc");
     File f(GamePath("a.dat").c_str());
     ASSERT_EQ(f.Open(File::kRead), kNoError);
     EXPECT_EQ(f.Open(File::kReadWrite), kNoError);
@@ -117,7 +94,7 @@ TEST_F(FileTest, OpenWhenOpenKeepsTheEarlierMode)
 
 TEST_F(FileTest, ShortReadCountsWhatWasRead)
 {
-    WriteNative("data.bin", std::string(160, 'z'));
+    WriteBytes("data.bin", std::string(160, 'z'));
     File f(GamePath("data.bin").c_str());
     ASSERT_EQ(f.Open(File::kRead), kNoError);
     ASSERT_EQ(f.Seek(100, File::kFromStart), kNoError);
@@ -147,19 +124,19 @@ TEST_F(FileTest, ClosedFileOperations)
 
 TEST_F(FileTest, WritingAReadOnlyFileIsRefused)
 {
-    WriteNative("ro.dat", "abc");
+    WriteBytes("ro.dat", "abc");
     File f(GamePath("ro.dat").c_str());
     ASSERT_EQ(f.Open(File::kRead), kNoError);
     EXPECT_EQ(f.WriteByte('x'), kErrAccessDenied);
     EXPECT_EQ(f.SetSize(0), kErrAccessDenied);
     DateTime t{};
     EXPECT_EQ(f.SetModificationTime(t), kErrAccessDenied);
-    EXPECT_EQ(ReadNative("ro.dat"), "abc");
+    EXPECT_EQ(ReadBytes("ro.dat"), "abc");
 }
 
 TEST_F(FileTest, SizeCallsLeaveAClosedFileClosed)
 {
-    WriteNative("sized.dat", "0123456789");
+    WriteBytes("sized.dat", "0123456789");
     File f(GamePath("sized.dat").c_str());
     uint32_t size = 0;
     EXPECT_EQ(f.GetSize(&size), kNoError);
@@ -167,7 +144,7 @@ TEST_F(FileTest, SizeCallsLeaveAClosedFileClosed)
     EXPECT_FALSE(f.IsOpen());
     EXPECT_EQ(f.SetSize(4), kNoError);
     EXPECT_FALSE(f.IsOpen());
-    EXPECT_EQ(ReadNative("sized.dat"), "0123");
+    EXPECT_EQ(ReadBytes("sized.dat"), "0123");
 
     File missing(GamePath("missing.dat").c_str());
     EXPECT_EQ(missing.GetSize(&size), kErrFileNotFound);
@@ -192,7 +169,7 @@ TEST_F(FileTest, SetSizeKeepsThePositionAndExtends)
 
 TEST_F(FileTest, SeekOrigins)
 {
-    WriteNative("seek.dat", "0123456789");
+    WriteBytes("seek.dat", "0123456789");
     File f(GamePath("seek.dat").c_str());
     ASSERT_EQ(f.Open(File::kRead), kNoError);
     struct Case {
@@ -214,7 +191,7 @@ TEST_F(FileTest, SeekOrigins)
 
 TEST_F(FileTest, MixedCaseAndBackslashPathsFindTheSameFile)
 {
-    WriteNative("Players/Anna.dat", "anna");
+    WriteBytes("Players/Anna.dat", "anna");
     const char* spellings[] = {"Players\\Anna.dat", "PLAYERS\\anna.DAT", "players/ANNA.dat", "Players\\\\Anna.dat"};
     for (const char* s : spellings) {
         File f(GamePath(s).c_str());
@@ -243,12 +220,12 @@ TEST_F(FileTest, NamesAreWindows1252InTheEngineAndUtf8OnDisk)
 
 TEST_F(FileTest, RenameNeverReplacesAnotherFile)
 {
-    WriteNative("old.dat", "old");
-    WriteNative("other.dat", "other");
+    WriteBytes("old.dat", "old");
+    WriteBytes("other.dat", "other");
     File f(GamePath("old.dat").c_str());
     EXPECT_EQ(f.Rename(GamePath("OTHER.dat").c_str()), kErrFileExists);
-    EXPECT_EQ(ReadNative("other.dat"), "other");
-    EXPECT_EQ(ReadNative("old.dat"), "old");
+    EXPECT_EQ(ReadBytes("other.dat"), "other");
+    EXPECT_EQ(ReadBytes("old.dat"), "old");
     EXPECT_STREQ(f.Path().CStr(), GamePath("old.dat").c_str());
 
     EXPECT_EQ(f.Rename(GamePath("nofolder\\new.dat").c_str()), kErrPathNotFound);
@@ -256,7 +233,7 @@ TEST_F(FileTest, RenameNeverReplacesAnotherFile)
 
     ASSERT_EQ(f.Rename(GamePath("new.dat").c_str()), kNoError);
     EXPECT_STREQ(f.Path().CStr(), GamePath("new.dat").c_str());
-    EXPECT_EQ(ReadNative("new.dat"), "old");
+    EXPECT_EQ(ReadBytes("new.dat"), "old");
     EXPECT_FALSE(fs::exists(Native("old.dat")));
 
     // A change of letter case alone renames the file itself.
@@ -284,7 +261,7 @@ TEST_F(FileTest, DeleteClosesFirst)
 
 TEST_F(FileTest, WritersHaveTheFileAlone)
 {
-    WriteNative("shared.dat", "s");
+    WriteBytes("shared.dat", "s");
     File reader1(GamePath("shared.dat").c_str()), reader2(GamePath("SHARED.dat").c_str());
     File writer(GamePath("shared.dat").c_str());
     ASSERT_EQ(reader1.Open(File::kRead), kNoError);
@@ -300,7 +277,7 @@ TEST_F(FileTest, WritersHaveTheFileAlone)
 
 TEST_F(FileTest, ModificationTimeInUtc)
 {
-    WriteNative("t.dat", "t");
+    WriteBytes("t.dat", "t");
     File f(GamePath("t.dat").c_str());
     DateTime when{};
     when.year = 1999;
@@ -369,7 +346,7 @@ std::vector<std::string> Leaves(LinkedList& list)
 TEST_F(FileTest, ListingOrderAndExtensionFilter)
 {
     for (const char* name : {"b.dat", "AB.dat", "ab.dat", "c.DAT", "A.dat", "a.txt", ".hidden.dat", "Zeta.dat"})
-        WriteNative(name, "x");
+        WriteBytes(name, "x");
     fs::create_directories(Native("sub.dat"));
     fs::create_directories(Native("Zed"));
     fs::create_directories(Native(".cache"));
@@ -414,7 +391,7 @@ TEST_F(FileTest, ListingAMissingFolder)
 
 TEST_F(FileTest, ListingTheCurrentFolder)
 {
-    WriteNative("here.dat", "x");
+    WriteBytes("here.dat", "x");
     fs::path old = fs::current_path();
     fs::current_path(dir);
     LinkedList list(true);
@@ -429,21 +406,21 @@ TEST_F(FileTest, ListingTheCurrentFolder)
 
 TEST_F(FileTest, LogFileAppends)
 {
-    WriteNative("log.txt", "abc");
+    WriteBytes("log.txt", "abc");
     {
         TextLogFile log(GamePath("log.txt").c_str());
         ASSERT_TRUE(log.IsOpen());
         log.WriteLine("value %d", 5);
         log.Write("%s", "tail");
     }
-    EXPECT_EQ(ReadNative("log.txt"), "abcvalue 5\ntail");
+    EXPECT_EQ(ReadBytes("log.txt"), "abcvalue 5\ntail");
 
     {
         TextLogFile log(GamePath("new\\log.txt").c_str());
         log.WriteLineTraced("%s", std::string(3000, 'x').c_str());  // longer than any fixed buffer
         log.WriteTraced("end");
     }
-    EXPECT_EQ(ReadNative("new/log.txt"), std::string(3000, 'x') + "\nend");
+    EXPECT_EQ(ReadBytes("new/log.txt"), std::string(3000, 'x') + "\nend");
 
     fs::create_directories(Native("afolder"));
     TextLogFile closed(GamePath("afolder").c_str());

@@ -11,7 +11,7 @@
 
 namespace {
 
-using LibraryTest = TempFolderTest;
+using LibraryTest = ArchiveFolderTest;
 
 std::string Bytes(std::initializer_list<int> values)
 {

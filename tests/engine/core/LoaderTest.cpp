@@ -11,7 +11,7 @@
 
 namespace {
 
-class LoaderTest : public TempFolderTest {
+class LoaderTest : public ArchiveFolderTest {
 protected:
     std::string LoadText(Loader& loader, const char* type, const char* name, ErrorCode* err = nullptr)
     {

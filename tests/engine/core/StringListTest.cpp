@@ -48,11 +48,11 @@ TEST(CompileStringListTest, VerticalTabBecomesLineFeedAndEmptyItemsStay)
     EXPECT_EQ(Compile("no quotes at all\r"), std::string("\0\0\0\0", 4));
 }
 
-class StringListTest : public TempFolderTest {
+class StringListTest : public ArchiveFolderTest {
 protected:
     void SetUp() override
     {
-        TempFolderTest::SetUp();
+        ArchiveFolderTest::SetUp();
         std::vector<uint8_t> block;
         std::string text = "\"First\", \"\", \"Last one\"";
         CompileStringListBlock(text.data(), static_cast<uint32_t>(text.size()), block);
@@ -72,7 +72,7 @@ protected:
     void TearDown() override
     {
         GetAppServices().loader = nullptr;
-        TempFolderTest::TearDown();
+        ArchiveFolderTest::TearDown();
     }
     std::unique_ptr<Library> library;  // outlives the loader, which closes it
     Loader loader;

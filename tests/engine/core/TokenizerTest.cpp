@@ -381,12 +381,12 @@ TEST(TextResourceReaderTest, WordsNumbersAndLines)
     EXPECT_STREQ(word.CStr(), "alpha beta\tgamma");
 }
 
-class TextResourceTest : public TempFolderTest {
+class TextResourceTest : public ArchiveFolderTest {
 protected:
     void TearDown() override
     {
         GetAppServices().loader = nullptr;
-        TempFolderTest::TearDown();
+        ArchiveFolderTest::TearDown();
     }
 };
 

@@ -5,12 +5,14 @@
 #include "engine/core/ResourceBlock.h"
 #include "platform/Settings.h"
 
+#include "support/SavedEnvironment.h"
+#include "support/TempFolderTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -18,13 +20,12 @@ namespace fs = std::filesystem;
 
 // Runs in a temporary current folder ("game") beside a source folder ("disc"), with
 // the settings store moved into the temporary folder too.
-class ArchiveSetTest : public ::testing::Test {
+class ArchiveSetTest : public TempFolderTest {
 protected:
+    ArchiveSetTest() : TempFolderTest("zm-archives-") {}
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "zm-archives-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_NO_FATAL_FAILURE(TempFolderTest::SetUp());
         fs::create_directories(dir / "game");
         fs::create_directories(dir / "disc");
         setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
@@ -35,9 +36,7 @@ protected:
     void TearDown() override
     {
         fs::current_path(saved);
-        unsetenv("XDG_CONFIG_HOME");
-        unsetenv("ZM_SYSTEM_SETTINGS_DIR");
-        fs::remove_all(dir);
+        TempFolderTest::TearDown();
     }
 
     void SetSourcePath(const std::string& path)
@@ -77,7 +76,7 @@ protected:
         return text;
     }
 
-    fs::path dir;
+    SavedEnvironment environment{"XDG_CONFIG_HOME", "ZM_SYSTEM_SETTINGS_DIR"};
     fs::path saved;
 };
 

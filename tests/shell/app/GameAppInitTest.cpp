@@ -9,6 +9,9 @@
 #include "platform/DisplayInstance.h"
 #include "platform/Window.h"
 
+#include "support/RuntimeFolderTest.h"
+#include "support/SavedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,51 +19,29 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 // Each test in a folder of its own, which is also the runtime folder of the display's
 // single-instance mark; the environment is restored afterwards.
-class GameAppInitTest : public ::testing::Test {
+class GameAppInitTest : public RuntimeFolderTest {
 protected:
+    GameAppInitTest() : RuntimeFolderTest("zm-gameapp-") {}
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() /
-              ("zm-gameapp-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
+        ASSERT_NO_FATAL_FAILURE(RuntimeFolderTest::SetUp());
         oldCwd = std::filesystem::current_path();
         std::filesystem::current_path(dir);
-        Save("XDG_RUNTIME_DIR", savedRuntime);
-        Save("ZM_WINDOWED", savedWindowed);
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
         unsetenv("ZM_WINDOWED");
     }
     void TearDown() override
     {
         std::filesystem::current_path(oldCwd);
-        Restore("XDG_RUNTIME_DIR", savedRuntime);
-        Restore("ZM_WINDOWED", savedWindowed);
-        std::filesystem::remove_all(dir);
-    }
-    static void Save(const char* name, std::unique_ptr<std::string>& out)
-    {
-        const char* v = std::getenv(name);
-        out = v ? std::make_unique<std::string>(v) : nullptr;
-    }
-    static void Restore(const char* name, const std::unique_ptr<std::string>& value)
-    {
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
+        RuntimeFolderTest::TearDown();
     }
 
-    std::filesystem::path dir;
+    SavedEnvironment environment{"ZM_WINDOWED"};
     std::filesystem::path oldCwd;
-    std::unique_ptr<std::string> savedRuntime;
-    std::unique_ptr<std::string> savedWindowed;
 };
 
 TEST_F(GameAppInitTest, SetsUpTheDisplay)

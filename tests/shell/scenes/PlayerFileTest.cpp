@@ -7,15 +7,16 @@
 #include "engine/core/Loader.h"
 #include "engine/core/StringList.h"
 
+#include "support/SavedEnvironment.h"
+#include "support/TempFolderTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -26,13 +27,12 @@ const TypeCode kShip = MakeTypeCode("SHIP");
 
 // The writable folder in a temporary folder, and a loader whose "Pimsy.str" names the
 // players folder.
-class PlayerFileTest : public ::testing::Test {
+class PlayerFileTest : public TempFolderTest {
 protected:
+    PlayerFileTest() : TempFolderTest("zm-players-") {}
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "zm-players-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_NO_FATAL_FAILURE(TempFolderTest::SetUp());
         setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
         std::string source = "\"Zelbrin Math\", \"Saves\\\", \"Players\\^0 (^0).dat\"";  // no escapes
         std::vector<uint8_t> block;
@@ -49,22 +49,13 @@ protected:
     void TearDown() override
     {
         GetAppServices().loader = nullptr;
-        unsetenv("XDG_DATA_HOME");
-        fs::remove_all(dir);
+        TempFolderTest::TearDown();
     }
     fs::path PlayerPath(const std::string& name) const
     {
         return dir / "data/zelbrin-math/Saves/Players" / (name + " (" + name + ").dat");
     }
-    static std::string ReadBytes(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    fs::path dir;
+    SavedEnvironment environment{"XDG_DATA_HOME"};
     std::unique_ptr<Library> library;  // outlives the loader, which closes it
     Loader loader;
 };
@@ -128,7 +119,7 @@ TEST_F(PlayerFileTest, GoldenFileWithUserAndShip)
         ASSERT_EQ(file.WriteRecord(kShip, ship.data(), 28), kNoError);
         ASSERT_EQ(file.Flush(), kNoError);
     }
-    std::string bytes = ReadBytes(PlayerPath("Anna"));
+    std::string bytes = ReadFileBytes(PlayerPath("Anna"));
     ASSERT_EQ(bytes.size(), 380u);
     EXPECT_EQ(bytes.substr(0, 8), std::string("USER\0\0\x01\x50", 8));
     EXPECT_EQ(bytes.substr(8, 5), std::string("Anna\0", 5));
@@ -156,7 +147,7 @@ TEST_F(PlayerFileTest, GoldenFileWithUserAndShip)
     read.visited[3] = 1;
     ASSERT_EQ(read.Write(again), kNoError);
     ASSERT_EQ(again.Flush(), kNoError);
-    bytes = ReadBytes(PlayerPath("Anna"));
+    bytes = ReadFileBytes(PlayerPath("Anna"));
     ASSERT_EQ(bytes.size(), 380u);
     EXPECT_EQ(bytes.substr(352), NewShip(5));
     EXPECT_EQ(bytes[8 + 256 + 3], 1);
@@ -210,7 +201,7 @@ TEST_F(PlayerFileTest, DamagedFileIsNeverOverwritten)
         EXPECT_EQ(file.WriteRecord(kShip, "x", 1), kErrShortTransfer);
         EXPECT_EQ(file.Flush(), kErrShortTransfer);
     }
-    EXPECT_EQ(ReadBytes(PlayerPath("Cleo")), damaged);
+    EXPECT_EQ(ReadFileBytes(PlayerPath("Cleo")), damaged);
 }
 
 TEST_F(PlayerFileTest, DeleteAndMissingStringList)

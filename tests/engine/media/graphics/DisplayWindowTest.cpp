@@ -5,12 +5,12 @@
 #include "platform/Clock.h"
 #include "platform/Window.h"
 
+#include "support/RuntimeFolderTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -199,33 +199,15 @@ TEST(DisplayWindowTest, ExposeShowsTheWholeBackSurfaceAgain)
     EXPECT_EQ(display.blits[0].dest, Rect(0, 0, 640, 480));
 }
 
-class InstanceTest : public ::testing::Test {
+class InstanceTest : public RuntimeFolderTest {
 protected:
-    void SetUp() override
-    {
-        dir = std::filesystem::temp_directory_path() / ("zm-display-window-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        const char* old = std::getenv("XDG_RUNTIME_DIR");
-        saved = old ? old : "";
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (saved.empty())
-            unsetenv("XDG_RUNTIME_DIR");
-        else
-            setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-        std::filesystem::remove_all(dir);
-    }
+    InstanceTest() : RuntimeFolderTest("zm-display-window-") {}
     static DisplayConfig Config(int32_t instanceMode)
     {
         DisplayConfig config;
         config.instanceMode = instanceMode;
         return config;
     }
-
-    std::filesystem::path dir;
-    std::string saved;
 };
 
 TEST_F(InstanceTest, ASecondDisplayIsRefused)

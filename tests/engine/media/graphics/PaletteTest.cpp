@@ -204,7 +204,7 @@ TEST(PaletteTest, EqualsNeedsEqualEntries)
 
 namespace {
 
-class PaletteByNameTest : public TempFolderTest {};
+class PaletteByNameTest : public ArchiveFolderTest {};
 
 TEST_F(PaletteByNameTest, LoadsThroughTheApplicationsLoader)
 {
