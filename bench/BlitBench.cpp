@@ -73,37 +73,32 @@ void SetBytes(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 2);
 }
 
-void BM_RawOpaque(benchmark::State& state)
+// The whole picture drawn with the blitter and the flags.
+template <class RawKind>
+void DrawWhole(benchmark::State& state, uint16_t flags)
 {
     Scene scene;
-    Raw565Blitter blitter;
+    RawKind blitter;
     for (auto _ : state) {
-        blitter.DrawAt(&scene.source.GetPixelBlock(), 0, scene.target, 0, 0, scene.clip);
+        blitter.DrawAt(&scene.source.GetPixelBlock(), flags, scene.target, 0, 0, scene.clip);
         benchmark::ClobberMemory();
     }
     SetBytes(state);
+}
+
+void BM_RawOpaque(benchmark::State& state)
+{
+    DrawWhole<Raw565Blitter>(state, 0);
 }
 
 void BM_RawKeyed(benchmark::State& state)
 {
-    Scene scene;
-    Raw16KeyedBlitter blitter;
-    for (auto _ : state) {
-        blitter.DrawAt(&scene.source.GetPixelBlock(), 0, scene.target, 0, 0, scene.clip);
-        benchmark::ClobberMemory();
-    }
-    SetBytes(state);
+    DrawWhole<Raw16KeyedBlitter>(state, 0);
 }
 
 void BM_RawMirrored(benchmark::State& state)
 {
-    Scene scene;
-    Raw565Blitter blitter;
-    for (auto _ : state) {
-        blitter.DrawAt(&scene.source.GetPixelBlock(), kBlitMirrorX, scene.target, 0, 0, scene.clip);
-        benchmark::ClobberMemory();
-    }
-    SetBytes(state);
+    DrawWhole<Raw565Blitter>(state, kBlitMirrorX);
 }
 
 void BM_RawScaledHalfToFull(benchmark::State& state)
@@ -119,11 +114,14 @@ void BM_RawScaledHalfToFull(benchmark::State& state)
     SetBytes(state);
 }
 
-void BM_SdlOpaque(benchmark::State& state)
+// The same draw by SDL's blitter, with the colour key or without.
+void SdlWhole(benchmark::State& state, bool keyed)
 {
     Scene scene;
     SDL_Surface* source = Wrap(scene.source);
     SDL_Surface* dest = Wrap(scene.dest);
+    if (keyed)
+        SDL_SetColorKey(source, SDL_TRUE, kKey);
     for (auto _ : state) {
         SDL_BlitSurface(source, nullptr, dest, nullptr);
         benchmark::ClobberMemory();
@@ -133,19 +131,14 @@ void BM_SdlOpaque(benchmark::State& state)
     SetBytes(state);
 }
 
+void BM_SdlOpaque(benchmark::State& state)
+{
+    SdlWhole(state, false);
+}
+
 void BM_SdlKeyed(benchmark::State& state)
 {
-    Scene scene;
-    SDL_Surface* source = Wrap(scene.source);
-    SDL_Surface* dest = Wrap(scene.dest);
-    SDL_SetColorKey(source, SDL_TRUE, kKey);
-    for (auto _ : state) {
-        SDL_BlitSurface(source, nullptr, dest, nullptr);
-        benchmark::ClobberMemory();
-    }
-    SDL_FreeSurface(source);
-    SDL_FreeSurface(dest);
-    SetBytes(state);
+    SdlWhole(state, true);
 }
 
 } // namespace

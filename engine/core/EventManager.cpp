@@ -412,8 +412,9 @@ void EventManager::FocusFirst()
 }
 
 // Each walk visits every node at most once and ends without change when it comes back
-// to the focus handler.
-void EventManager::FocusNext()
+// to the focus handler. Forwards without a focus it stops at the end of the list;
+// otherwise it wraps around.
+void EventManager::FocusStep(bool backwards)
 {
     LLObj* head = m_focusList.Head();
     if (!head)
@@ -421,11 +422,11 @@ void EventManager::FocusNext()
     Iterator at(m_focusList);
     LLObj* node = m_focus && m_focusList.Find(m_focus, &at) ? at.Current() : head;
     for (int16_t visited = 0; visited < m_focusList.Count(); ++visited) {
-        node = node->Next();
+        node = backwards ? node->Prev() : node->Next();
         if (!node) {
-            if (!m_focus)
+            if (!backwards && !m_focus)
                 return;
-            node = head;
+            node = backwards ? m_focusList.Tail() : head;
         }
         EventHandler* handler = HandlerAt(node);
         if (handler == m_focus)
@@ -437,25 +438,14 @@ void EventManager::FocusNext()
     }
 }
 
+void EventManager::FocusNext()
+{
+    FocusStep(false);
+}
+
 void EventManager::FocusPrevious()
 {
-    LLObj* head = m_focusList.Head();
-    if (!head)
-        return;
-    Iterator at(m_focusList);
-    LLObj* node = m_focus && m_focusList.Find(m_focus, &at) ? at.Current() : head;
-    for (int16_t visited = 0; visited < m_focusList.Count(); ++visited) {
-        node = node->Prev();
-        if (!node)
-            node = m_focusList.Tail();
-        EventHandler* handler = HandlerAt(node);
-        if (handler == m_focus)
-            return;
-        if (handler->CanTakeFocus()) {
-            SetFocus(handler);
-            return;
-        }
-    }
+    FocusStep(true);
 }
 
 void EventManager::SetHover(EventHandler* handler)

@@ -106,6 +106,8 @@ private:
     bool WasUnregistered(EventHandler* handler, uint32_t changesAtStart) const;
     template <class Visit>
     bool WalkHandlers(Visit visit);
+    // FocusNext, or FocusPrevious when backwards.
+    void FocusStep(bool backwards);
     void Forget(const EventHandler* handler);
 
     LinkedOrderedList m_handlers;

@@ -44,22 +44,24 @@ bool Raw32Blitter::DrawScaled(const void* source, uint16_t flags, const DrawTarg
     return DrawAt(source, flags, target, dest.left, dest.top, visible);
 }
 
-bool Raw32Blitter::DrawTo16(const void* source, uint16_t flags, const DrawTarget& target, int32_t x, int32_t y,
-                            const Rect& clip) const
+bool Raw32Blitter::DrawToDepth(uint8_t depth, const void* source, uint16_t flags, const DrawTarget& target, int32_t x,
+                               int32_t y, const Rect& clip) const
 {
     const auto& raw = *static_cast<const RawSource*>(source);
     RowChoice choice;
-    if (TargetDepth(target) != 16 || !ChooseRows(raw, target, (flags & kBlitMirrorX) != 0, choice))
+    if (TargetDepth(target) != depth || !ChooseRows(raw, target, (flags & kBlitMirrorX) != 0, choice))
         return false;
     return RunUnscaled(choice.row, choice.context, raw, flags, target, x, y, clip);
+}
+
+bool Raw32Blitter::DrawTo16(const void* source, uint16_t flags, const DrawTarget& target, int32_t x, int32_t y,
+                            const Rect& clip) const
+{
+    return DrawToDepth(16, source, flags, target, x, y, clip);
 }
 
 bool Raw32Blitter::DrawTo32(const void* source, uint16_t flags, const DrawTarget& target, int32_t x, int32_t y,
                             const Rect& clip) const
 {
-    const auto& raw = *static_cast<const RawSource*>(source);
-    RowChoice choice;
-    if (TargetDepth(target) != 32 || !ChooseRows(raw, target, (flags & kBlitMirrorX) != 0, choice))
-        return false;
-    return RunUnscaled(choice.row, choice.context, raw, flags, target, x, y, clip);
+    return DrawToDepth(32, source, flags, target, x, y, clip);
 }

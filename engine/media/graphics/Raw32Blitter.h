@@ -20,4 +20,9 @@ public:
 
 protected:
     bool ChooseRows(const RawSource& source, const DrawTarget& target, bool mirrored, RowChoice& out) const override;
+
+private:
+    // DrawAt into a target of the depth only.
+    bool DrawToDepth(uint8_t depth, const void* source, uint16_t flags, const DrawTarget& target, int32_t x,
+                     int32_t y, const Rect& clip) const;
 };
