@@ -100,11 +100,9 @@ ErrorCode GameApp::Init()
 
 GameApp::GameApp() = default;
 
-// The archives leave the loader before the engine services go.
-GameApp::~GameApp()
-{
-    m_archives.reset();
-}
+// Members go before the base class, so the archives leave the loader before the engine
+// services are destroyed.
+GameApp::~GameApp() = default;
 
 void GameApp::Run()
 {
