@@ -15,33 +15,6 @@ namespace platform {
 
 namespace {
 
-// Upper case of a Windows-1252 byte, for comparing names as Windows does.
-uint8_t FoldCase(uint8_t c)
-{
-    if (c >= 'a' && c <= 'z')
-        return static_cast<uint8_t>(c - 32);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-        return static_cast<uint8_t>(c - 32);
-    switch (c) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    default: return c;
-    }
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldCase(static_cast<uint8_t>(a[i])) != FoldCase(static_cast<uint8_t>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 bool Lstat(const std::string& path, struct stat* st)
 {
     return ::lstat(path.c_str(), st) == 0;
@@ -119,20 +92,18 @@ FileError ErrorForPath(int e, const std::string& native)
 }
 
 // The entry of `folder` whose name equals `wanted` but for letter case, the first in
-// byte order; "" when there is none. Names that Windows-1252 cannot hold never match.
+// byte order; "" when there is none.
 std::string FindNoCase(const std::string& folder, const std::string& wantedUtf8)
 {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
         return {};
-    std::string wanted = Utf8ToCp1252(wantedUtf8);
     std::string best;
     while (dirent* entry = ::readdir(dir)) {
         std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        std::string cp = Utf8ToCp1252(name);
-        if (!EqualNoCase(cp, wanted) || Cp1252ToUtf8(cp) != name)
+        if (!Utf8NamesEqualNoCase(name, wantedUtf8))
             continue;
         if (best.empty() || name < best)
             best = name;

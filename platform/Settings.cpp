@@ -31,22 +31,6 @@ struct Document {
     std::vector<Section> sections;
 };
 
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y + 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 std::string_view Trim(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -197,10 +181,10 @@ SettingsResult Load(const std::string& path, Document& doc)
 Value* FindValue(Document& doc, std::string_view key, std::string_view name)
 {
     for (Section& section : doc.sections) {
-        if (!EqualNoCase(section.key, key))
+        if (!Utf8NamesEqualNoCase(section.key, key))
             continue;
         for (Value& value : section.values) {
-            if (EqualNoCase(value.name, name))
+            if (Utf8NamesEqualNoCase(value.name, name))
                 return &value;
         }
     }
@@ -348,7 +332,7 @@ SettingsResult WriteSettingString(SettingsRoot root, std::string_view key, std::
         }
         Section* section = nullptr;
         for (Section& s : doc.sections) {
-            if (EqualNoCase(s.key, keyText)) {
+            if (Utf8NamesEqualNoCase(s.key, keyText)) {
                 section = &s;
                 break;
             }
@@ -367,10 +351,10 @@ SettingsResult DeleteSetting(SettingsRoot root, std::string_view key, std::strin
     std::string keyText = Cp1252ToUtf8(key), nameText = Cp1252ToUtf8(name);
     return Modify(root, [&](Document& doc) {
         for (Section& section : doc.sections) {
-            if (!EqualNoCase(section.key, keyText))
+            if (!Utf8NamesEqualNoCase(section.key, keyText))
                 continue;
             for (auto it = section.values.begin(); it != section.values.end(); ++it) {
-                if (EqualNoCase(it->name, nameText)) {
+                if (Utf8NamesEqualNoCase(it->name, nameText)) {
                     section.values.erase(it);
                     return SettingsResult::Ok;
                 }

@@ -9,7 +9,7 @@
 //   [Software\Quorvane\Zelbrin Math\1.0]
 //   "SourcePath"="/opt/zelbrin-math/"
 //
-// Keys and value names compare without regard to ASCII case. A string is written in
+// Keys and value names compare without regard to letter case (Utf8NamesEqualNoCase). A string is written in
 // double quotes with \\, \" and \xHH (for control bytes) escaped; blank lines and lines
 // starting with ";" or "#" are comments. The file is UTF-8; names and values cross this
 // interface as Windows-1252, the engine's text.

@@ -60,6 +60,20 @@ char32_t NextCodePoint(std::string_view s, size_t& pos)
     return cp;
 }
 
+// The capital of a letter that Windows-1252 holds; any other code point unchanged.
+char32_t FoldCodePoint(char32_t cp)
+{
+    if ((cp >= 'a' && cp <= 'z') || (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7))
+        return cp - 0x20;
+    switch (cp) {
+    case 0x0161: return 0x0160;  // s with caron
+    case 0x0153: return 0x0152;  // oe ligature
+    case 0x017E: return 0x017D;  // z with caron
+    case 0x00FF: return 0x0178;  // y with diaeresis
+    default: return cp;
+    }
+}
+
 } // namespace
 
 char32_t Cp1252ToCodePoint(uint8_t byte)
@@ -100,6 +114,20 @@ std::string Utf8ToCp1252(std::string_view utf8)
         out.push_back(b || cp == 0 ? static_cast<char>(b) : '?');
     }
     return out;
+}
+
+bool Utf8NamesEqualNoCase(std::string_view a, std::string_view b)
+{
+    size_t i = 0, k = 0;
+    while (i < a.size() && k < b.size()) {
+        size_t startA = i, startB = k;
+        char32_t x = NextCodePoint(a, i), y = NextCodePoint(b, k);
+        if (FoldCodePoint(x) != FoldCodePoint(y))
+            return false;
+        if (x == 0xFFFD && a.substr(startA, i - startA) != b.substr(startB, k - startB))
+            return false;
+    }
+    return i == a.size() && k == b.size();
 }
 
 } // namespace platform

@@ -19,4 +19,10 @@ char32_t Cp1252ToCodePoint(uint8_t byte);
 // The Windows-1252 byte of a code point, or 0 when there is none (U+0000 aside).
 uint8_t CodePointToCp1252(char32_t codePoint);
 
+// UTF-8 names (files, settings keys) compared as Windows compares them, letter case
+// aside: the letters that Windows-1252 holds match their capitals (a to z, a grave to
+// thorn but the division sign, s and z with caron, the oe ligature, y with diaeresis).
+// A malformed byte equals only the same byte.
+bool Utf8NamesEqualNoCase(std::string_view a, std::string_view b);
+
 } // namespace platform

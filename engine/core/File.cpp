@@ -53,21 +53,6 @@ void MakeFolders(const String& path)
     }
 }
 
-bool EndsWithNoCase(const std::string& name, const char* ending, size_t endingLength)
-{
-    if (name.size() < endingLength)
-        return false;
-    const uint16_t* table = CurrentCharTable();
-    const char* tail = name.data() + name.size() - endingLength;
-    for (size_t i = 0; i < endingLength; ++i) {
-        uint16_t a = table[static_cast<uint8_t>(tail[i])] & ~uint16_t(8);
-        uint16_t b = table[static_cast<uint8_t>(ending[i])] & ~uint16_t(8);
-        if (a != b)
-            return false;
-    }
-    return true;
-}
-
 // A 64-bit size or position as the 32 bits the engine keeps; larger: kErrGeneric.
 ErrorCode To32Bits(uint64_t value, uint32_t* out)
 {
@@ -388,7 +373,7 @@ ErrorCode ListFiles(const char* folder, LinkedList& list, TypeCode extension, in
         ending[endingLength++] = c;
     }
     return ListEntries(folder, list, countOut, kErrPathNotFound, [&](const platform::FolderEntry& entry) {
-        return !entry.isFolder && !entry.isHidden && EndsWithNoCase(entry.name, ending, endingLength);
+        return !entry.isFolder && !entry.isHidden && EndsWithNoCase(entry.name.data(), entry.name.size(), ending, endingLength);
     });
 }
 

@@ -20,28 +20,6 @@ size_t EntrySize(size_t nameLength)
     return (nameLength + 12) & ~size_t(3);
 }
 
-uint8_t UpperByte(uint8_t c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
-        return static_cast<uint8_t>(c - 0x20);
-    if (c == 0x9A || c == 0x9C)  // s with caron, oe ligature
-        return static_cast<uint8_t>(c - 0x10);
-    if (c == 0xFF)  // y with diaeresis
-        return 0x9F;
-    return c;
-}
-
-uint8_t LowerByte(uint8_t c)
-{
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-        return static_cast<uint8_t>(c + 0x20);
-    if (c == 0x8A || c == 0x8C)
-        return static_cast<uint8_t>(c + 0x10);
-    if (c == 0x9F)
-        return 0xFF;
-    return c;
-}
-
 template <class Map>
 TypeCode MapBytes(TypeCode code, Map map)
 {
@@ -55,12 +33,12 @@ TypeCode MapBytes(TypeCode code, Map map)
 
 TypeCode UpperTypeCode(TypeCode code)
 {
-    return MapBytes(code, UpperByte);
+    return MapBytes(code, UpperCaseByte);
 }
 
 TypeCode LowerTypeCode(TypeCode code)
 {
-    return MapBytes(code, LowerByte);
+    return MapBytes(code, LowerCaseByte);
 }
 
 TypeCode ExtensionCode(const char* name)

@@ -1,17 +1,9 @@
 #include "engine/core/LineTokenizer.h"
 
 #include "engine/core/String.h"
+#include "engine/core/TextCompare.h"
 
 #include <algorithm>
-
-namespace {
-
-uint8_t LowerAscii(uint8_t c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + 32) : c;
-}
-
-} // namespace
 
 LineTokenizer::LineTokenizer(const char* text, uint32_t length) : Tokenizer(text, length) {}
 
@@ -181,7 +173,7 @@ ErrorCode LineTokenizer::ReadLetterWord(size_t maxLength, char yes, char no, boo
     SkipField();
     if (err || length == 0 || length > maxLength)
         return kErrSyntax;
-    uint8_t first = LowerAscii(static_cast<uint8_t>(text[0]));
+    uint8_t first = LowerCaseByte(static_cast<uint8_t>(text[0]));
     if (first == static_cast<uint8_t>(yes)) {
         out = true;
         return kNoError;

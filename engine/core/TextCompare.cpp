@@ -206,6 +206,40 @@ bool CollatedEqual(const char* a, uint32_t lengthA, const char* b, uint32_t leng
     return lengthA == lengthB && CollateCompare(a, lengthA, b, lengthB, false) == 0;
 }
 
+uint8_t UpperCaseByte(uint8_t c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+        return static_cast<uint8_t>(c - 0x20);
+    if (c == 0x9A || c == 0x9C)  // s with caron, oe ligature
+        return static_cast<uint8_t>(c - 0x10);
+    if (c == 0xFF)  // y with diaeresis
+        return 0x9F;
+    return c;
+}
+
+uint8_t LowerCaseByte(uint8_t c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return static_cast<uint8_t>(c + 0x20);
+    if (c == 0x8A || c == 0x8C)
+        return static_cast<uint8_t>(c + 0x10);
+    if (c == 0x9F)
+        return 0xFF;
+    return c;
+}
+
+bool EndsWithNoCase(const char* text, size_t length, const char* ending, size_t endingLength)
+{
+    if (length < endingLength)
+        return false;
+    const char* tail = text + length - endingLength;
+    for (size_t i = 0; i < endingLength; ++i) {
+        if (UpperCaseByte(static_cast<uint8_t>(tail[i])) != UpperCaseByte(static_cast<uint8_t>(ending[i])))
+            return false;
+    }
+    return true;
+}
+
 bool TextEqual(const char* a, const char* b)
 {
     return std::strcmp(a, b) == 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The engine's collation of Windows-1252 text through one table of 16-bit weights,
@@ -28,6 +29,14 @@ int CompareText(const char* a, const char* b, bool tieBreak);
 // Equal lengths and equal without the tie-break: so a ligature never equals its two
 // letters here.
 bool CollatedEqual(const char* a, uint32_t lengthA, const char* b, uint32_t lengthB);
+
+// The Windows Western case mapping, the engine's one case folding: the small letters
+// a to z, s with caron, the oe ligature, a grave to thorn but the division sign, and
+// y with diaeresis become capitals, and back. Every other byte is its own case.
+uint8_t UpperCaseByte(uint8_t c);
+uint8_t LowerCaseByte(uint8_t c);
+// The text ends in the ending, letter case aside (by UpperCaseByte).
+bool EndsWithNoCase(const char* text, size_t length, const char* ending, size_t endingLength);
 
 bool TextEqual(const char* a, const char* b);
 // Case is ignored, accents are not.

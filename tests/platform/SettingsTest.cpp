@@ -72,6 +72,12 @@ TEST_F(SettingsTest, StringsRoundTripWithEscapesAndCase)
                                           value),
               SettingsResult::Ok);
     EXPECT_EQ(value, "/opt/zelbrin math/");
+    EXPECT_EQ(platform::ReadSettingString(SettingsRoot::User, kKey, "ACCENTS", value), SettingsResult::Ok);
+    ASSERT_EQ(platform::WriteSettingString(SettingsRoot::User, "Software\\Caf\xE9", "\xC9t\xE9", "1"),
+              SettingsResult::Ok);
+    EXPECT_EQ(platform::ReadSettingString(SettingsRoot::User, "SOFTWARE\\CAF\xC9", "\xE9T\xC9", value),
+              SettingsResult::Ok);  // letter case aside beyond ASCII too
+    EXPECT_EQ(value, "1");
     std::string text = ReadFileBytes(platform::SettingsFilePath(SettingsRoot::User));
     EXPECT_NE(text.find("[Software\\Quorvane\\Zelbrin Math\\1.0]\n\"SourcePath\"=\"/opt/zelbrin math/\"\n"),
               std::string::npos)

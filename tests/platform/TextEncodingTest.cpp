@@ -21,4 +21,28 @@ TEST(TextEncodingTest, KnownCharacters)
     EXPECT_EQ(platform::Utf8ToCp1252("a\xC3"), "a?");            // cut-off sequence
 }
 
+TEST(TextEncodingTest, NamesCompareWithoutLetterCase)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"Click.WAV", "click.wav", true},
+        {"\xC3\x9C" "ber", "\xC3\xBC" "BER", true},             // U with diaeresis
+        {"\xC5\x92\xC5\xA0\xC5\xBD\xC5\xB8", "\xC5\x93\xC5\xA1\xC5\xBE\xC3\xBF", true},  // OE, S, Z caron, Y diaeresis
+        {"\xC3\x97", "\xC3\xB7", false},                         // multiplication and division signs
+        {"\xC3\xA9", "e", false},                                  // accents count
+        {"\xCE\xA9", "\xCF\x89", false},                         // omega: not a Windows-1252 letter
+        {"a\xFF", "A\xFE", false},                                 // malformed bytes equal only themselves
+        {"a\xFF", "A\xFF", true},
+        {"ab", "abc", false},
+        {"", "", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::Utf8NamesEqualNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(platform::Utf8NamesEqualNoCase(c.b, c.a), c.equal) << c.b << " / " << c.a;
+    }
+}
+
 } // namespace

@@ -42,6 +42,18 @@ cmp "$work/lines.str" "$work/expected.str"
 cmp "$work/commas.str" "$work/expected.str"
 cmp "$work/raw.str" "$work/lists/STR#/Raw.str"
 
+# A type beyond ASCII is listed in UTF-8 like the names, and what list shows can be
+# typed back into extract, in either case.
+mkdir -p "$work/odd/DŒŠŸ"
+printf 'x' > "$work/odd/DŒŠŸ/één"
+"$tool" create "$work/odd.dat" "$work/odd"
+"$tool" list "$work/odd.dat" > "$work/odd.txt"
+grep -q '^DŒŠŸ          1 één$' "$work/odd.txt" || { cat "$work/odd.txt"; exit 1; }
+"$tool" extract "$work/odd.dat" "$(cut -d' ' -f1 "$work/odd.txt")" één "$work/odd.out"
+"$tool" extract "$work/odd.dat" dœšÿ ÉÉN "$work/odd2.out"
+cmp "$work/odd.out" "$work/odd/DŒŠŸ/één"
+cmp "$work/odd2.out" "$work/odd/DŒŠŸ/één"
+
 # Errors: a missing entry, a damaged archive, a bad type folder.
 if "$tool" extract "$work/out.dat" TEXT missing.txt "$work/x" 2>/dev/null; then exit 1; fi
 head -c 20 "$work/out.dat" > "$work/cut.dat"

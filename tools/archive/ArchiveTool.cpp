@@ -22,11 +22,11 @@
 #include "engine/core/Loader.h"
 #include "engine/core/String.h"
 #include "engine/core/StringList.h"
+#include "engine/core/TextCompare.h"
 #include "platform/TextEncoding.h"
 #include "tools/common/ToolSupport.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -87,16 +87,6 @@ struct Source {
     std::string bytes;
 };
 
-bool EndsWithNoCase(const std::string& text, const std::string& ending)
-{
-    if (text.size() < ending.size())
-        return false;
-    auto same = [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    };
-    return std::equal(ending.begin(), ending.end(), text.end() - static_cast<std::ptrdiff_t>(ending.size()), same);
-}
-
 // Lone LF line ends become CR LF, the line end the engine's line readers know.
 std::string WithCrLf(const std::string& text)
 {
@@ -117,7 +107,7 @@ bool PrepareSource(TypeCode type, const fs::path& path, Source& source, std::str
         problem = "cannot read " + path.string();
         return false;
     }
-    if (type == StringList::kType && EndsWithNoCase(source.name, ".txt")) {
+    if (type == StringList::kType && EndsWithNoCase(source.name.data(), source.name.size(), ".txt", 4)) {
         source.name.resize(source.name.size() - 4);
         std::string text = WithCrLf(source.bytes);
         std::vector<uint8_t> block;
@@ -223,8 +213,12 @@ int List(const std::string& archivePath)
     std::vector<Listed> entries;
     if (int failed = OpenAndList(library, archivePath, entries))
         return failed;
-    for (const Listed& e : entries)
-        std::printf("%-4s %10u %s\n", TypeText(e.type).c_str(), e.size, platform::Cp1252ToUtf8(e.name).c_str());
+    for (const Listed& e : entries) {
+        // In UTF-8 like the names, so that a type shown here can be typed back into extract.
+        std::string type = TypeText(e.type);
+        std::string column = platform::Cp1252ToUtf8(type) + std::string(4 - type.size(), ' ');
+        std::printf("%s %10u %s\n", column.c_str(), e.size, platform::Cp1252ToUtf8(e.name).c_str());
+    }
     return 0;
 }
 

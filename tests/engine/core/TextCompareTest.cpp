@@ -144,6 +144,23 @@ TEST(TextCompareTest, CopyTextFitsTheDestination)
     EXPECT_STREQ(same, "keep");
 }
 
+TEST(TextCompareTest, EndsWithIgnoresCaseButNotAccents)
+{
+    struct Case {
+        const char* text;
+        const char* ending;
+        bool ends;
+    } cases[] = {
+        {"Pimsy.str.TXT", ".txt", true},
+        {"caf\xC9.\xE0", "\xC9.\xC0", true},  // e acute, a grave in both cases
+        {"cafe.dat", "\xE9.dat", false},
+        {"dat", ".dat", false},
+        {"x.oe\x9C", "\x8C", true},  // oe ligature
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EndsWithNoCase(c.text, std::strlen(c.text), c.ending, std::strlen(c.ending)), c.ends) << c.text;
+}
+
 TEST(TextCompareTest, Language6TablePutsUmlautAfterZ)
 {
     SelectCharTable(6);
