@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, then the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the threaded tests alone under
-# ThreadSanitizer, then each libFuzzer target for a few seconds where clang's libFuzzer is
-# available.
+# Sets up, builds and runs every test: the normal build (each test alone, and each test
+# program once as a whole so that state one test leaves behind shows), then the same
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, then the threaded tests
+# alone under ThreadSanitizer, then each libFuzzer target for a few seconds where clang's
+# libFuzzer is available.
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 

@@ -21,6 +21,9 @@ Display::~Display()
 {
     if (m_paletteTable && GetAppPaletteTable() == m_paletteTable.get())
         SetAppPaletteTable(nullptr);
+    // The palettes' gamma is this display's; it goes with the display.
+    if (m_gammaShared)
+        SetDisplayGamma(1.0);
 }
 
 ErrorCode Display::Open(const DisplayConfig&)
@@ -45,6 +48,7 @@ bool Display::SetTitle(const String&)
 bool Display::SetGamma(double gamma)
 {
     m_gamma = gamma;
+    m_gammaShared = true;
     SetDisplayGamma(gamma);
     if (m_paletteTable)
         m_paletteTable->RebuildAll();

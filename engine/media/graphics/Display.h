@@ -48,7 +48,7 @@ public:
     // cursor on at (0, 0).
     Display();
     // Deletes an owned cursor, the palette table with its palettes and the save-under
-    // surface.
+    // surface; a gamma it set for the palettes goes back to 1.0.
     ~Display() override;
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
@@ -138,6 +138,8 @@ private:
     std::unique_ptr<PaletteTable> m_paletteTable;
     std::array<ColorEntry, kEntryCount> m_entries;
     double m_gamma = 1.0;
+    // The gamma was handed to the palettes (SetDisplayGamma), to be taken back at the end.
+    bool m_gammaShared = false;
     OvkSprite* m_cursor = nullptr;
     std::unique_ptr<OvkSprite> m_ownedCursor;
     bool m_cursorOn = true;

@@ -1,6 +1,7 @@
 #include "TestDisplayWindow.h"
 
 #include "engine/core/String.h"
+#include "engine/media/graphics/Palette.h"
 #include "engine/media/graphics/WindowInput.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
@@ -128,6 +129,17 @@ TEST(DisplayWindowTest, GammaCorrection)
     ASSERT_EQ(display.paletteCalls.size(), 1u);
     EXPECT_EQ(display.paletteCalls[0].first, 0);
     EXPECT_EQ(display.paletteCalls[0].entries.size(), 256u);
+}
+
+// Regression: the palettes kept the gamma of a display that was gone.
+TEST(DisplayWindowTest, TheDisplaysGammaGoesWithIt)
+{
+    {
+        TestDisplayWindow display;
+        display.SetGamma(2.0);
+        EXPECT_DOUBLE_EQ(GetDisplayGamma(), 2.0);
+    }
+    EXPECT_DOUBLE_EQ(GetDisplayGamma(), 1.0);
 }
 
 // Every call the display window makes on the application.

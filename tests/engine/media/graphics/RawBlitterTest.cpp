@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -225,31 +226,47 @@ TEST(ScaleStepsTest, StepsOfReductionsAndEnlargements)
 {
     BufferSurface dest(640, 480, 16);
     DrawTarget target = dest.Target();
+    // A mirrored draw starts at the far edge, so what is cut there is skipped.
     struct Case {
         int16_t sourceWidth;
         int16_t destWidth;
         int16_t visibleLeft;
+        int16_t visibleRight;  // 0: the destination's right edge
+        uint16_t flags;
         int32_t step, remainder, first, error, count;
     } const cases[] = {
-        {100, 50, 0, 2, 0, 0, 0, 50},
-        {100, 300, 0, 0, 100, 0, 0, 300},
-        {100, 50, 10, 2, 0, 20, 0, 40},
-        {10, 20, 5, 0, 10, 2, 10, 15},
+        {100, 50, 0, 0, 0, 2, 0, 0, 0, 50},
+        {100, 300, 0, 0, 0, 0, 100, 0, 0, 300},
+        {100, 50, 10, 0, 0, 2, 0, 20, 0, 40},
+        {10, 20, 5, 0, 0, 0, 10, 2, 10, 15},
+        {100, 50, 10, 0, kBlitMirrorX, 2, 0, 0, 0, 40},
+        {100, 50, 0, 40, kBlitMirrorX, 2, 0, 20, 0, 40},
+        {10, 20, 0, 15, kBlitMirrorX, 0, 10, 2, 10, 15},
+        {10, 20, 3, 15, kBlitMirrorX | kBlitMirrorY, 0, 10, 2, 10, 12},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sourceWidth << "->" << c.destWidth << " visible " << c.visibleLeft
+                                        << ".." << c.visibleRight << " flags " << c.flags);
         ScaleSteps steps;
         Rect d(0, 0, c.destWidth, 10);
-        Rect v(c.visibleLeft, 0, c.destWidth, 10);
-        SetUpScaleSteps(steps, c.sourceWidth, 10, c.sourceWidth * 2, 0, target, d, v, d, Rect(0, 0, c.sourceWidth, 10),
-                        Point());
-        EXPECT_EQ(steps.columns.step, c.step) << c.sourceWidth << "->" << c.destWidth;
+        Rect v(c.visibleLeft, 0, c.visibleRight ? c.visibleRight : c.destWidth, 10);
+        SetUpScaleSteps(steps, c.sourceWidth, 10, c.sourceWidth * 2, c.flags, target, d, v, d,
+                        Rect(0, 0, c.sourceWidth, 10), Point());
+        EXPECT_EQ(steps.columns.step, c.step);
         EXPECT_EQ(steps.columns.remainder, c.remainder);
         EXPECT_EQ(steps.columns.first, c.first);
         EXPECT_EQ(steps.columns.error, c.error);
         EXPECT_EQ(steps.columns.count, c.count);
         EXPECT_EQ(steps.columns.denominator, c.destWidth);
         EXPECT_EQ(steps.destDepth, 16);
+        EXPECT_EQ(steps.mirrorY, (c.flags & kBlitMirrorY) ? 1 : 0);
     }
+    // Rows the same way: mirrored, the rows cut at the bottom are skipped.
+    ScaleSteps steps;
+    Rect d(0, 0, 10, 20);
+    SetUpScaleSteps(steps, 10, 40, 20, kBlitMirrorY, target, d, Rect(0, 2, 10, 15), d, Rect(0, 0, 10, 40), Point());
+    EXPECT_EQ(steps.rows.first, 10);
+    EXPECT_EQ(steps.rows.count, 13);
 }
 
 TEST(ScaleStepsTest, TenColumnsToTwentyAndTwentyToTen)
@@ -348,6 +365,21 @@ void ExpectPixel(const FormatCase& c, const BufferSurface& source, int32_t sx, i
         expected.Put(x, y, *value);
 }
 
+// The source position that pixel k of a scaled draw's visible run reads along one
+// axis, from the rectangles alone. The run starts `skip` pixels past the scale
+// destination's edge it is drawn from (the far edge when mirrored); pixel n of the
+// scale destination lies at n x span / extent in the source. The first pixel of the
+// run takes that rounded down; a later one lands on an exact multiple only when the
+// ratio is whole, else it takes the position just short of it (the stepping carries
+// once its error exceeds the extent, not when it reaches it).
+int32_t ReferenceSourcePosition(int32_t k, int32_t skip, int32_t span, int32_t extent)
+{
+    int64_t at = static_cast<int64_t>(skip + k) * span;
+    if (span % extent == 0 || k == 0)
+        return static_cast<int32_t>(at / extent);
+    return static_cast<int32_t>((at - 1) / extent);
+}
+
 TEST(RawBlitterPropertyTest, ClippedMirroredAndScaledDrawsMatchAReferenceLoop)
 {
     ScopedColorTable table;
@@ -431,19 +463,21 @@ TEST(RawBlitterPropertyTest, ClippedMirroredAndScaledDrawsMatchAReferenceLoop)
                                         expected, dx, dy, table);
                     }
             } else {
-                ScaleSteps steps;
-                SetUpScaleSteps(steps, width, height, source.GetPixelBlock().stride, flags, dest.Target(), d, visible,
-                                s, a, offset);
-                int32_t row = steps.rows.first, rowError = steps.rows.error;
-                for (int32_t k = 0; k < steps.rows.count; ++k, steps.rows.Advance(row, rowError)) {
-                    int32_t dy = mirrorY ? visible.top + steps.rows.count - 1 - k : visible.top + k;
-                    int32_t col = steps.columns.first, colError = steps.columns.error;
-                    for (int32_t j = 0; j < steps.columns.count; ++j, steps.columns.Advance(col, colError)) {
-                        int32_t dx = mirrorX ? visible.left + steps.columns.count - 1 - j : visible.left + j;
-                        if (row >= 0 && row < height && col >= 0 && col < width && PointInRect(Point(dx, dy), visible))
+                for (int dy = visible.top; dy < visible.bottom; ++dy)
+                    for (int dx = visible.left; dx < visible.right; ++dx) {
+                        int32_t col = ReferenceSourcePosition(
+                                          mirrorX ? visible.right - 1 - dx : dx - visible.left,
+                                          std::max(0, mirrorX ? s.right - visible.right : visible.left - s.left),
+                                          a.Width(), s.Width()) -
+                                      offset.x;
+                        int32_t row = ReferenceSourcePosition(
+                                          mirrorY ? visible.bottom - 1 - dy : dy - visible.top,
+                                          std::max(0, mirrorY ? s.bottom - visible.bottom : visible.top - s.top),
+                                          a.Height(), s.Height()) -
+                                      offset.y;
+                        if (row >= 0 && row < height && col >= 0 && col < width)
                             ExpectPixel(c, source, col, row, expected, dx, dy, table);
                     }
-                }
             }
             ok = c.blitter->DrawScaled(source.Source(), flags, dest.Target(), d, visible, s, a, offset);
         }

@@ -26,6 +26,10 @@ TEST(ScreenSurfaceTest, DirtyRectanglesMergeOrCollapse)
         {"overlapping pair merged", {Rect(0, 0, 10, 10), Rect(5, 5, 15, 15)}, 200, {Rect(0, 0, 15, 15)}},
         {"apart, both stay", {Rect(0, 0, 10, 10), Rect(20, 0, 30, 10)}, 200, {Rect(0, 0, 10, 10), Rect(20, 0, 30, 10)}},
         {"the same twice collapses to the box", {Rect(2, 2, 12, 12), Rect(2, 2, 12, 12)}, 200, {Rect(2, 2, 12, 12)}},
+        {"tiles that exactly fill their box collapse to it",
+         {Rect(0, 0, 10, 10), Rect(10, 0, 20, 10), Rect(0, 10, 20, 15)},
+         300,
+         {Rect(0, 0, 20, 15)}},
         {"clipped to the surface", {Rect(630, 470, 650, 490)}, 100, {Rect(630, 470, 640, 480)}},
         {"a merge that makes a later overlap",
          {Rect(0, 0, 10, 10), Rect(20, 0, 30, 10), Rect(8, 0, 22, 2)},
@@ -74,6 +78,16 @@ TEST(ScreenSurfaceTest, PagesAddressed)
     EXPECT_EQ(twoPages.DirtyRects(0).Count(), 0);
     EXPECT_EQ(twoPages.DirtyArea(0), 16u) << "clearing the lists keeps the areas";
     twoPages.ClearDirtyRects(7);
+
+    // Page 1 current: -1 empties page 1's list, 0 and 1 their own.
+    twoPages.AddDirtyRect(Rect(0, 0, 4, 4), ScreenSurface::kEveryPage);
+    twoPages.ClearDirtyRects(ScreenSurface::kCurrentPage);
+    EXPECT_EQ(twoPages.DirtyRects(0).Count(), 1);
+    EXPECT_EQ(twoPages.DirtyRects(1).Count(), 0);
+    twoPages.AddDirtyRect(Rect(0, 0, 4, 4), 1);
+    twoPages.ClearDirtyRects(0);
+    EXPECT_EQ(twoPages.DirtyRects(0).Count(), 0);
+    EXPECT_EQ(twoPages.DirtyRects(1).Count(), 1);
 
     FakeScreen onePage(640, 480, 1);
     onePage.AddDirtyRect(Rect(0, 0, 4, 4), ScreenSurface::kEveryPage);

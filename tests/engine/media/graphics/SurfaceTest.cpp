@@ -207,6 +207,42 @@ TEST_F(SurfaceTest, SnapshotPastTheEdgeIsZeroThere)
         }
 }
 
+// Each edge alone: the pool's blocks are not cleared, so a block that held other
+// pixels is handed out just before each snapshot.
+TEST_F(SurfaceTest, ASnapshotPastAnyOneEdgeIsZeroThere)
+{
+    FakeDisplay display(6);
+    MemorySurface picture(4, 3, 16, 0);
+    picture.FillWords(0x1234);
+    struct Case {
+        const char* name;
+        Rect rect;
+    } const cases[] = {
+        {"left", Rect(-1, 0, 3, 3)},
+        {"top", Rect(0, -1, 4, 2)},
+        {"right", Rect(1, 0, 5, 3)},
+        {"bottom", Rect(0, 1, 4, 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            MemorySurface used(static_cast<uint16_t>(c.rect.Width()), static_cast<uint16_t>(c.rect.Height()), 16, 0);
+            used.FillWords(0xBEEF);
+        }
+        MemorySurface snapshot(picture, c.rect, 0);
+        ASSERT_TRUE(snapshot.HasPixels());
+        const PixelBlock& block = snapshot.GetPixelBlock();
+        for (int y = 0; y < c.rect.Height(); ++y)
+            for (int x = 0; x < c.rect.Width(); ++x) {
+                uint16_t value;
+                std::memcpy(&value, block.pixels + y * block.stride + 2 * x, 2);
+                int sx = x + c.rect.left, sy = y + c.rect.top;
+                bool inside = sx >= 0 && sx < 4 && sy >= 0 && sy < 3;
+                EXPECT_EQ(value, inside ? 0x1234 : 0) << x << "," << y;
+            }
+    }
+}
+
 std::vector<uint8_t> ImageResource(const ImageHeader& header, size_t dataBytes)
 {
     std::vector<uint8_t> block(ImageHeader::kSize + dataBytes);
