@@ -113,17 +113,30 @@ int16_t VirtualKeyOf(SDL_Keycode key)
 }
 
 // The control character that a key types by itself (the system sends no text for
-// it); 0 for the others.
-int ControlCharacterOf(SDL_Keycode key)
+// it); 0 for the others. With Control, Return types a line feed and Backspace the
+// delete character, as on Windows.
+int ControlCharacterOf(SDL_Keycode key, SDL_Keymod mod)
 {
+    bool control = (mod & KMOD_CTRL) != 0;
     switch (key) {
-    case SDLK_BACKSPACE: return 8;
+    case SDLK_BACKSPACE: return control ? 127 : 8;
     case SDLK_TAB: return 9;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return 13;
+    case SDLK_KP_ENTER: return control ? 10 : 13;
     case SDLK_ESCAPE: return 27;
     default: return 0;
     }
+}
+
+// Alt without Control makes a key a system key on Windows: the window eats its press
+// and is told nothing of its release, so only the character it types arrives. The
+// Alt keys' own release is one too. F10 is handed to the game before the system sees
+// it, so it arrives whatever the modifiers.
+bool IsSystemKey(SDL_Keycode key, SDL_Keymod mod)
+{
+    if (key == SDLK_F10 || (mod & KMOD_CTRL))
+        return false;
+    return (mod & KMOD_ALT) || key == SDLK_LALT || key == SDLK_RALT;
 }
 
 // The character a press types while Control or Alt is held, when text events do not
@@ -166,10 +179,11 @@ void HandleKeyDown(InputSink& sink, const SDL_KeyboardEvent& e)
     SDL_Keymod mod = static_cast<SDL_Keymod>(e.keysym.mod);
     uint16_t modifiers = ModifiersOf(mod);
     if (int16_t engineKey = EngineKeyOf(key)) {
-        sink.OnKeyDown(engineKey, modifiers);
+        if (!IsSystemKey(key, mod))
+            sink.OnKeyDown(engineKey, modifiers);
         return;
     }
-    if (int character = ControlCharacterOf(key)) {
+    if (int character = ControlCharacterOf(key, mod)) {
         DeliverCharacter(sink, character, modifiers);
         return;
     }
@@ -188,7 +202,10 @@ void HandleKeyDown(InputSink& sink, const SDL_KeyboardEvent& e)
 void HandleKeyUp(InputSink& sink, const SDL_KeyboardEvent& e)
 {
     SDL_Keycode key = e.keysym.sym;
-    uint16_t modifiers = ModifiersOf(static_cast<SDL_Keymod>(e.keysym.mod));
+    SDL_Keymod mod = static_cast<SDL_Keymod>(e.keysym.mod);
+    if (IsSystemKey(key, mod))
+        return;
+    uint16_t modifiers = ModifiersOf(mod);
     int16_t code = EngineKeyOf(key);
     if (code == 0)
         code = VirtualKeyOf(key);

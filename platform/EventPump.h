@@ -17,9 +17,11 @@ inline constexpr int16_t kInputKeyF10 = 24;
 // Down 12, F1 to F12 15 to 26, the arrows 28 to 31 (left, right, up, down), and every
 // other key as the Windows-1252 character it types (Return 13, Backspace 8, Tab 9,
 // Escape 27; a control character typed with Control held arrives raised by 64, so
-// Control+C is 67). A key release reports those codes for the keys that type nothing
-// and the Windows virtual-key code of the others (the release of A is 65 in any shift
-// state). Points are in the window's logical picture (640 x 480 for the game's
+// Control+C is 67 and Control+Return, a line feed, 74; Control+Backspace is 127). A
+// key release reports those codes for the keys that type nothing and the Windows
+// virtual-key code of the others (the release of A is 65 in any shift state). With
+// Alt held and Control not, a key arrives only as the character it types: the keys
+// that type nothing (but F10) are not reported, nor any release. Points are in the window's logical picture (640 x 480 for the game's
 // window), outside it while the mouse is captured; buttons are 1 left, 2 right, 3
 // middle.
 class InputSink {
