@@ -5,6 +5,7 @@ class EventManager;
 class Loader;
 class MemoryPool;
 class Scheduler;
+class StringList;
 
 // The application's engine services, for engine code that lies below the application
 // layer. The application fills them in as its start-up creates each service and
@@ -17,6 +18,8 @@ struct AppServices {
     Loader* loader = nullptr;
     // Receives scheduled messages that have no target.
     EventHandler* application = nullptr;
+    // The application string list ("Pimsy.str" for the game).
+    StringList* strings = nullptr;
 };
 
 AppServices& GetAppServices();
@@ -25,3 +28,4 @@ inline MemoryPool* GetAppMemoryPool() { return GetAppServices().pool; }
 inline Scheduler* GetAppScheduler() { return GetAppServices().scheduler; }
 inline EventManager* GetAppEventManager() { return GetAppServices().events; }
 inline Loader* GetAppLoader() { return GetAppServices().loader; }
+inline StringList* GetAppStringList() { return GetAppServices().strings; }

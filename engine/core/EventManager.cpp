@@ -5,6 +5,7 @@
 #include "engine/core/EventHandler.h"
 #include "engine/core/KeyCodes.h"
 #include "engine/core/MemoryPool.h"
+#include "engine/core/SystemUtils.h"
 #include "engine/core/Trace.h"
 
 #include <new>
@@ -13,7 +14,6 @@ namespace {
 
 int16_t g_pressedButton = 0;
 Point g_lastPointer;
-double g_doubleClickSeconds = 0.5;
 EventManager* g_liveManagers = nullptr;
 
 EventHandler* HandlerAt(LLObj* node)
@@ -52,8 +52,21 @@ EventManager::EventManager(uint32_t postedCapacity)
         m_idleTaskId = m_scheduler->AddIdleTask(DeliverPostedTask, this);
 }
 
+EventManager::DeletionWatch::DeletionWatch(EventManager& manager) : m_manager(&manager), m_outer(manager.m_watch)
+{
+    manager.m_watch = this;
+}
+
+EventManager::DeletionWatch::~DeletionWatch()
+{
+    if (!m_deleted)
+        m_manager->m_watch = m_outer;
+}
+
 EventManager::~EventManager()
 {
+    for (DeletionWatch* watch = m_watch; watch; watch = watch->m_outer)
+        watch->m_deleted = true;
     while (LLObj* node = m_handlers.Head())
         Unregister(HandlerAt(node));
     if (m_scheduler)
@@ -75,16 +88,6 @@ int16_t EventManager::PressedButton()
 Point EventManager::LastPointerPosition()
 {
     return g_lastPointer;
-}
-
-double EventManager::DoubleClickSeconds()
-{
-    return g_doubleClickSeconds;
-}
-
-void EventManager::SetDoubleClickSeconds(double seconds)
-{
-    g_doubleClickSeconds = seconds;
 }
 
 void EventManager::Register(EventHandler* handler)
@@ -145,11 +148,14 @@ bool EventManager::WasUnregistered(EventHandler* handler, uint32_t changesAtStar
 template <class Visit>
 bool EventManager::WalkHandlers(Visit visit)
 {
+    DeletionWatch watch(*this);
     uint32_t changesAtStart = m_listChanges;
     for (EventHandler* handler : Handlers()) {
         if (WasUnregistered(handler, changesAtStart))
             continue;
         if (visit(handler))
+            return true;
+        if (watch.ManagerDeleted())
             return true;
     }
     return false;
@@ -199,6 +205,7 @@ void EventManager::DeliverPostedTask(void* manager)
 
 void EventManager::DeliverPosted()
 {
+    DeletionWatch watch(*this);
     uint32_t remaining = m_postedCount;
     for (uint32_t i = 0; i < m_postedCapacity && remaining > 0; ++i) {
         PostedSlot& slot = m_posted[i];
@@ -209,6 +216,8 @@ void EventManager::DeliverPosted()
         --m_postedCount;
         --remaining;
         Send(message);
+        if (watch.ManagerDeleted())
+            return;
     }
 }
 
@@ -277,7 +286,7 @@ double EventManager::ClickClockNow() const
 
 void EventManager::ApplyClickRule(Point point, double now)
 {
-    if (PointDistance(point, m_lastClickPoint) > 5 || now - m_lastClickTime > g_doubleClickSeconds)
+    if (PointDistance(point, m_lastClickPoint) > 5 || now - m_lastClickTime > GetDoubleClickSeconds())
         m_clickCount = 0;
     ++m_clickCount;
 }

@@ -21,7 +21,9 @@ bool CompareFocusOrder(Obj* existing, Obj* added);
 //
 // Handlers may register, unregister or be deleted from inside any of their
 // operations: a walk over the handlers skips those that left meanwhile, found by
-// looking them up, never by touching them.
+// looking them up, never by touching them. The manager itself may be deleted from
+// inside a message it delivers (sent to every handler, or posted): the delivery and
+// its walk stop there without touching it.
 class EventManager {
 public:
     // A posted array of that many slots, delivered by an idle task of the application's
@@ -86,10 +88,6 @@ public:
     // the pointer last moved.
     static int16_t PressedButton();
     static Point LastPointerPosition();
-    // The longest time between the presses of a double click; 0.5 s unless set.
-    static double DoubleClickSeconds();
-    static void SetDoubleClickSeconds(double seconds);
-
     // Drops every reference of every manager to the handler without calling it (its
     // destructor is running).
     static void ForgetEverywhere(const EventHandler* handler);
@@ -98,6 +96,24 @@ private:
     struct PostedSlot {
         uint16_t claim;
         EventMessage message;
+    };
+
+    // Lives on the stack of a delivery; the destructor marks every watch still open on
+    // this manager, innermost first, so each delivery learns of it without touching
+    // the manager again.
+    class DeletionWatch {
+    public:
+        explicit DeletionWatch(EventManager& manager);
+        ~DeletionWatch();
+        DeletionWatch(const DeletionWatch&) = delete;
+        DeletionWatch& operator=(const DeletionWatch&) = delete;
+        bool ManagerDeleted() const { return m_deleted; }
+
+    private:
+        friend class EventManager;
+        EventManager* m_manager;
+        DeletionWatch* m_outer;
+        bool m_deleted = false;
     };
 
     static void DeliverPostedTask(void* manager);
@@ -130,4 +146,6 @@ private:
     // when the list has changed under them.
     uint32_t m_listChanges = 0;
     EventManager* m_nextLive = nullptr;
+    // The innermost delivery under way.
+    DeletionWatch* m_watch = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/Loader.h"
 #include "engine/core/MemoryPool.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/StringList.h"
 #include "engine/core/SystemUtils.h"
 #include "engine/media/MediaServices.h"
 #include "engine/media/graphics/BlitterRegistry.h"
@@ -53,6 +54,8 @@ Application::~Application()
     ShowSystemCursor();
     ReleaseBlitters();
     AppServices& services = GetAppServices();
+    ClearService(services.strings, m_stringList.get());
+    m_stringList.reset();
     ClearService(services.loader, m_loader.get());
     m_loader.reset();
     // The event manager unregisters this application and frees its posted array, so it
@@ -119,6 +122,14 @@ void Application::SetDisplay(std::unique_ptr<Display> display)
 {
     m_display = std::move(display);
     GetMediaServices().display = m_display.get();
+}
+
+void Application::SetStringList(const char* name)
+{
+    AppServices& services = GetAppServices();
+    ClearService(services.strings, m_stringList.get());
+    m_stringList = std::make_unique<StringList>(StringList::kType, name);
+    services.strings = m_stringList.get();
 }
 
 void Application::SetFrameRate(float framesPerSecond)

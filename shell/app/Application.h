@@ -14,6 +14,7 @@ class Loader;
 class OvkSprite;
 class MemoryPool;
 class Scheduler;
+class StringList;
 
 // What the game hands to the engine's start-up.
 struct StartupRequest {
@@ -116,6 +117,11 @@ public:
     // The current manager: a modal dialog's own while it is shown, else the
     // application's.
     EventManager* GetEventManager() const;
+    // Replaces the application string list by the list of that resource name, loaded
+    // at once (a list that cannot be loaded answers its error at each use).
+    void SetStringList(const char* name);
+    // Null until set.
+    StringList* GetStringList() const { return m_stringList.get(); }
 
 protected:
     // Whether the display has a screen surface to draw into; a frame is dropped
@@ -137,6 +143,7 @@ private:
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<EventManager> m_eventManager;
     std::unique_ptr<Loader> m_loader;
+    std::unique_ptr<StringList> m_stringList;
     bool m_cursorSet = false;
     uint16_t m_cursorShowCount = kEngineCursorShown + 1;
     Point m_lastPointer;

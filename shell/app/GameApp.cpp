@@ -57,7 +57,6 @@ ErrorCode GameApp::Init()
         ReportStartupFailure(err);
         return err;
     }
-    EventManager::SetDoubleClickSeconds(platform::DoubleClickMilliseconds() / 1000.0);
 
     m_archives = std::make_unique<ArchiveSet>(GetLoader());
     m_archives->SetDataFolder();
@@ -93,6 +92,7 @@ ErrorCode GameApp::Init()
     // Whole seconds; the main function seeds again afterwards.
     RandomSeed(static_cast<uint32_t>(static_cast<uint64_t>(GetTimeSeconds())));
     GetScheduler()->SetCapacity(64);
+    SetStringList("Pimsy.str");
     SetFrameRate(15.0f);
     SetRunning(true);
     return kNoError;

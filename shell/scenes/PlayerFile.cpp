@@ -1,5 +1,6 @@
 #include "shell/scenes/PlayerFile.h"
 
+#include "engine/core/AppServices.h"
 #include "engine/core/Database.h"
 #include "engine/core/File.h"
 #include "engine/core/StringList.h"
@@ -12,6 +13,13 @@ namespace {
 
 constexpr uint16_t kDataFolderEntry = 1;
 constexpr uint16_t kPlayerPathEntry = 2;
+
+// Entry of the application string list; kErrNoSuchEntry while there is none.
+ErrorCode AppString(uint16_t index, String& out)
+{
+    StringList* strings = GetAppStringList();
+    return strings ? strings->Get(index, out) : kErrNoSuchEntry;
+}
 
 } // namespace
 
@@ -30,9 +38,8 @@ ErrorCode PlayerFile::DataFolder(String& out)
 {
     std::string writable = platform::WritableDataFolder();
     out.Assign(writable.data(), static_cast<uint32_t>(writable.size()));
-    StringList strings(kStringListName);
     String folder;
-    if (ErrorCode err = strings.Get(kDataFolderEntry, folder))
+    if (ErrorCode err = AppString(kDataFolderEntry, folder))
         return err;
     out.Append(folder);
     return kNoError;
@@ -46,9 +53,8 @@ ErrorCode PlayerFile::MakePath(const char* name, String& out)
     String folder;
     if (ErrorCode err = DataFolder(folder))
         return err;
-    StringList strings(kStringListName);
     String leaf;
-    if (ErrorCode err = strings.Get(kPlayerPathEntry, leaf))
+    if (ErrorCode err = AppString(kPlayerPathEntry, leaf))
         return err;
     leaf.Substitute(name, '0');
     out = folder;

@@ -11,8 +11,9 @@ class SimpleDatabase;
 
 // A player's record file (type 'GAME', creator 'QXNB') in the players folder of the
 // game's writable folder: the writable folder (platform::WritableDataFolder), entry 1
-// of the application string list "Pimsy.str", then entry 2 with every "^0" replaced by
-// the player's name. It holds the 'USER' record (UserRecord.h) and the 'SHIP' record.
+// of the application string list ("Pimsy.str", GetAppStringList), then entry 2 with
+// every "^0" replaced by the player's name; kErrNoSuchEntry while the application has
+// no string list. It holds the 'USER' record (UserRecord.h) and the 'SHIP' record.
 //
 // The name becomes part of a path, so a name that is empty or holds a control
 // character or one of  " * . / : < > ? \ |  (those the name field refuses) is refused
@@ -23,7 +24,6 @@ class PlayerFile {
 public:
     static constexpr TypeCode kFileType = MakeTypeCode("GAME");
     static constexpr TypeCode kCreator = MakeTypeCode("QXNB");
-    static constexpr char kStringListName[] = "Pimsy.str";
 
     // Opens the player file of that name, creating it empty when it is missing.
     explicit PlayerFile(const char* name);
@@ -51,7 +51,7 @@ public:
     static bool Exists(const char* name);
     static ErrorCode Delete(const char* name);
     static ErrorCode MakePath(const char* name, String& out);
-    // The writable folder followed by entry 1 of "Pimsy.str".
+    // The writable folder followed by entry 1 of the application string list.
     static ErrorCode DataFolder(String& out);
 
 private:

@@ -41,6 +41,7 @@ void UserRecord::ToBytes(uint8_t (&out)[kSize]) const
 void UserRecord::FromBytes(const uint8_t (&in)[kSize])
 {
     std::memcpy(name, in, 256);
+    name[sizeof name - 1] = 0;  // a damaged file's name still ends within its field
     std::memcpy(visited, in + 256, kScenes);
     std::memcpy(levels, in + 277, kScenes);
     std::memcpy(spare298, in + 298, 2);

@@ -40,6 +40,7 @@ struct UserRecord {
     void SetName(const char* text);
 
     void ToBytes(uint8_t (&out)[kSize]) const;
+    // A name without its NUL in the 256 bytes is cut to 255 characters.
     void FromBytes(const uint8_t (&in)[kSize]);
 
     // The defaults, then the file's 'USER' record over them: a field the record does

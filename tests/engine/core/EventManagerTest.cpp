@@ -4,6 +4,7 @@
 #include "engine/core/KeyCodes.h"
 #include "engine/core/Scheduler.h"
 #include "platform/Clock.h"
+#include "support/SavedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ public:
     {
         Write("event " + std::to_string(m.type));
         messages.push_back(m);
+        if (onEvent)
+            onEvent();
         return handles;
     }
     void GainFocus() override { Write("gain"); }
@@ -67,6 +70,7 @@ public:
     int16_t lastClickCount = 0;
     std::vector<EventMessage> messages;
     std::function<void()> onMovedAnywhere;
+    std::function<void()> onEvent;
 
 private:
     void Write(const std::string& what) { m_log.push_back(m_name + " " + what); }
@@ -130,7 +134,9 @@ TEST_F(EventManagerTest, RefusedPressCapturesNothingAndIsOfferedToNoOther)
 
 TEST_F(EventManagerTest, ClickCountFollowsTimeDistanceAndButton)
 {
-    EventManager::SetDoubleClickSeconds(0.5);
+    // The system's double-click time, read at each press.
+    SavedEnvironment savedHint{"SDL_MOUSE_DOUBLE_CLICK_TIME"};
+    setenv("SDL_MOUSE_DOUBLE_CLICK_TIME", "400", 1);
     struct Case {
         const char* name;
         double seconds;
@@ -142,7 +148,8 @@ TEST_F(EventManagerTest, ClickCountFollowsTimeDistanceAndButton)
         {"close and quick", 0.2, Point(103, 100), kButtonLeft, 2},
         {"six pixels away", 0.2, Point(106, 100), kButtonLeft, 1},
         {"another button", 0.2, Point(100, 100), kButtonRight, 1},
-        {"too slow", 0.625, Point(100, 100), kButtonLeft, 1},
+        {"too slow", 0.5, Point(100, 100), kButtonLeft, 1},
+        {"just in time", 0.375, Point(100, 100), kButtonLeft, 2},
         {"exactly five pixels", 0.2, Point(103, 104), kButtonLeft, 2},
     };
     for (const Case& c : cases) {
@@ -383,6 +390,38 @@ TEST_F(EventManagerTest, IdleTaskOfTheSchedulerDeliversPostedMessages)
         EXPECT_EQ(log, (Log{"target event 42"}));
     }
     EXPECT_EQ(scheduler.IdleTaskCount(), 0);
+    GetAppServices().scheduler = saved;
+}
+
+// A dialog that closes itself while its manager delivers: the delivery went on in the
+// freed manager (a use after free under ASan).
+TEST_F(EventManagerTest, ManagerDeletedByAPostedMessageEndsTheDelivery)
+{
+    Scheduler scheduler(4);
+    scheduler.Resume();
+    Scheduler* saved = GetAppServices().scheduler;
+    GetAppServices().scheduler = &scheduler;
+    Probe closes(log, "closes", 2);
+    Probe other(log, "other", 1);
+    auto dialog = std::make_unique<EventManager>(4);
+    dialog->Register(&closes);
+    dialog->Register(&other);
+    closes.onEvent = [&] { dialog.reset(); };
+    dialog->Post(EventMessage(1), &closes);
+    dialog->Post(EventMessage(2));  // to every handler
+    scheduler.Step();
+    EXPECT_EQ(log, (Log{"closes event 1"}));
+    EXPECT_EQ(scheduler.IdleTaskCount(), 0);
+    EXPECT_EQ(closes.Manager(), nullptr);
+
+    // The same inside a walk: a message sent to every handler.
+    log.clear();
+    closes.handles = false;
+    dialog = std::make_unique<EventManager>(0);
+    dialog->Register(&closes);
+    dialog->Register(&other);
+    dialog->Send(EventMessage(3));
+    EXPECT_EQ(log, (Log{"closes event 3"}));
     GetAppServices().scheduler = saved;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/KeyCodes.h"
 #include "engine/core/MemoryPool.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/StringList.h"
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
 
@@ -228,14 +229,31 @@ TEST(ApplicationLifetimeTest, DestructionClearsTheServices)
     InputProbe probe;
     app->GetEventManager()->Register(&probe);
     app->GetScheduler()->AddRepeatingTask(1.0, EventMessage(1), &probe);
+    app->SetStringList("Pimsy.str");
     app.reset();
     AppServices& services = GetAppServices();
+    EXPECT_EQ(services.strings, nullptr);
     EXPECT_EQ(services.pool, nullptr);
     EXPECT_EQ(services.scheduler, nullptr);
     EXPECT_EQ(services.events, nullptr);
     EXPECT_EQ(services.application, nullptr);
     EXPECT_EQ(probe.Manager(), nullptr);
     EXPECT_EQ(Application::Get(), nullptr);
+}
+
+TEST_F(ApplicationTest, StringListIsTheApplicationsUntilReplacedOrDestroyed)
+{
+    EXPECT_EQ(app.GetStringList(), nullptr);
+    EXPECT_EQ(GetAppStringList(), nullptr);
+    app.SetStringList("Pimsy.str");
+    ASSERT_NE(app.GetStringList(), nullptr);
+    EXPECT_EQ(GetAppStringList(), app.GetStringList());
+    EXPECT_STREQ(app.GetStringList()->Name().CStr(), "Pimsy.str");
+    app.SetStringList("Other.str");
+    EXPECT_EQ(GetAppStringList(), app.GetStringList());
+    EXPECT_STREQ(GetAppStringList()->Name().CStr(), "Other.str");
+    String text;
+    EXPECT_NE(GetAppStringList()->Get(1, text), kNoError);  // no archive holds it here
 }
 
 TEST_F(ApplicationTest, FrameStepStepsTheScheduler)

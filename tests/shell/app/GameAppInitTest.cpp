@@ -2,6 +2,7 @@
 
 #include "engine/core/Scheduler.h"
 #include "engine/core/String.h"
+#include "engine/core/StringList.h"
 #include "engine/media/graphics/Display.h"
 #include "engine/media/graphics/DisplayWindow.h"
 #include "engine/media/graphics/PaletteTable.h"
@@ -70,6 +71,8 @@ TEST_F(GameAppInitTest, SetsUpTheDisplay)
         ASSERT_EQ(app->Init(), kNoError);
         EXPECT_TRUE(app->IsRunning());
         EXPECT_EQ(app->GetScheduler()->Capacity(), 64u);
+        ASSERT_NE(app->GetStringList(), nullptr);
+        EXPECT_STREQ(app->GetStringList()->Name().CStr(), "Pimsy.str");
         Display* display = app->GetDisplay();
         ASSERT_NE(display, nullptr);
         const DisplayMode& mode = display->GetMode();

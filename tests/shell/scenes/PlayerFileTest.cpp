@@ -34,22 +34,27 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(TempFolderTest::SetUp());
         setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-        std::string source = "\"Zelbrin Math\", \"Saves\\\", \"Players\\^0 (^0).dat\"";  // no escapes
-        std::vector<uint8_t> block;
-        CompileStringListBlock(source.data(), static_cast<uint32_t>(source.size()), block);
         library = std::make_unique<Library>((dir / "strings.dat").c_str());
         ASSERT_EQ(library->Create(0), kNoError);
         ASSERT_EQ(library->Open(), kNoError);
-        ASSERT_EQ(library->Add(StringList::kType, "Pimsy.str", static_cast<uint32_t>(block.size()), block.data()),
-                  kNoError);
+        AddList("Pimsy.str", "\"Zelbrin Math\", \"Saves\\\", \"Players\\^0 (^0).dat\"");  // no escapes
+        AddList("Other.str", "\"Other\", \"Elsewhere\\\", \"^0.dat\"");
         ASSERT_EQ(library->Close(), kNoError);
         ASSERT_EQ(loader.AddLibrary(*library), kNoError);
         GetAppServices().loader = &loader;
+        GetAppServices().strings = &strings;
     }
     void TearDown() override
     {
+        GetAppServices().strings = nullptr;
         GetAppServices().loader = nullptr;
         TempFolderTest::TearDown();
+    }
+    void AddList(const char* name, const std::string& source)
+    {
+        std::vector<uint8_t> block;
+        CompileStringListBlock(source.data(), static_cast<uint32_t>(source.size()), block);
+        ASSERT_EQ(library->Add(StringList::kType, name, static_cast<uint32_t>(block.size()), block.data()), kNoError);
     }
     fs::path PlayerPath(const std::string& name) const
     {
@@ -58,6 +63,7 @@ protected:
     SavedEnvironment environment{"XDG_DATA_HOME"};
     std::unique_ptr<Library> library;  // outlives the loader, which closes it
     Loader loader;
+    StringList strings{"Pimsy.str"};  // the application string list
 };
 
 // The ship record of a new player: counts and choices 0, colour index c, paint colours
@@ -212,10 +218,31 @@ TEST_F(PlayerFileTest, DeleteAndMissingStringList)
     EXPECT_FALSE(PlayerFile::Exists("Dora"));
     EXPECT_EQ(PlayerFile::Delete("Dora"), kErrFileNotFound);
 
-    GetAppServices().loader = nullptr;
+    GetAppServices().strings = nullptr;
     PlayerFile file("Eve");
-    EXPECT_EQ(file.Status(), kErrNoLibrary);
-    EXPECT_EQ(file.Flush(), kErrNoLibrary);
+    EXPECT_EQ(file.Status(), kErrNoSuchEntry);
+    EXPECT_EQ(file.Flush(), kErrNoSuchEntry);
+}
+
+TEST_F(PlayerFileTest, PathsComeFromTheApplicationsStringList)
+{
+    StringList other("Other.str");
+    GetAppServices().strings = &other;
+    String path;
+    ASSERT_EQ(PlayerFile::MakePath("Fay", path), kNoError);
+    EXPECT_EQ(std::string(path.CStr()), (dir / "data/zelbrin-math/").string() + "Elsewhere\\Fay.dat");
+    { PlayerFile file("Fay"); }
+    EXPECT_TRUE(fs::exists(dir / "data/zelbrin-math/Elsewhere/Fay.dat"));
+}
+
+TEST(UserRecordTest, NameWithoutEndInADamagedFileEndsWithinItsField)
+{
+    uint8_t bytes[UserRecord::kSize];
+    std::memset(bytes, 'A', sizeof bytes);  // no NUL anywhere, past the name too
+    UserRecord record;
+    record.FromBytes(bytes);
+    EXPECT_EQ(std::strlen(record.name), 255u);
+    EXPECT_EQ(record.visited[0], 'A');
 }
 
 } // namespace
