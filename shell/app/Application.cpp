@@ -11,6 +11,7 @@
 #include "engine/media/MediaServices.h"
 #include "engine/media/graphics/BlitterRegistry.h"
 #include "engine/media/graphics/Display.h"
+#include "engine/media/graphics/ImageConverters.h"
 #include "engine/media/graphics/OvkSprite.h"
 #include "engine/media/graphics/SdlDisplay.h"
 
@@ -89,6 +90,7 @@ ErrorCode Application::Startup(const StartupRequest& request)
     m_eventManager = std::make_unique<EventManager>(64);
     services.events = m_eventManager.get();
     m_eventManager->Register(this);
+    RegisterImageConverters();
     m_loader = std::make_unique<Loader>();
     services.loader = m_loader.get();
 

@@ -63,3 +63,13 @@ void WriteImageHeader(const ImageHeader& header, uint8_t* out)
     Write32(out + 28, header.bytesPerPixel);
     Write32(out + 32, static_cast<uint32_t>(header.stride));
 }
+
+void SetImagePixelOffset(uint8_t* header, uint32_t offset)
+{
+    Write32(header + kImagePixelFieldOffset, offset);
+}
+
+uint32_t ImagePixelOffset(const uint8_t* header)
+{
+    return Read32(header + kImagePixelFieldOffset);
+}

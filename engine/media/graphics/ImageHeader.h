@@ -34,8 +34,25 @@ struct ImageHeader {
 // pixels are 5-6-5, else 1-5-5-5.
 inline constexpr uint8_t kImageFormatStoredAddress = 0x01;
 inline constexpr uint8_t kImageFormat565 = 0x02;
-// Kind 0: raw pixels, height x |stride| bytes after the header.
+// Image kinds: 0 raw pixels (height x |stride| bytes after the header); 1 run-length
+// rows kept only for storage; 2 a row table, then run-length rows; 3 the 8x8 block code;
+// 4 a row table whose rows lie in an animation's shared pixel block; 5 a row table,
+// then the rows; 6 and 7 as 2 and 4 with edge-blended rows.
 inline constexpr uint8_t kImageKindRaw = 0;
+inline constexpr uint8_t kImageKindRle = 1;
+inline constexpr uint8_t kImageKindRows = 2;
+inline constexpr uint8_t kImageKindBlocks = 3;
+inline constexpr uint8_t kImageKindSharedRows = 4;
+inline constexpr uint8_t kImageKindOwnRows = 5;
+inline constexpr uint8_t kImageKindBlendedRows = 6;
+inline constexpr uint8_t kImageKindSharedBlendedRows = 7;
+
+// In a converted block the header's pixel address field holds the offset of the pixel
+// data from the header's first byte (for raw pixels: of the top row), never an
+// address: a stored value is never trusted, and a 32-bit field cannot hold one here.
+inline constexpr size_t kImagePixelFieldOffset = 16;
+void SetImagePixelOffset(uint8_t* header, uint32_t offset);
+uint32_t ImagePixelOffset(const uint8_t* header);
 
 // kErrBadFormat when fewer than 36 bytes are given.
 ErrorCode ReadImageHeader(const uint8_t* bytes, size_t size, ImageHeader& out);
