@@ -23,11 +23,13 @@ struct RawSource {
 };
 
 // What a run-length image hands its blitter: its 36-byte header, its row table (one
-// little-endian 32-bit entry per row) and its pixel data.
+// little-endian 32-bit entry per row) and its pixel data, and the end of the bytes its
+// rows may be read from: a row is read no further than that.
 struct RleSource {
     const uint8_t* header = nullptr;
     const uint8_t* rowTable = nullptr;
     const uint8_t* pixelData = nullptr;
+    const uint8_t* end = nullptr;
 };
 
 // A strategy that copies one kind of pixel source into a destination surface, clipped,

@@ -5,6 +5,7 @@
 #include "engine/media/graphics/Raw16Blitter.h"
 #include "engine/media/graphics/Raw32Blitter.h"
 #include "engine/media/graphics/Raw8Blitter.h"
+#include "engine/media/graphics/StandardBlitter.h"
 
 namespace {
 
@@ -71,4 +72,5 @@ void RegisterStandardBlitters()
     RegisterBlitter(kBlitterRaw565, new Raw565Blitter, true);
     RegisterBlitter(kBlitterRaw16Keyed, new Raw16KeyedBlitter, true);
     RegisterBlitter(kBlitterRaw32, new Raw32Blitter, true);
+    RegisterBlitter(kBlitterStandard, new StandardBlitter, true);
 }

@@ -6,51 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The destination pixels of one axis of a scaled draw that can be drawn: pixel k lies
-// at near + k (or, mirrored, at near + count - 1 - k) and shows the source position
-// reached after k steps. Both run monotonically, so the drawable pixels are one run;
-// it starts at destination position `start` with source position `first`.
-struct AxisPlan {
-    int32_t first = 0;
-    int32_t error = 0;
-    int32_t count = 0;
-    int32_t start = 0;
-};
-
-bool PlanAxis(const ScaleAxis& axis, bool mirrored, int32_t visibleNear, int32_t visibleFar, int32_t surfaceExtent,
-              AxisPlan& out)
-{
-    int32_t lowest = std::max(visibleNear, 0);
-    int32_t highest = std::min(visibleFar, surfaceExtent);
-    int32_t position = axis.first;
-    int32_t error = axis.error;
-    int32_t found = -1;
-    int32_t k = 0;
-    for (; k < axis.count; ++k) {
-        int32_t dest = mirrored ? visibleNear + axis.count - 1 - k : visibleNear + k;
-        bool inside = position >= 0 && position < axis.sourceExtent && dest >= lowest && dest < highest;
-        if (inside) {
-            if (found < 0) {
-                found = k;
-                out.first = position;
-                out.error = error;
-                out.start = dest;
-            }
-        } else if (found >= 0 || position >= axis.sourceExtent) {
-            break;
-        }
-        axis.Advance(position, error);
-    }
-    if (found < 0)
-        return false;
-    out.count = k - found;
-    return true;
-}
-
-} // namespace
-
 uint8_t TargetDepth(const DrawTarget& target)
 {
     return target.surface ? target.surface->Depth() : 0;
@@ -87,8 +42,12 @@ bool RawBlitter::SetUpUnscaled(UnscaledSetUp& out, uint16_t flags, const RawSour
         firstRow = source.height - topSkip - 1;
         out.sourceStep = -static_cast<ptrdiff_t>(source.stride);
     }
-    out.source = source.pixels + static_cast<ptrdiff_t>(firstRow) * source.stride +
-                 static_cast<ptrdiff_t>(firstColumn) * source.bytesPerPixel;
+    out.firstColumn = firstColumn;
+    out.firstRow = firstRow;
+    if (source.pixels) {
+        out.source = source.pixels + static_cast<ptrdiff_t>(firstRow) * source.stride +
+                     static_cast<ptrdiff_t>(firstColumn) * source.bytesPerPixel;
+    }
     int32_t destBytes = TargetDepth(target) / 8;
     int32_t destColumn = (flags & kBlitMirrorX) ? right - 1 : left;
     out.dest = target.pixels + static_cast<ptrdiff_t>(top) * target.stride + static_cast<ptrdiff_t>(destColumn) * destBytes;
@@ -120,11 +79,11 @@ bool RawBlitter::RunScaled(rawrows::ScaledRowFn row, const rawrows::RowContext& 
     ScaleSteps steps;
     SetUpScaleSteps(steps, source.width, source.height, source.stride, flags, target, dest, visible, scaleDest,
                     scaleSource, offset);
-    AxisPlan columns;
-    AxisPlan rows;
-    if (!PlanAxis(steps.columns, (flags & kBlitMirrorX) != 0, visible.left, visible.right, target.surface->Width(),
+    ScaledAxisPlan columns;
+    ScaledAxisPlan rows;
+    if (!PlanScaledAxis(steps.columns, (flags & kBlitMirrorX) != 0, visible.left, visible.right, target.surface->Width(),
                   columns) ||
-        !PlanAxis(steps.rows, steps.mirrorY != 0, visible.top, visible.bottom, target.surface->Height(), rows))
+        !PlanScaledAxis(steps.rows, steps.mirrorY != 0, visible.top, visible.bottom, target.surface->Height(), rows))
         return true;
     if (!source.pixels || !target.pixels)
         return false;

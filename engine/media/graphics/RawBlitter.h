@@ -22,7 +22,8 @@ public:
 
     // The preparation of an unscaled draw: where the first visible source and
     // destination pixels are (the destination's rightmost one when mirrored), how the
-    // rows step, and how many rows and columns are drawn.
+    // rows step, and how many rows and columns are drawn. A source without pixels gets
+    // only the first column and row.
     struct UnscaledSetUp {
         const uint8_t* source = nullptr;
         ptrdiff_t sourceStep = 0;
@@ -30,6 +31,8 @@ public:
         ptrdiff_t destStep = 0;
         int32_t rows = 0;
         int32_t columns = 0;
+        int32_t firstColumn = 0;  // of the source pixel at `source`
+        int32_t firstRow = 0;
     };
     // False when nothing is visible: the source placed at (x, y), the clip and the
     // target surface do not meet.

@@ -4,6 +4,8 @@
 #include "engine/media/graphics/DrawTarget.h"
 #include "engine/media/graphics/Surface.h"
 
+#include <algorithm>
+
 namespace {
 
 // One axis: the near and far edges of the destination, visible, scale destination and
@@ -53,4 +55,34 @@ void SetUpScaleSteps(ScaleSteps& steps, int32_t sourceWidth, int32_t sourceHeigh
     steps.sourceStride = sourceStride;
     steps.keyed = (flags & kBlitKeyed) ? 1 : 0;
     steps.mirrorY = (flags & kBlitMirrorY) ? 1 : 0;
+}
+
+bool PlanScaledAxis(const ScaleAxis& axis, bool mirrored, int32_t visibleNear, int32_t visibleFar,
+                    int32_t surfaceExtent, ScaledAxisPlan& out)
+{
+    int32_t lowest = std::max(visibleNear, 0);
+    int32_t highest = std::min(visibleFar, surfaceExtent);
+    int32_t position = axis.first;
+    int32_t error = axis.error;
+    int32_t found = -1;
+    int32_t k = 0;
+    for (; k < axis.count; ++k) {
+        int32_t dest = mirrored ? visibleNear + axis.count - 1 - k : visibleNear + k;
+        bool inside = position >= 0 && position < axis.sourceExtent && dest >= lowest && dest < highest;
+        if (inside) {
+            if (found < 0) {
+                found = k;
+                out.first = position;
+                out.error = error;
+                out.start = dest;
+            }
+        } else if (found >= 0 || position >= axis.sourceExtent) {
+            break;
+        }
+        axis.Advance(position, error);
+    }
+    if (found < 0)
+        return false;
+    out.count = k - found;
+    return true;
 }

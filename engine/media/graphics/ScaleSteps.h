@@ -47,3 +47,20 @@ struct ScaleSteps {
 void SetUpScaleSteps(ScaleSteps& steps, int32_t sourceWidth, int32_t sourceHeight, int32_t sourceStride,
                      uint16_t flags, const DrawTarget& target, const Rect& dest, const Rect& visible,
                      const Rect& scaleDest, const Rect& scaleSource, Point offset);
+
+// The destination pixels of one axis of a scaled draw that can be drawn: pixel k lies
+// at visibleNear + k (or, mirrored, at visibleNear + count - 1 - k) and shows the
+// source position reached after k steps. Both run monotonically, so the drawable
+// pixels (source position inside the source, destination inside the visible extent and
+// the surface) are one run; it starts at destination position `start` with source
+// position `first` and the error there.
+struct ScaledAxisPlan {
+    int32_t first = 0;
+    int32_t error = 0;
+    int32_t count = 0;
+    int32_t start = 0;
+};
+
+// False when no pixel of the axis can be drawn.
+bool PlanScaledAxis(const ScaleAxis& axis, bool mirrored, int32_t visibleNear, int32_t visibleFar,
+                    int32_t surfaceExtent, ScaledAxisPlan& out);

@@ -6,6 +6,8 @@
 #include "engine/core/Loader.h"
 
 #include "engine/core/Crc32.h"
+#include "engine/media/graphics/ImageConverters.h"
+#include "engine/media/graphics/ImageWriter.h"
 #include "engine/media/graphics/Palette.h"
 #include "engine/media/graphics/PaletteTable.h"
 
@@ -208,10 +210,12 @@ class PaletteByNameTest : public ArchiveFolderTest {};
 
 TEST_F(PaletteByNameTest, LoadsThroughTheApplicationsLoader)
 {
+    // Stored in the ".act" form, 3 bytes an entry, which the loader's converter widens.
     Entries entries = Ramp(9);
-    std::vector<uint8_t> block = PalxBlock(entries);
-    MakeArchive("Lang.dat", {{"PALX", "UI_text.act", std::string(block.begin(), block.end())}});
+    std::vector<uint8_t> act = WritePaletteAct(entries.data(), entries.size());
+    MakeArchive("Lang.dat", {{"PALX", "UI_text.act", std::string(act.begin(), act.end())}});
     Library library(PathOf("Lang.dat").c_str());
+    RegisterImageConverters();
     Loader loader;
     ASSERT_EQ(loader.AddLibrary(library), kNoError);
     GetAppServices().loader = &loader;

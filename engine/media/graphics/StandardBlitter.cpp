@@ -1,0 +1,229 @@
+#include "engine/media/graphics/StandardBlitter.h"
+
+#include "engine/media/graphics/ColorMath.h"
+#include "engine/media/graphics/DrawTarget.h"
+#include "engine/media/graphics/PaletteTable.h"
+#include "engine/media/graphics/RawBlitter.h"
+#include "engine/media/graphics/RawRows.h"
+#include "engine/media/graphics/RleRows.h"
+#include "engine/media/graphics/Surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+using rlerows::CodeForm;
+using rlerows::RowReader;
+using rlerows::Span;
+using Context = StandardBlitter::RowContext;
+
+namespace {
+
+// Pixel writers: One writes one pixel of an index, Fill n pixels of one index from d
+// rightwards.
+struct Put8 {
+    static constexpr int kBytes = 1;
+    static void One(uint8_t* d, uint8_t index, const Context&) { *d = index; }
+    static void Fill(uint8_t* d, uint8_t index, int32_t n, const Context&)
+    {
+        std::memset(d, index, static_cast<size_t>(n));
+    }
+};
+
+struct Put16 {
+    static constexpr int kBytes = 2;
+    static void One(uint8_t* d, uint8_t index, const Context& c) { rawrows::Store16(d, c.colorTable[index]); }
+    static void Fill(uint8_t* d, uint8_t index, int32_t n, const Context& c)
+    {
+        const uint16_t color = c.colorTable[index];
+        for (int32_t i = 0; i < n; ++i, d += 2)
+            rawrows::Store16(d, color);
+    }
+};
+
+// 24-bit pixels are blue, green, red; 32-bit ones add a top byte of 0.
+template <int Bytes>
+struct PutWide {
+    static constexpr int kBytes = Bytes;
+    static void One(uint8_t* d, uint8_t index, const Context& c)
+    {
+        uint8_t r, g, b;
+        if (c.tableGreenBits == 6)
+            rawrows::Split16<6>(c.colorTable[index], r, g, b);
+        else
+            rawrows::Split16<5>(c.colorTable[index], r, g, b);
+        d[0] = b;
+        d[1] = g;
+        d[2] = r;
+        if constexpr (Bytes == 4)
+            d[3] = 0;
+    }
+    static void Fill(uint8_t* d, uint8_t index, int32_t n, const Context& c)
+    {
+        for (int32_t i = 0; i < n; ++i, d += Bytes)
+            One(d, index, c);
+    }
+};
+
+// Draws n pixels of a span (from its pixel `from` on) at d and moves d past them.
+template <class Put, bool Mirror>
+inline void DrawSpan(const Span& span, int32_t from, int32_t n, uint8_t*& d, const Context& c)
+{
+    constexpr ptrdiff_t step = Mirror ? -Put::kBytes : Put::kBytes;
+    if (span.literal) {
+        const uint8_t* s = span.literal + from;
+        for (int32_t i = 0; i < n; ++i, d += step)
+            Put::One(d, s[i], c);
+        return;
+    }
+    if (!(c.keyed && span.value == 0))
+        Put::Fill(Mirror ? d - (n - 1) * Put::kBytes : d, span.value, n, c);
+    d += step * n;
+}
+
+template <class Put, bool Mirror>
+void Row(const RleSource& source, int32_t row, int32_t first, int32_t count, uint8_t* dest, const Context& c)
+{
+    RowReader reader(source, row, CodeForm::kLevels);
+    if (reader.FirstColumn() >= first + count)
+        return;
+    Span span;
+    do {
+        if (!reader.Next(span))
+            return;
+    } while (span.start + span.length <= first);
+    int32_t from = first - span.start;
+    int32_t left = count;
+    while (true) {
+        int32_t n = std::min(span.length - from, left);
+        DrawSpan<Put, Mirror>(span, from, n, dest, c);
+        left -= n;
+        from = 0;
+        if (left == 0 || !reader.Next(span))
+            return;
+    }
+}
+
+template <class Put, bool Mirror>
+void ScaledRow(const RleSource& source, int32_t row, const ScaleAxis& axis, const ScaledAxisPlan& plan,
+               uint8_t* dest, const Context& c)
+{
+    constexpr ptrdiff_t step = Mirror ? -Put::kBytes : Put::kBytes;
+    RowReader reader(source, row, CodeForm::kLevels);
+    Span span;
+    if (!reader.Next(span))
+        return;
+    int32_t column = plan.first;
+    int32_t error = plan.error;
+    for (int32_t k = 0; k < plan.count; ++k, dest += step) {
+        while (column >= span.start + span.length) {
+            if (!reader.Next(span))
+                return;
+        }
+        if (span.literal)
+            Put::One(dest, span.literal[column - span.start], c);
+        else if (!(c.keyed && span.value == 0))
+            Put::One(dest, span.value, c);
+        axis.Advance(column, error);
+    }
+}
+
+template <class Put>
+void Choose(bool mirrored, StandardBlitter::RowFn& row, StandardBlitter::ScaledRowFn& scaled)
+{
+    row = mirrored ? Row<Put, true> : Row<Put, false>;
+    scaled = mirrored ? ScaledRow<Put, true> : ScaledRow<Put, false>;
+}
+
+// A source whose header, row table and data can be read.
+bool Readable(const RleSource& s)
+{
+    return s.header && s.rowTable && s.pixelData && s.end && rlerows::SourceWidth(s) > 0 &&
+           rlerows::SourceHeight(s) > 0;
+}
+
+} // namespace
+
+bool StandardBlitter::ChooseRows(uint8_t depth, bool mirrored, RowFn& row, ScaledRowFn& scaled) const
+{
+    switch (depth) {
+    case 8:
+        Choose<Put8>(mirrored, row, scaled);
+        return true;
+    case 16:
+        Choose<Put16>(mirrored, row, scaled);
+        return true;
+    case 24:
+        Choose<PutWide<3>>(mirrored, row, scaled);
+        return true;
+    case 32:
+        Choose<PutWide<4>>(mirrored, row, scaled);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool StandardBlitter::SetUpContext(const DrawTarget& target, uint16_t flags, RowContext& context)
+{
+    m_formatCode = TargetGreenBits(target);
+    context.keyed = (flags & kBlitKeyed) != 0;
+    context.colorTable = CurrentColorTable;
+    context.tableGreenBits = ScreenGreenBits();
+    return TargetDepth(target) == 8 || context.colorTable;
+}
+
+bool StandardBlitter::DrawAt(const void* source, uint16_t flags, const DrawTarget& target, int32_t x, int32_t y,
+                             const Rect& clip)
+{
+    const auto& rle = *static_cast<const RleSource*>(source);
+    RowContext context;
+    RowFn row = nullptr;
+    ScaledRowFn scaled = nullptr;
+    if (!target.surface || !target.pixels || !Readable(rle) || !SetUpContext(target, flags, context) ||
+        !ChooseRows(TargetDepth(target), (flags & kBlitMirrorX) != 0, row, scaled))
+        return true;
+    RawSource extent;
+    extent.width = rlerows::SourceWidth(rle);
+    extent.height = rlerows::SourceHeight(rle);
+    extent.bytesPerPixel = 1;
+    RawBlitter::UnscaledSetUp setUp;
+    if (!RawBlitter::SetUpUnscaled(setUp, flags, extent, target, x, y, clip))
+        return true;
+    int32_t rowStep = (flags & kBlitMirrorY) ? -1 : 1;
+    uint8_t* d = setUp.dest;
+    for (int32_t r = 0, sourceRow = setUp.firstRow; r < setUp.rows; ++r, sourceRow += rowStep, d += setUp.destStep)
+        row(rle, sourceRow, setUp.firstColumn, setUp.columns, d, context);
+    return true;
+}
+
+bool StandardBlitter::DrawScaled(const void* source, uint16_t flags, const DrawTarget& target, const Rect& dest,
+                                 const Rect& visible, const Rect& scaleDest, const Rect& scaleSource, Point offset)
+{
+    const auto& rle = *static_cast<const RleSource*>(source);
+    RowContext context;
+    RowFn row = nullptr;
+    ScaledRowFn scaled = nullptr;
+    if (!target.surface || !target.pixels || !Readable(rle) || !SetUpContext(target, flags, context) ||
+        !ChooseRows(TargetDepth(target), (flags & kBlitMirrorX) != 0, row, scaled))
+        return true;
+    ScaleSteps steps;
+    SetUpScaleSteps(steps, rlerows::SourceWidth(rle), rlerows::SourceHeight(rle), rlerows::SourceWidth(rle), flags,
+                    target, dest, visible, scaleDest, scaleSource, offset);
+    ScaledAxisPlan columns;
+    ScaledAxisPlan rows;
+    if (!PlanScaledAxis(steps.columns, (flags & kBlitMirrorX) != 0, visible.left, visible.right,
+                        target.surface->Width(), columns) ||
+        !PlanScaledAxis(steps.rows, steps.mirrorY != 0, visible.top, visible.bottom, target.surface->Height(), rows))
+        return true;
+    int32_t destBytes = steps.destDepth / 8;
+    uint8_t* d = target.pixels + static_cast<ptrdiff_t>(rows.start) * target.stride +
+                 static_cast<ptrdiff_t>(columns.start) * destBytes;
+    ptrdiff_t destStep = steps.mirrorY ? -static_cast<ptrdiff_t>(target.stride) : target.stride;
+    int32_t sourceRow = rows.first;
+    int32_t error = rows.error;
+    for (int32_t r = 0; r < rows.count; ++r, d += destStep) {
+        scaled(rle, sourceRow, steps.columns, columns, d, context);
+        steps.rows.Advance(sourceRow, error);
+    }
+    return true;
+}
