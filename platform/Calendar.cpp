@@ -91,6 +91,15 @@ CalendarTime UtcFromUnixSeconds(int64_t seconds)
     return FromTm(tm);
 }
 
+CalendarTime LocalFromUnixSeconds(int64_t seconds)
+{
+    time_t s = static_cast<time_t>(seconds);
+    std::tm tm{};
+    if (!::localtime_r(&s, &tm))
+        return {};
+    return FromTm(tm);
+}
+
 int64_t UnixSecondsFromUtc(const CalendarTime& time)
 {
     std::tm tm = ToTm(time);

@@ -20,6 +20,8 @@ struct CalendarTime {
 CalendarTime LocalTimeNow();
 // Seconds since 1970-01-01 00:00 UTC and back, without any time zone.
 CalendarTime UtcFromUnixSeconds(int64_t seconds);
+// Seconds since 1970-01-01 00:00 UTC as the local time of the user's time zone.
+CalendarTime LocalFromUnixSeconds(int64_t seconds);
 // The day of the week is not read.
 int64_t UnixSecondsFromUtc(const CalendarTime& time);
 

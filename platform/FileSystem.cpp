@@ -381,6 +381,28 @@ bool FolderExists(std::string_view path)
     return !native.empty() && IsFolder(native);
 }
 
+FileError CreateFolderPath(std::string_view path)
+{
+    std::string native = NativePath(path);
+    if (native.empty())
+        return FileError::BadName;
+    for (size_t i = 1; i <= native.size(); ++i) {
+        if (i < native.size() && native[i] != '/')
+            continue;
+        std::string prefix = native.substr(0, i);
+        if (!IsFolder(prefix) && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
+            return ErrorForPath(errno, prefix);
+    }
+    return FileError::None;
+}
+
+bool IsReadOnlyFile(std::string_view path)
+{
+    struct stat st;
+    std::string native = NativePath(path);
+    return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+}
+
 FileError CreateFolder(std::string_view path)
 {
     std::string native = NativePath(path);

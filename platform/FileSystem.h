@@ -80,7 +80,12 @@ private:
 // A file or a folder is there.
 bool PathExists(std::string_view path);
 bool FolderExists(std::string_view path);
+// A file that exists without write permission for its owner: the form the read-only
+// attribute takes here (it holds for every user, root too).
+bool IsReadOnlyFile(std::string_view path);
 FileError CreateFolder(std::string_view path);
+// The folder and every missing folder on its way; None when it exists already.
+FileError CreateFolderPath(std::string_view path);
 // Fails with AlreadyExists rather than replace another file; a change of letter case
 // alone renames the file itself.
 FileError RenamePath(std::string_view from, std::string_view to);

@@ -115,7 +115,7 @@ bool Parse(std::string_view text, Document& doc)
         if (line.empty() || line.front() == ';' || line.front() == '#')
             continue;
         if (line.front() == '[') {
-            if (line.back() != ']' || line.size() < 3)
+            if (line.back() != ']' || line.size() < 2)
                 return false;
             doc.sections.push_back({std::string(line.substr(1, line.size() - 2)), {}});
             continue;

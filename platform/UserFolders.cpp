@@ -35,6 +35,11 @@ std::string WritableDataFolder()
     return Utf8ToCp1252(BaseFolder("XDG_DATA_HOME", ".local/share") + "/" + kProgramFolderName + "/");
 }
 
+std::string RegistrationDataFolder()
+{
+    return Utf8ToCp1252(BaseFolder("XDG_DATA_HOME", ".local/share") + "/" + kRegistrationFolderName + "/");
+}
+
 std::string ConfigFolder()
 {
     return BaseFolder("XDG_CONFIG_HOME", ".config") + "/" + kProgramFolderName;

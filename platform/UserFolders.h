@@ -13,6 +13,13 @@ inline constexpr char kProgramFolderName[] = "zelbrin-math";
 // Windows-1252 text with a trailing "/": where player files, preferences and screen
 // dumps are written. The folder is not created here.
 std::string WritableDataFolder();
+// The registration program's folder under the user's data folder: it holds what the
+// registration program keeps where Windows would use the Windows folder (its data file,
+// the copy the launcher starts).
+inline constexpr char kRegistrationFolderName[] = "kestrane";
+// "$XDG_DATA_HOME/kestrane/" (default ~/.local/share/kestrane/), Windows-1252 with a
+// trailing "/"; not created here.
+std::string RegistrationDataFolder();
 // "$XDG_CONFIG_HOME/zelbrin-math" (default ~/.config/zelbrin-math), UTF-8, without a
 // trailing separator.
 std::string ConfigFolder();

@@ -141,11 +141,24 @@ TEST_F(SettingsTest, CommentsAndBlankLinesAreKeptOutOfTheWay)
     EXPECT_EQ(value, "1");
 }
 
+// A value directly under the root (the empty key) used to be written as a key "[]" that
+// the next read took for a damaged store.
+TEST_F(SettingsTest, ValuesUnderTheRootKeyRoundTrip)
+{
+    ASSERT_EQ(platform::WriteSettingString(SettingsRoot::User, "", "Top", "root"), SettingsResult::Ok);
+    ASSERT_EQ(platform::WriteSettingString(SettingsRoot::User, "Key", "A", "1"), SettingsResult::Ok);
+    std::string value;
+    EXPECT_EQ(platform::ReadSettingString(SettingsRoot::User, "", "Top", value), SettingsResult::Ok);
+    EXPECT_EQ(value, "root");
+    EXPECT_EQ(platform::ReadSettingString(SettingsRoot::User, "Key", "A", value), SettingsResult::Ok);
+}
+
 TEST(UserFoldersTest, DataFolderFollowsXdgDataHome)
 {
     SavedEnvironment environment{"HOME", "XDG_DATA_HOME"};
     setenv("XDG_DATA_HOME", "/tmp/zm-data-home", 1);
     EXPECT_EQ(platform::WritableDataFolder(), "/tmp/zm-data-home/zelbrin-math/");
+    EXPECT_EQ(platform::RegistrationDataFolder(), "/tmp/zm-data-home/kestrane/");
     setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
     setenv("HOME", "/home/someone", 1);
     EXPECT_EQ(platform::WritableDataFolder(), "/home/someone/.local/share/zelbrin-math/");

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The running program's own file as a full path in Windows-1252 text; "" when the
+// system does not say.
+std::string ProgramFilePath();
+
+} // namespace platform
