@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The titles (UTF-8) of the visible top-level windows of the running X desktop: the
+// windows of the window manager's client list (_NET_CLIENT_LIST) when it keeps one,
+// else the client windows among the root window's children. A window counts as visible
+// while it is viewable (mapped, and its frame too). False, with no titles, when no
+// display can be opened (none named in the environment, or none answering).
+bool VisibleWindowTitles(std::vector<std::string>& titles);
+
+} // namespace platform

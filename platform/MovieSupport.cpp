@@ -1,0 +1,10 @@
+#include "platform/MovieSupport.h"
+
+namespace platform {
+
+bool IsMoviePlayerAvailable()
+{
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#include "platform/ProgramStart.h"
+
+#include <spawn.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+
+int StartProgram(const std::string& programUtf8, const std::vector<std::string>& arguments,
+                 const std::string& workingFolderUtf8, int* processId)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(programUtf8.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    if (int error = ::posix_spawn_file_actions_init(&actions))
+        return error;
+    int error = ::posix_spawn_file_actions_addchdir_np(&actions, workingFolderUtf8.c_str());
+    pid_t pid = 0;
+    if (error == 0)
+        error = ::posix_spawn(&pid, programUtf8.c_str(), &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (error == 0 && processId)
+        *processId = pid;
+    return error;
+}
+
+} // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Starts the program file `programUtf8` with the arguments (its own path goes first as
+// their zeroth) in `workingFolderUtf8`, with this process's environment, through
+// posix_spawn: no shell sees the arguments. Does not wait for it. 0 when it started,
+// with its process id in *processId when asked; else the errno of the failure (a file
+// that is not executable, a missing working folder).
+int StartProgram(const std::string& programUtf8, const std::vector<std::string>& arguments,
+                 const std::string& workingFolderUtf8, int* processId = nullptr);
+
+} // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The bare file names (UTF-8, no folder) of the programs of the running processes, as
+// /proc shows them: the name of the executable's link where it can be read, else the
+// first word of the process's command line without its folder, else the kernel's short
+// name. Processes that end during the walk are left out; an unreadable /proc gives
+// false and no names.
+bool RunningProgramNames(std::vector<std::string>& names);
+
+} // namespace platform
