@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace platform {
 
@@ -20,19 +19,6 @@ std::vector<std::string> ProcessArguments()
         start = end + 1;
     }
     return arguments;
-}
-
-std::string ProgramFolder()
-{
-    std::string path(4096, '\0');
-    ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<size_t>(length) >= path.size())
-        return {};
-    path.resize(static_cast<size_t>(length));
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {};
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 } // namespace platform

@@ -10,7 +10,4 @@ namespace platform {
 // them (bytes as given, usually UTF-8); empty when they cannot be read.
 std::vector<std::string> ProcessArguments();
 
-// The folder (UTF-8, no trailing "/") of the running program's file; "" when unknown.
-std::string ProgramFolder();
-
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "setup/LibraryBeside.h"
 
-#include "platform/ProcessInfo.h"
+#include "platform/ProgramFile.h"
+#include "platform/TextEncoding.h"
 
 #include <cstdio>
 
@@ -8,7 +9,8 @@ namespace setup {
 
 bool OpenLibraryBeside(platform::SharedLibrary& library, const std::string& fileName)
 {
-    std::string folder = platform::ProgramFolder();
+    std::string program = platform::Cp1252ToUtf8(platform::ProgramFilePath());
+    std::string folder = program.substr(0, program.rfind('/') == std::string::npos ? 0 : program.rfind('/'));
     std::string error;
     if (!folder.empty() && library.Open(folder + "/" + fileName, &error))
         return true;

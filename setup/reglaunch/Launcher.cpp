@@ -22,7 +22,7 @@ LaunchResult Failure(int code, std::string message, const char* caption)
 // The data folder, without its trailing "/", made when missing; "" when it cannot be.
 std::string MadeDataFolder()
 {
-    std::string folder = platform::Cp1252ToUtf8(platform::WritableDataFolder());
+    std::string folder = platform::Cp1252ToUtf8(platform::RegistrationDataFolder());
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     std::error_code error;

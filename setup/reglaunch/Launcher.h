@@ -22,7 +22,7 @@ struct LaunchResult {
 };
 
 // Runs the steps in order and stops at the first that fails, with its exit code,
-// message and caption. The data folder is platform::WritableDataFolder(). Shows nothing.
+// message and caption. The data folder is platform::RegistrationDataFolder(). Shows nothing.
 LaunchResult Launch(std::string_view commandLine);
 
 } // namespace setup

@@ -44,7 +44,7 @@ protected:
         TempFolderTest::TearDown();
     }
 
-    std::filesystem::path DataFolder() const { return dir / "share/zelbrin-math"; }
+    std::filesystem::path DataFolder() const { return dir / "share/kestrane"; }
 
     // The started copy's record, once it has ended.
     std::string RecordOf(const setup::LaunchResult& result) const

@@ -9,7 +9,7 @@ shot=$3
 picture=$4
 work=$(mktemp -d)
 export XDG_DATA_HOME=$work/share
-data=$XDG_DATA_HOME/zelbrin-math
+data=$XDG_DATA_HOME/kestrane
 # The started copy is ended before the X server goes with this script.
 trap '[ -f "$data/standin.pid" ] && kill "$(cat "$data/standin.pid")" 2>/dev/null; rm -rf "$work"' EXIT
 
