@@ -53,6 +53,9 @@ TEST(XvfbVistrel, FindsAVisibleWindowByItsWholeTitle)
         EXPECT_TRUE(setup::IsWindowTitleShown("VISTREL probe window"));
         EXPECT_FALSE(setup::IsWindowTitleShown("Vistrel Probe"));
         EXPECT_FALSE(setup::IsWindowTitleShown("Hidden Probe Window"));
+        // A Latin-1 title (WM_NAME as STRING) compared in the system's text.
+        TitledWindow accented(display, "Caf\xE9 Probe", true);
+        EXPECT_TRUE(setup::IsWindowTitleShown("CAF\xC9 PROBE"));
 
         // The tool, through the library, as a setup script would ask.
         std::string tool = (BuiltProgramsFolder() / "vistrel").string();
