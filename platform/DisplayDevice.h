@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@ struct SDL_Texture;
 namespace platform {
 
 class Window;
+struct Viewport;
 
 // A rectangle of pixels: left, top, right, bottom, right and bottom exclusive.
 struct PixelRect {
@@ -21,49 +23,104 @@ struct PixelRect {
     int32_t Height() const { return bottom - top; }
 };
 
-// The screen of the game's window: a renderer on the window and a streaming texture of
-// the window's logical size in RGB565 (the 5-6-5 format of the back surface), shown
-// scaled to fit and letter-boxed. Rectangles of the back surface are copied into the
-// texture; a present shows the whole texture. Main thread only.
+// Which renderer a device gets. Software: SDL's own, drawing straight into the
+// window's picture in this process. Accelerated: the first renderer SDL offers that
+// uses the graphics processor. Named: the one the user named in SDL_RENDER_DRIVER.
+enum class RendererChoice { Software, Accelerated, Named };
+
+// The renderer for this machine: the one named in SDL_RENDER_DRIVER when there is one;
+// else an accelerated renderer when the machine has a graphics processor (a render
+// node it may open), and the software renderer when it has none. Without a graphics
+// processor the accelerated renderers run on a software rasteriser that costs tens of
+// megabytes and a pool of threads for nothing.
+RendererChoice ChooseRenderer();
+
+// The screen of the game's window: a renderer on the window and, for each page of a
+// flip chain (one or two), a streaming texture of the window's logical size in RGB565
+// (the 5-6-5 format of the back surface), shown scaled to fit and letter-boxed.
+// Rectangles of the back surface are copied into a page's texture; a present shows a
+// page. Where the renderer keeps the window's picture between presents (the software
+// renderer) and shows it unscaled, a present copies only what differs between that
+// page and the picture; otherwise the whole page. Main thread only.
 class DisplayDevice {
 public:
     enum class Failure { None, Renderer, Texture };
+    static constexpr int kMaxPages = 2;
+    static constexpr int kEveryPage = -1;
 
-    // Null, with what failed, when the renderer or the texture cannot be made. The
-    // texture starts black. The window must outlive the device.
-    static std::unique_ptr<DisplayDevice> Create(Window& window, Failure* failure = nullptr);
+    // Null, with what failed, when the renderer or a texture cannot be made. The
+    // textures start black. The window must outlive the device.
+    static std::unique_ptr<DisplayDevice> Create(Window& window, int pageCount, Failure* failure = nullptr);
     ~DisplayDevice();
     DisplayDevice(const DisplayDevice&) = delete;
     DisplayDevice& operator=(const DisplayDevice&) = delete;
 
     // Copies the source rectangle of a picture of RGB565 pixels (top row at `pixels`,
-    // rows `stride` bytes apart) into the destination rectangle of the texture,
-    // stretched (nearest pixel) when the sizes differ. Both are cut to their pictures;
-    // false when nothing is left to copy or the texture cannot be written.
-    bool CopyRect(const uint8_t* pixels, int32_t stride, int32_t pictureWidth, int32_t pictureHeight,
+    // rows `stride` bytes apart) into the destination rectangle of the page's texture
+    // (kEveryPage: of every page's), stretched (nearest pixel) when the sizes differ.
+    // Both are cut to their pictures; false when nothing is left to copy or a texture
+    // cannot be written.
+    bool CopyRect(int page, const uint8_t* pixels, int32_t stride, int32_t pictureWidth, int32_t pictureHeight,
                   const PixelRect& source, const PixelRect& dest);
-    // Shows the texture in the window.
-    bool Present();
-    // Makes the renderer and the texture again, after the system lost them; the
-    // texture starts black.
+    // Shows the page's texture in the window. Nothing needs doing when that page is
+    // shown and unchanged.
+    bool Present(int page);
+    // Shows the page last presented again, whole (its picture was lost).
+    bool PresentAgain();
+    // Makes the renderer and the textures again, after the system lost them; the
+    // textures start black.
     bool Recreate();
-    // The frame a present shows, at the texture's size, as RGB565 (tests).
+    // What the window shows, at the textures' size, as RGB565 (tests).
     bool ReadFrame(std::vector<uint16_t>& pixels);
 
     int32_t Width() const { return m_width; }
     int32_t Height() const { return m_height; }
+    int PageCount() const { return m_pageCount; }
+    int ShownPage() const { return m_shown; }
+    // Whether the renderer draws in this process's memory (the software renderer).
+    bool IsSoftware() const { return m_software; }
+    // How many presents drew a whole page rather than what changed (tests).
+    uint32_t WholePresents() const { return m_wholePresents; }
 
 private:
-    explicit DisplayDevice(Window& window) : m_window(window) {}
+    // Where two pictures may differ: a few rectangles (more are merged into their
+    // bounding box), or everywhere.
+    struct Region {
+        std::vector<PixelRect> rects;
+        bool everywhere = false;
+        bool IsEmpty() const { return !everywhere && rects.empty(); }
+        void Add(const PixelRect& rect);
+        void Add(const Region& other);
+        void Clear() { *this = Region(); }
+        void SetEverywhere() { rects.clear(); everywhere = true; }
+    };
+    // One page: its texture and where the window may show something else than it.
+    struct Page {
+        SDL_Texture* texture = nullptr;
+        Region unshown;
+    };
+
+    DisplayDevice(Window& window, int pageCount) : m_window(window), m_pageCount(pageCount) {}
     Failure Make();
     void Destroy();
-    bool Compose();
+    // Draws the page into the renderer at the viewport: only its unshown rectangles,
+    // or all of it on black.
+    bool Draw(const Page& page, const Viewport& viewport, bool inParts);
 
     Window& m_window;
+    int m_pageCount;
     SDL_Renderer* m_renderer = nullptr;
-    SDL_Texture* m_texture = nullptr;
+    std::array<Page, kMaxPages> m_pages;
+    // Where the pages' textures may differ from one another.
+    Region m_pagesDiffer;
     int32_t m_width = 0;
     int32_t m_height = 0;
+    bool m_software = false;
+    int m_shown = 0;
+    uint32_t m_wholePresents = 0;
+    // The renderer's output size at the last present; another size shows all again.
+    int m_outputWidth = 0;
+    int m_outputHeight = 0;
 };
 
 // The desktop's bits per pixel; 0 when it cannot be had.

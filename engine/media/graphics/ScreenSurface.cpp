@@ -121,3 +121,10 @@ void ScreenSurface::FlipPage()
     if (PageCount() > 1)
         SetCurrentPage(static_cast<uint8_t>(CurrentPage() ^ 1));
 }
+
+void ScreenSurface::ClearPresentedRects()
+{
+    for (uint8_t page = 0; page < m_pages.size(); ++page)
+        if (page != CurrentPage())
+            m_pages[page].rects.Clear();
+}

@@ -34,6 +34,10 @@ public:
     void ClearDirtyRects(int32_t which);
     // After a page flip: the other page becomes current.
     void FlipPage();
+    // After a frame presented without a flip chain: the lists of the pages that are
+    // never current are emptied. The current page keeps what was queued since its
+    // rectangles were presented (the place a cursor was restored), still to be shown.
+    void ClearPresentedRects();
 
     const LinkedRectList& DirtyRects(uint8_t page) const { return m_pages[page & 1].rects; }
     uint32_t DirtyArea(uint8_t page) const { return m_pages[page & 1].area; }

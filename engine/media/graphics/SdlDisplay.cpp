@@ -88,9 +88,11 @@ ErrorCode SdlDisplay::SetMode(const DisplayMode& mode)
         return kErrDisplayWindow;
     if (mode.depth != 16)
         return kErrDisplayModeSwitch;
-    if (!m_device || m_device->Width() != mode.width || m_device->Height() != mode.height) {
+    const int pageCount = mode.IsPageFlipped() ? 2 : 1;
+    if (!m_device || m_device->Width() != mode.width || m_device->Height() != mode.height ||
+        m_device->PageCount() != pageCount) {
         m_device.reset();
-        m_device = platform::DisplayDevice::Create(*GetWindow());
+        m_device = platform::DisplayDevice::Create(*GetWindow(), pageCount);
         if (!m_device)
             return kErrDisplaySetup;
     }
@@ -109,6 +111,9 @@ ErrorCode SdlDisplay::SetMode(const DisplayMode& mode)
     GetWindow()->Show();
     if (PaletteTable* table = GetPaletteTable())
         table->SetPalette(0, 0, kEntryCount, Entries());
+    // Every page starts as black as the cleared back surface; the window shows one.
+    CopyWholeBack();
+    m_device->PresentAgain();
     return kNoError;
 }
 
@@ -117,13 +122,11 @@ bool SdlDisplay::Flip()
     if (!m_device || !m_back)
         return true;
     if (!GetMode().IsPageFlipped()) {
-        m_back->ClearDirtyRects(ScreenSurface::kEveryPage);
+        m_back->ClearPresentedRects();
         return true;
     }
-    // An unchanged texture is on the screen already.
-    if (m_textureChanged && !m_device->Present())
+    if (!m_device->Present(m_pageIndex))
         return false;
-    m_textureChanged = false;
     m_pageIndex ^= 1;
     m_back->FlipPage();
     return true;
@@ -192,37 +195,44 @@ bool SdlDisplay::BlitToScreen(int32_t srcLeft, int32_t srcTop, int32_t srcRight,
         if (!lock.IsLocked())
             return false;
         const DrawTarget& t = lock.Target();
-        copied = m_device->CopyRect(t.pixels, t.stride, m_back->Width(), m_back->Height(),
+        copied = m_device->CopyRect(m_pageIndex, t.pixels, t.stride, m_back->Width(), m_back->Height(),
                                     platform::PixelRect{srcLeft, srcTop, srcRight, srcBottom},
                                     platform::PixelRect{dstLeft, dstTop, dstRight, dstBottom});
     }
-    if (copied)
-        m_textureChanged = true;
     PresentIfShownAtOnce();
     return copied;
 }
 
-bool SdlDisplay::PresentIfShownAtOnce()
+bool SdlDisplay::CopyWholeBack()
 {
-    if (m_updating > 0 || GetMode().IsPageFlipped() || !m_textureChanged || !m_device)
+    SurfaceLock lock(*m_back);
+    if (!lock.IsLocked())
         return false;
-    m_textureChanged = false;
-    return m_device->Present();
+    const DrawTarget& t = lock.Target();
+    platform::PixelRect whole{0, 0, m_back->Width(), m_back->Height()};
+    return m_device->CopyRect(platform::DisplayDevice::kEveryPage, t.pixels, t.stride, m_back->Width(),
+                              m_back->Height(), whole, whole);
 }
 
+bool SdlDisplay::PresentIfShownAtOnce()
+{
+    if (m_updating > 0 || GetMode().IsPageFlipped() || !m_device)
+        return false;
+    return m_device->Present(0);
+}
+
+// The window's picture was lost: every page takes the latest picture (the flip chain's
+// pages then agree) and the window shows it again.
 void SdlDisplay::OnExpose()
 {
-    if (m_device)
-        m_device->Present();
+    if (!m_device || !m_back)
+        return;
+    CopyWholeBack();
+    m_device->PresentAgain();
 }
 
 void SdlDisplay::OnDeviceReset()
 {
-    if (!m_device || !m_device->Recreate() || !m_back)
-        return;
-    ++m_updating;
-    BlitToScreen(0, 0, m_back->Width(), m_back->Height(), 0, 0, m_back->Width(), m_back->Height());
-    --m_updating;
-    m_textureChanged = false;
-    m_device->Present();
+    if (m_device && m_device->Recreate())
+        OnExpose();
 }

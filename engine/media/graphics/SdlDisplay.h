@@ -32,10 +32,12 @@ private:
 
 // The game's display: a display window that shows the back surface through SDL's
 // renderer. Each screen update copies the presented rectangles of the back surface
-// into the renderer's 5-6-5 texture; the texture is shown at once without page
-// flipping, else at the flip, which toggles the page. Full screen is the desktop's
-// size with the 640 x 480 picture letter-boxed. A renderer or texture lost with its
-// device is made again and the whole back surface presented.
+// into the device's 5-6-5 texture for the current page: without page flipping there is
+// one, shown at once; with page flipping there are two, as in a flip chain, and the
+// flip shows the current one and toggles the page, so that each page is brought up to
+// date by its own page's dirty rectangles. Full screen is the desktop's size with the
+// 640 x 480 picture letter-boxed. A renderer or texture lost with its device is made
+// again and the whole back surface presented.
 class SdlDisplay : public DisplayWindow {
 public:
     // The oldest SDL run time the display works with, as major x 10000 + minor x 100
@@ -56,8 +58,10 @@ public:
     // the palette cannot be prepared; kErrDisplayNoMemory without a back surface.
     ErrorCode SetMode(const DisplayMode& mode) override;
     bool CanFlip() override { return true; }
-    // Without page flipping both pages' dirty lists are emptied (their rectangles are
-    // already on the screen); with it the texture is shown and the page toggles.
+    // Without page flipping the rectangles are on the screen already: only the lists
+    // of the pages never current are emptied, and what was queued since the present
+    // (the cursor's restored place) stays for the next update. With it the current
+    // page is shown and the page toggles; false when it cannot be shown.
     bool Flip() override;
     void WaitVerticalBlank() override {}
     uint8_t GetPageIndex() override { return m_pageIndex; }
@@ -85,6 +89,8 @@ protected:
 
 private:
     bool PresentIfShownAtOnce();
+    // The whole back surface into every page of the device.
+    bool CopyWholeBack();
 
     std::unique_ptr<BackBufferSurface> m_back;
     std::unique_ptr<platform::DisplayDevice> m_device;
@@ -92,7 +98,6 @@ private:
     int32_t m_deviceChoice = 0;
     // Inside UpdateScreen its rectangles are shown together at its end.
     int32_t m_updating = 0;
-    bool m_textureChanged = false;
     // An 8-bit screen's hardware palette; SDL's screens never are 8-bit, so the
     // palette paths change nothing visible.
     std::unique_ptr<std::array<ColorEntry, kEntryCount>> m_hardwarePalette;

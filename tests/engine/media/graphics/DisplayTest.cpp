@@ -190,15 +190,19 @@ TEST_F(UpdateScreenTest, PresentsTheCursorWithoutLeavingItInTheBackSurface)
     EXPECT_EQ(display.SaveUnder()->Height(), 20);
 }
 
+// Regression: the flip after an update dropped the cursor's restored place, so the
+// cursor stayed on the screen where it had been.
 TEST_F(UpdateScreenTest, AMovedCursorIsErasedWhereItWas)
 {
     display.SetCursorImage(new SolidCursor(Rect(0, 0, 10, 10), kCursorColor), true);
     display.SetCursorPosition(Point(200, 200));
     display.UpdateScreen();
+    EXPECT_TRUE(display.Flip());
     display.blits.clear();
     display.SetCursorPosition(Point(300, 100));
 
     display.UpdateScreen();
+    EXPECT_TRUE(display.Flip());
 
     EXPECT_EQ(Presented(), (std::vector<Rect>{Rect(200, 200, 210, 210), Rect(300, 100, 310, 110)}));
     EXPECT_EQ(display.ScreenPixel(205, 205), Pattern(205, 205));

@@ -1,5 +1,7 @@
 #include "engine/media/graphics/SdlDisplay.h"
 
+#include "TestDisplayWindow.h"
+
 #include "engine/media/graphics/BlitterRegistry.h"
 #include "engine/media/graphics/DrawTarget.h"
 #include "platform/DisplayDevice.h"
@@ -232,15 +234,95 @@ TEST_F(SdlDisplayTest, FlipTogglesThePagesOfAFlipChain)
     }
 }
 
-TEST_F(SdlDisplayTest, FlipWithoutAChainEmptiesBothPagesLists)
+TEST_F(SdlDisplayTest, FlipWithoutAChainKeepsWhatIsStillToBeShown)
 {
     SetWindowedMode();
     ScreenSurface* back = display.GetBackSurface();
-    back->AddDirtyRect(Rect(0, 0, 8, 8), ScreenSurface::kCurrentPage);
+    back->AddDirtyRect(Rect(0, 0, 8, 8), 1);
+    display.UpdateScreen();
+    back->AddDirtyRect(Rect(0, 0, 8, 8), ScreenSurface::kCurrentPage);  // queued after the present
     EXPECT_TRUE(display.Flip());
     EXPECT_EQ(display.GetPageIndex(), 0);
-    EXPECT_EQ(back->DirtyRects(0).Count(), 0);
+    EXPECT_EQ(back->DirtyRects(0).Count(), 1);
     EXPECT_EQ(back->DirtyRects(1).Count(), 0);
+}
+
+// A cursor moved each frame through UpdateScreen and Flip, as the frame loop does:
+// after every flip the window shows the back surface with the cursor where it is now,
+// and nowhere else.
+TEST_F(SdlDisplayTest, AfterEveryFlipTheWindowShowsTheBackSurfaceAndTheCursor)
+{
+    struct Case {
+        const char* name;
+        uint8_t flags;
+        int16_t step;
+        bool resized;  // frames 2 and 3 shown scaled in a window twice the size
+    } const cases[] = {
+        {"page flipping, 3 pixels a frame", DisplayMode::kPageFlip, 3, false},
+        {"page flipping, 200 pixels a frame", DisplayMode::kPageFlip, 200, false},
+        {"no page flipping, 3 pixels a frame", 0, 3, false},
+        {"no page flipping, 200 pixels a frame", 0, 200, false},
+        {"page flipping, resized between frames", DisplayMode::kPageFlip, 30, true},
+    };
+    constexpr uint16_t kCursorColor = 0xF800;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSdlDisplay d;
+        GetMediaServices().display = &d;
+        ASSERT_EQ(d.Open(NoInstanceCheck()), kNoError);
+        ASSERT_EQ(d.SetMode(DisplayMode(640, 480, 16, DisplayMode::kWindowed | c.flags)), kNoError);
+        ScreenSurface& back = *d.GetBackSurface();
+        FillBack(back);
+        back.AddDirtyRect(Rect(0, 0, 640, 480), ScreenSurface::kEveryPage);
+        d.SetCursorImage(new SolidCursor(Rect(0, 0, 12, 12), kCursorColor), true);
+        for (int frame = 0; frame < 7; ++frame) {
+            SCOPED_TRACE(frame);
+            const Point at(static_cast<int16_t>(20 + frame * c.step), 100);
+            // Resized without an expose reaching the display (the pump is not run).
+            if (c.resized && (frame == 2 || frame == 4))
+                d.GetWindow()->SetMode(false, frame == 2 ? 1280 : 640, frame == 2 ? 960 : 480);
+            d.SetCursorPosition(at);
+            d.UpdateScreen();
+            ASSERT_TRUE(d.Flip());
+            if (c.resized && (frame == 2 || frame == 3))
+                continue;
+            std::vector<uint16_t> shown;
+            ASSERT_TRUE(d.Device()->ReadFrame(shown));
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 640; ++x) {
+                    bool cursor = x >= at.x && x < at.x + 12 && y >= at.y && y < at.y + 12;
+                    ASSERT_EQ(At(shown, x, y), cursor ? kCursorColor : Pattern(x, y)) << x << "," << y;
+                }
+        }
+        GetMediaServices().display = nullptr;
+    }
+}
+
+// Once the window shows a page whole, a frame brings only its changed rectangles to
+// the window, with page flipping as without.
+TEST_F(SdlDisplayTest, AFrameShowsOnlyWhatChanged)
+{
+    for (uint8_t flags : {uint8_t{0}, uint8_t{DisplayMode::kPageFlip}}) {
+        SCOPED_TRACE(int(flags));
+        TestSdlDisplay d;
+        ASSERT_EQ(d.Open(NoInstanceCheck()), kNoError);
+        ASSERT_EQ(d.SetMode(DisplayMode(640, 480, 16, DisplayMode::kWindowed | flags)), kNoError);
+        ASSERT_TRUE(d.Device()->IsSoftware()) << "the dummy driver has no graphics processor";
+        ScreenSurface& back = *d.GetBackSurface();
+        FillBack(back);
+        back.AddDirtyRect(Rect(0, 0, 640, 480), ScreenSurface::kEveryPage);
+        const uint32_t before = d.Device()->WholePresents();
+        for (int frame = 0; frame < 6; ++frame) {
+            back.AddDirtyRect(Rect(static_cast<int16_t>(10 * frame), 0, static_cast<int16_t>(10 * frame + 32), 32),
+                              ScreenSurface::kEveryPage);
+            d.UpdateScreen();
+            ASSERT_TRUE(d.Flip());
+        }
+        EXPECT_EQ(d.Device()->WholePresents(), before);
+        std::vector<uint16_t> shown;
+        ASSERT_TRUE(d.Device()->ReadFrame(shown));
+        EXPECT_EQ(At(shown, 639, 479), Pattern(639, 479));
+    }
 }
 
 TEST_F(SdlDisplayTest, ALostDeviceIsMadeAgainAndTheWholeScreenPresented)

@@ -39,7 +39,16 @@ public:
         return kNoError;
     }
     bool CanFlip() override { return true; }
-    bool Flip() override { return true; }
+    // As the real display's pages go: toggled by a flip chain, else what was presented
+    // dropped.
+    bool Flip() override
+    {
+        if (m_back && GetMode().IsPageFlipped())
+            m_back->FlipPage();
+        else if (m_back)
+            m_back->ClearPresentedRects();
+        return true;
+    }
     void WaitVerticalBlank() override {}
     ScreenSurface* GetBackSurface() override { return m_back.get(); }
     void RealizePalette() override {}
