@@ -53,6 +53,10 @@ RendererChoice ChooseRenderer()
 std::unique_ptr<DisplayDevice> DisplayDevice::Create(Window& window, int pageCount, Failure* failure)
 {
     std::unique_ptr<DisplayDevice> device(new DisplayDevice(window, std::clamp(pageCount, 1, kMaxPages)));
+    device->m_width = window.LogicalWidth();
+    device->m_height = window.LogicalHeight();
+    for (int i = 0; i < device->m_pageCount; ++i)
+        device->m_pages[i].pixels.assign(static_cast<size_t>(device->m_width) * device->m_height, 0);
     Failure made = device->Make();
     if (failure)
         *failure = made;
@@ -68,16 +72,13 @@ DisplayDevice::~DisplayDevice()
 
 void DisplayDevice::Destroy()
 {
-    for (Page& page : m_pages) {
-        if (page.texture)
-            SDL_DestroyTexture(page.texture);
-        page = Page();
-    }
+    if (m_texture)
+        SDL_DestroyTexture(m_texture);
     if (m_renderer)
         SDL_DestroyRenderer(m_renderer);
+    m_texture = nullptr;
     m_renderer = nullptr;
-    // New textures start alike (black), and what the window shows is unknown.
-    m_pagesDiffer.Clear();
+    // A new texture starts black, and what the window shows is unknown.
     for (Page& page : m_pages)
         page.unshown.SetEverywhere();
     m_outputWidth = 0;
@@ -86,11 +87,15 @@ void DisplayDevice::Destroy()
 
 DisplayDevice::Failure DisplayDevice::Make()
 {
-    m_width = m_window.LogicalWidth();
-    m_height = m_window.LogicalHeight();
     Uint32 flags = 0;
     switch (ChooseRenderer()) {
-    case RendererChoice::Software: flags = SDL_RENDERER_SOFTWARE; break;
+    case RendererChoice::Software:
+        flags = SDL_RENDERER_SOFTWARE;
+        // The software renderer draws into the window's picture, which SDL would
+        // otherwise keep as a texture of an accelerated renderer: the very cost
+        // avoided here. (An environment setting of the same hint still wins.)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        break;
     case RendererChoice::Accelerated: flags = SDL_RENDERER_ACCELERATED; break;
     case RendererChoice::Named: break;
     }
@@ -102,22 +107,10 @@ DisplayDevice::Failure DisplayDevice::Make()
         return Failure::Renderer;
     SDL_RendererInfo info;
     m_software = SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    for (int i = 0; i < m_pageCount; ++i) {
-        Page& page = m_pages[i];
-        page.texture =
-            SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, m_width, m_height);
-        if (!page.texture) {
-            Destroy();
-            return Failure::Texture;
-        }
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(page.texture, nullptr, &pixels, &pitch) == 0) {
-            for (int32_t y = 0; y < m_height; ++y)
-                std::memset(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, 0,
-                            static_cast<size_t>(m_width) * 2);
-            SDL_UnlockTexture(page.texture);
-        }
+    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, m_width, m_height);
+    if (!m_texture) {
+        Destroy();
+        return Failure::Texture;
     }
     return Failure::None;
 }
@@ -130,7 +123,7 @@ bool DisplayDevice::Recreate()
 
 void DisplayDevice::Region::Add(const PixelRect& rect)
 {
-    if (everywhere)
+    if (everywhere || rect.Width() <= 0 || rect.Height() <= 0)
         return;
     if (rects.size() >= kMaxRegionRects) {
         PixelRect box = rects.front();
@@ -142,16 +135,6 @@ void DisplayDevice::Region::Add(const PixelRect& rect)
     rects.push_back(rect);
 }
 
-void DisplayDevice::Region::Add(const Region& other)
-{
-    if (other.everywhere) {
-        SetEverywhere();
-        return;
-    }
-    for (const PixelRect& r : other.rects)
-        Add(r);
-}
-
 bool DisplayDevice::CopyRect(int pageIndex, const uint8_t* pixels, int32_t stride, int32_t pictureWidth,
                              int32_t pictureHeight, const PixelRect& source, const PixelRect& dest)
 {
@@ -159,34 +142,24 @@ bool DisplayDevice::CopyRect(int pageIndex, const uint8_t* pixels, int32_t strid
         bool copied = true;
         for (int i = 0; i < m_pageCount && copied; ++i)
             copied = CopyRect(i, pixels, stride, pictureWidth, pictureHeight, source, dest);
-        // The same picture all over every page: the pages are alike again.
-        if (copied && dest.left <= 0 && dest.top <= 0 && dest.right >= m_width && dest.bottom >= m_height)
-            m_pagesDiffer.Clear();
         return copied;
     }
-    if (pageIndex < 0 || pageIndex >= m_pageCount)
+    if (pageIndex < 0 || pageIndex >= m_pageCount || !pixels || source.Width() <= 0 || source.Height() <= 0 ||
+        dest.Width() <= 0 || dest.Height() <= 0)
         return false;
     Page& page = m_pages[pageIndex];
-    if (!page.texture || !pixels || source.Width() <= 0 || source.Height() <= 0 || dest.Width() <= 0 ||
-        dest.Height() <= 0)
-        return false;
-    // The destination cut to the texture; each of its pixels takes the source pixel
-    // at the same proportion of the uncut rectangles, cut to the picture.
+    // The destination cut to the page; each of its pixels takes the source pixel at
+    // the same proportion of the uncut rectangles, cut to the picture.
     PixelRect cut{std::max(dest.left, 0), std::max(dest.top, 0), std::min(dest.right, m_width),
                   std::min(dest.bottom, m_height)};
     if (cut.Width() <= 0 || cut.Height() <= 0)
         return false;
-    SDL_Rect area = ToSdl(cut);
-    void* locked = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(page.texture, &area, &locked, &pitch) != 0)
-        return false;
     const bool sameSize = source.Width() == dest.Width() && source.Height() == dest.Height();
     for (int32_t y = cut.top; y < cut.bottom; ++y) {
-        auto* out = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(locked) + static_cast<ptrdiff_t>(y - cut.top) * pitch);
+        uint16_t* out = page.pixels.data() + static_cast<size_t>(y) * m_width + cut.left;
         int32_t sy = source.top + static_cast<int32_t>(static_cast<int64_t>(y - dest.top) * source.Height() / dest.Height());
         if (sy < 0 || sy >= pictureHeight) {
-            std::memset(out, 0, static_cast<size_t>(cut.Width()) * 2);
+            std::fill_n(out, cut.Width(), uint16_t{0});
             continue;
         }
         const auto* row = reinterpret_cast<const uint16_t*>(pixels + static_cast<ptrdiff_t>(sy) * stride);
@@ -201,20 +174,48 @@ bool DisplayDevice::CopyRect(int pageIndex, const uint8_t* pixels, int32_t strid
             out[x - cut.left] = (sx >= 0 && sx < pictureWidth) ? row[sx] : 0;
         }
     }
-    SDL_UnlockTexture(page.texture);
     page.unshown.Add(cut);
-    if (m_pageCount > 1)
-        m_pagesDiffer.Add(cut);
     return true;
 }
 
-bool DisplayDevice::Draw(const Page& page, const Viewport& viewport, bool inParts)
+bool DisplayDevice::Upload(const Page& page, const PixelRect& rect)
 {
-    if (inParts) {
-        for (const PixelRect& r : page.unshown.rects) {
+    SDL_Rect area = ToSdl(rect);
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_texture, &area, &locked, &pitch) != 0)
+        return false;
+    for (int32_t y = rect.top; y < rect.bottom; ++y)
+        std::memcpy(static_cast<uint8_t*>(locked) + static_cast<ptrdiff_t>(y - rect.top) * pitch,
+                    page.pixels.data() + static_cast<size_t>(y) * m_width + rect.left,
+                    static_cast<size_t>(rect.Width()) * 2);
+    SDL_UnlockTexture(m_texture);
+    return true;
+}
+
+PixelRect DisplayDevice::Difference(const Page& a, const Page& b, const PixelRect& rect) const
+{
+    int32_t first = rect.bottom;
+    int32_t last = rect.top - 1;
+    for (int32_t y = rect.top; y < rect.bottom; ++y) {
+        size_t at = static_cast<size_t>(y) * m_width + rect.left;
+        if (std::memcmp(a.pixels.data() + at, b.pixels.data() + at, static_cast<size_t>(rect.Width()) * 2) != 0) {
+            first = std::min(first, y);
+            last = y;
+        }
+    }
+    if (last < first)
+        return PixelRect{};
+    return PixelRect{rect.left, first, rect.right, last + 1};
+}
+
+bool DisplayDevice::Draw(const Viewport& viewport, const std::vector<PixelRect>* rects)
+{
+    if (rects) {
+        for (const PixelRect& r : *rects) {
             SDL_Rect area = ToSdl(r);
             SDL_Rect at = ToSdl(r, viewport.x, viewport.y);
-            if (SDL_RenderCopy(m_renderer, page.texture, &area, &at) != 0)
+            if (SDL_RenderCopy(m_renderer, m_texture, &area, &at) != 0)
                 return false;
         }
         return true;
@@ -222,7 +223,7 @@ bool DisplayDevice::Draw(const Page& page, const Viewport& viewport, bool inPart
     SDL_Rect dest{viewport.x, viewport.y, viewport.width, viewport.height};
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
-    return SDL_RenderCopy(m_renderer, page.texture, nullptr, &dest) == 0;
+    return SDL_RenderCopy(m_renderer, m_texture, nullptr, &dest) == 0;
 }
 
 bool DisplayDevice::Present(int pageIndex)
@@ -234,36 +235,35 @@ bool DisplayDevice::Present(int pageIndex)
     int h = 0;
     if (SDL_GetRendererOutputSize(m_renderer, &w, &h) != 0)
         return false;
-    if (w != m_outputWidth || h != m_outputHeight)
-        page.unshown.SetEverywhere();
-    if (pageIndex == m_shown && page.unshown.IsEmpty())
+    const bool sameOutput = w == m_outputWidth && h == m_outputHeight;
+    if (pageIndex == m_shown && sameOutput && page.unshown.IsEmpty())
         return true;
+    const PixelRect whole{0, 0, m_width, m_height};
+    const std::vector<PixelRect> wholeList{whole};
+    const std::vector<PixelRect>& changed = page.unshown.everywhere ? wholeList : page.unshown.rects;
+    for (const PixelRect& r : changed)
+        if (!Upload(page, r))
+            return false;
+    // The texture now shows this page; another page differs from it where the
+    // rectangles changed it and the two pages do not agree.
+    for (int i = 0; i < m_pageCount; ++i)
+        if (i != pageIndex)
+            for (const PixelRect& r : changed)
+                m_pages[i].unshown.Add(Difference(page, m_pages[i], r));
     Viewport v = LetterboxViewport(w, h, m_width, m_height);
     // Only a picture that the renderer keeps, shown unscaled, can be mended in parts.
-    const bool inParts = m_software && !page.unshown.everywhere && v.width == m_width && v.height == m_height;
-    if (!Draw(page, v, inParts))
+    const bool inParts = m_software && sameOutput && v.width == m_width && v.height == m_height;
+    if (!Draw(v, inParts ? &changed : nullptr))
         return false;
-    // The window changed at most where it did not show this page. It now shows this
-    // page everywhere when drawn whole, so another page differs from it at most where
-    // the pages differ.
-    for (int i = 0; i < m_pageCount; ++i) {
-        if (i == pageIndex)
-            continue;
-        Region& other = m_pages[i].unshown;
-        other.Add(page.unshown);
-        if (!inParts && other.everywhere && !m_pagesDiffer.everywhere)
-            other = m_pagesDiffer;
-    }
     if (inParts) {
         // The software renderer draws into the window's own picture; only the changed
         // rectangles go on to the screen.
         std::vector<SDL_Rect> rects;
-        rects.reserve(page.unshown.rects.size());
-        for (const PixelRect& r : page.unshown.rects)
+        rects.reserve(changed.size());
+        for (const PixelRect& r : changed)
             rects.push_back(ToSdl(r, v.x, v.y));
         SDL_RenderFlush(m_renderer);
-        if (!rects.empty())
-            SDL_UpdateWindowSurfaceRects(m_window.Handle(), rects.data(), static_cast<int>(rects.size()));
+        SDL_UpdateWindowSurfaceRects(m_window.Handle(), rects.data(), static_cast<int>(rects.size()));
     } else {
         SDL_RenderPresent(m_renderer);
         ++m_wholePresents;
@@ -277,8 +277,9 @@ bool DisplayDevice::Present(int pageIndex)
 
 bool DisplayDevice::PresentAgain()
 {
-    for (Page& page : m_pages)
-        page.unshown.SetEverywhere();
+    m_outputWidth = 0;
+    m_outputHeight = 0;
+    m_pages[m_shown].unshown.SetEverywhere();
     return Present(m_shown);
 }
 
@@ -294,8 +295,8 @@ bool DisplayDevice::ReadFrame(std::vector<uint16_t>& pixels)
     if (v.width != m_width || v.height != m_height)
         return false;
     // The software renderer still holds what it showed; another is asked to draw the
-    // shown page again.
-    if (!m_software && !Draw(m_pages[m_shown], v, false))
+    // texture again.
+    if (!m_software && !Draw(v, nullptr))
         return false;
     pixels.assign(static_cast<size_t>(m_width) * m_height, 0);
     SDL_Rect area{v.x, v.y, v.width, v.height};

@@ -35,42 +35,42 @@ enum class RendererChoice { Software, Accelerated, Named };
 // megabytes and a pool of threads for nothing.
 RendererChoice ChooseRenderer();
 
-// The screen of the game's window: a renderer on the window and, for each page of a
-// flip chain (one or two), a streaming texture of the window's logical size in RGB565
-// (the 5-6-5 format of the back surface), shown scaled to fit and letter-boxed.
-// Rectangles of the back surface are copied into a page's texture; a present shows a
-// page. Where the renderer keeps the window's picture between presents (the software
-// renderer) and shows it unscaled, a present copies only what differs between that
-// page and the picture; otherwise the whole page. Main thread only.
+// The screen of the game's window: a renderer on the window, one streaming texture of
+// the window's logical size in RGB565 (the 5-6-5 format of the back surface), shown
+// scaled to fit and letter-boxed, and the pages of a flip chain (one or two) as
+// pictures in memory. Rectangles of the back surface are copied into a page; a present
+// shows a page: what differs between it and the texture goes into the texture, and the
+// texture to the window. Where the renderer keeps the window's picture between
+// presents (the software renderer) and shows it unscaled, only those rectangles reach
+// the window; otherwise the whole texture. Main thread only.
 class DisplayDevice {
 public:
     enum class Failure { None, Renderer, Texture };
     static constexpr int kMaxPages = 2;
     static constexpr int kEveryPage = -1;
 
-    // Null, with what failed, when the renderer or a texture cannot be made. The
-    // textures start black. The window must outlive the device.
+    // Null, with what failed, when the renderer or the texture cannot be made. The
+    // pages and the texture start black. The window must outlive the device.
     static std::unique_ptr<DisplayDevice> Create(Window& window, int pageCount, Failure* failure = nullptr);
     ~DisplayDevice();
     DisplayDevice(const DisplayDevice&) = delete;
     DisplayDevice& operator=(const DisplayDevice&) = delete;
 
     // Copies the source rectangle of a picture of RGB565 pixels (top row at `pixels`,
-    // rows `stride` bytes apart) into the destination rectangle of the page's texture
-    // (kEveryPage: of every page's), stretched (nearest pixel) when the sizes differ.
-    // Both are cut to their pictures; false when nothing is left to copy or a texture
-    // cannot be written.
+    // rows `stride` bytes apart) into the destination rectangle of the page (kEveryPage:
+    // of every page), stretched (nearest pixel) when the sizes differ. Both are cut to
+    // their pictures; false when nothing is left to copy.
     bool CopyRect(int page, const uint8_t* pixels, int32_t stride, int32_t pictureWidth, int32_t pictureHeight,
                   const PixelRect& source, const PixelRect& dest);
-    // Shows the page's texture in the window. Nothing needs doing when that page is
-    // shown and unchanged.
+    // Shows the page in the window. Nothing needs doing when that page is shown and
+    // unchanged.
     bool Present(int page);
-    // Shows the page last presented again, whole (its picture was lost).
+    // Shows the page last presented again, whole (the window's picture was lost).
     bool PresentAgain();
-    // Makes the renderer and the textures again, after the system lost them; the
-    // textures start black.
+    // Makes the renderer and the texture again, after the system lost them; the pages
+    // are kept.
     bool Recreate();
-    // What the window shows, at the textures' size, as RGB565 (tests).
+    // What the window shows, at the logical size, as RGB565 (tests).
     bool ReadFrame(std::vector<uint16_t>& pixels);
 
     int32_t Width() const { return m_width; }
@@ -79,7 +79,7 @@ public:
     int ShownPage() const { return m_shown; }
     // Whether the renderer draws in this process's memory (the software renderer).
     bool IsSoftware() const { return m_software; }
-    // How many presents drew a whole page rather than what changed (tests).
+    // How many presents drew the whole texture rather than what changed (tests).
     uint32_t WholePresents() const { return m_wholePresents; }
 
 private:
@@ -90,29 +90,32 @@ private:
         bool everywhere = false;
         bool IsEmpty() const { return !everywhere && rects.empty(); }
         void Add(const PixelRect& rect);
-        void Add(const Region& other);
         void Clear() { *this = Region(); }
         void SetEverywhere() { rects.clear(); everywhere = true; }
     };
-    // One page: its texture and where the window may show something else than it.
+    // One page: its picture and where the texture may show something else than it.
     struct Page {
-        SDL_Texture* texture = nullptr;
+        std::vector<uint16_t> pixels;
         Region unshown;
     };
 
     DisplayDevice(Window& window, int pageCount) : m_window(window), m_pageCount(pageCount) {}
     Failure Make();
     void Destroy();
-    // Draws the page into the renderer at the viewport: only its unshown rectangles,
-    // or all of it on black.
-    bool Draw(const Page& page, const Viewport& viewport, bool inParts);
+    // The rectangle of the page into the texture.
+    bool Upload(const Page& page, const PixelRect& rect);
+    // The part of the rectangle (a band of whole rows of it) where two pages differ;
+    // empty when they agree there.
+    PixelRect Difference(const Page& a, const Page& b, const PixelRect& rect) const;
+    // Draws the texture into the renderer at the viewport: only the rectangles, or
+    // all of it on black.
+    bool Draw(const Viewport& viewport, const std::vector<PixelRect>* rects);
 
     Window& m_window;
     int m_pageCount;
     SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;
     std::array<Page, kMaxPages> m_pages;
-    // Where the pages' textures may differ from one another.
-    Region m_pagesDiffer;
     int32_t m_width = 0;
     int32_t m_height = 0;
     bool m_software = false;

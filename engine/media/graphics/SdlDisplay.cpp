@@ -111,8 +111,7 @@ ErrorCode SdlDisplay::SetMode(const DisplayMode& mode)
     GetWindow()->Show();
     if (PaletteTable* table = GetPaletteTable())
         table->SetPalette(0, 0, kEntryCount, Entries());
-    // Every page starts as black as the cleared back surface; the window shows one.
-    CopyWholeBack();
+    // The pages start as black as the cleared back surface; the window shows one.
     m_device->PresentAgain();
     return kNoError;
 }
@@ -203,17 +202,6 @@ bool SdlDisplay::BlitToScreen(int32_t srcLeft, int32_t srcTop, int32_t srcRight,
     return copied;
 }
 
-bool SdlDisplay::CopyWholeBack()
-{
-    SurfaceLock lock(*m_back);
-    if (!lock.IsLocked())
-        return false;
-    const DrawTarget& t = lock.Target();
-    platform::PixelRect whole{0, 0, m_back->Width(), m_back->Height()};
-    return m_device->CopyRect(platform::DisplayDevice::kEveryPage, t.pixels, t.stride, m_back->Width(),
-                              m_back->Height(), whole, whole);
-}
-
 bool SdlDisplay::PresentIfShownAtOnce()
 {
     if (m_updating > 0 || GetMode().IsPageFlipped() || !m_device)
@@ -221,18 +209,26 @@ bool SdlDisplay::PresentIfShownAtOnce()
     return m_device->Present(0);
 }
 
-// The window's picture was lost: every page takes the latest picture (the flip chain's
-// pages then agree) and the window shows it again.
 void SdlDisplay::OnExpose()
 {
-    if (!m_device || !m_back)
-        return;
-    CopyWholeBack();
-    m_device->PresentAgain();
+    if (m_device)
+        m_device->PresentAgain();
 }
 
 void SdlDisplay::OnDeviceReset()
 {
-    if (m_device && m_device->Recreate())
-        OnExpose();
+    if (!m_device || !m_device->Recreate() || !m_back)
+        return;
+    // Every page takes the whole back surface, as a flip chain restored after a loss
+    // would be drawn again.
+    {
+        SurfaceLock lock(*m_back);
+        if (lock.IsLocked()) {
+            const DrawTarget& t = lock.Target();
+            platform::PixelRect whole{0, 0, m_back->Width(), m_back->Height()};
+            m_device->CopyRect(platform::DisplayDevice::kEveryPage, t.pixels, t.stride, m_back->Width(),
+                               m_back->Height(), whole, whole);
+        }
+    }
+    m_device->PresentAgain();
 }

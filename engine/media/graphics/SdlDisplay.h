@@ -32,7 +32,7 @@ private:
 
 // The game's display: a display window that shows the back surface through SDL's
 // renderer. Each screen update copies the presented rectangles of the back surface
-// into the device's 5-6-5 texture for the current page: without page flipping there is
+// into the device's 5-6-5 picture of the current page: without page flipping there is
 // one, shown at once; with page flipping there are two, as in a flip chain, and the
 // flip shows the current one and toggles the page, so that each page is brought up to
 // date by its own page's dirty rectangles. Full screen is the desktop's size with the
@@ -89,8 +89,6 @@ protected:
 
 private:
     bool PresentIfShownAtOnce();
-    // The whole back surface into every page of the device.
-    bool CopyWholeBack();
 
     std::unique_ptr<BackBufferSurface> m_back;
     std::unique_ptr<platform::DisplayDevice> m_device;
