@@ -7,7 +7,7 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 # Packages the build needs (Debian 12 names).
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config ccache libsdl2-dev libx11-dev)
 # What the tests need on top.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool sox)
 
 # Installs whichever of the named packages are missing, with apt-get.
 ensure_packages() {

@@ -1,0 +1,274 @@
+#include "engine/media/sound/FileSoundFkt.h"
+
+#include <algorithm>
+#include <cstring>
+
+// What one fill has delivered so far: bytes, and the markers found in them with
+// frames counted from the start of the whole delivered span.
+struct FileSoundFkt::FillState {
+    uint32_t delivered = 0;
+    int32_t capacity = 0;
+    int32_t count = 0;
+    MarkerHit* hits = nullptr;
+};
+
+FileSoundFkt::FileSoundFkt(int16_t id, TypeCode type, const char* name, uint32_t bufferBytes)
+    : SoundFkt(id), m_entry(type, name), m_totalBufferBytes(3 * SoundPieceBytes(bufferBytes)),
+      m_pieceBytes(SoundPieceBytes(bufferBytes))
+{
+}
+
+FileSoundFkt::~FileSoundFkt() = default;
+
+uint32_t FileSoundFkt::MarkerBytes(int16_t marker) const
+{
+    uint32_t frame = 0;
+    GetMarkerPosition(marker, &frame);
+    return static_cast<uint32_t>(std::min<uint64_t>(uint64_t(frame) * BytesPerFrame(), DataBytes()));
+}
+
+void FileSoundFkt::FitDataToEntry()
+{
+    SoundFormat& format = MutableFormat();
+    uint32_t available = m_dataOffset < m_entry.EntrySize() ? m_entry.EntrySize() - m_dataOffset : 0;
+    format.dataBytes = std::min(format.dataBytes, available);
+    format.frames = format.bytesPerFrame ? format.dataBytes / format.bytesPerFrame : 0;
+    format.dataBytes = format.frames * format.bytesPerFrame;
+}
+
+void FileSoundFkt::Open()
+{
+    SetAtEnd(false);
+    m_openResult = kNoError;
+    if (!m_opened) {
+        if ((m_openResult = m_entry.Open()))
+            return;
+        if ((m_openResult = ReadHeader())) {
+            m_entry.Close();
+            return;
+        }
+        FitDataToEntry();
+        m_readPosition = 0;
+        m_opened = true;
+    }
+    if (m_block || DataBytes() == 0)
+        return;
+    if ((m_openResult = m_entry.Open()))
+        return;
+    if ((m_openResult = AllocateBuffers()))
+        return;
+    RefillBuffer(0);
+    int filled = 1;
+    while (!m_heldWhole && filled < 3 && DataBytes() - std::min(m_readPosition, DataBytes()) > m_pieceBytes)
+        RefillBuffer(filled++);
+    if (m_heldWhole)
+        m_entry.Close();
+}
+
+ErrorCode FileSoundFkt::AllocateBuffers()
+{
+    m_heldWhole = DataBytes() <= m_totalBufferBytes;
+    uint32_t blockBytes = m_heldWhole ? DataBytes() : m_totalBufferBytes;
+    m_block = AllocatePoolBuffer<uint8_t>(blockBytes);
+    if (!m_block)
+        return kErrOutOfMemory;
+    for (ReadBuffer& b : m_buffers)
+        b = ReadBuffer{};
+    if (m_heldWhole) {
+        m_buffers[0] = {0, DataBytes(), 0, m_block.get()};
+    } else {
+        for (int i = 0; i < 3; ++i)
+            m_buffers[i] = {0, m_pieceBytes, 0, m_block.get() + i * m_pieceBytes};
+    }
+    m_current = 0;
+    m_bufferOffset = 0;
+    m_spentCount = 0;
+    return kNoError;
+}
+
+void FileSoundFkt::Close()
+{
+    if (!UnloadOnStop())
+        return;
+    m_block.reset();
+    for (ReadBuffer& b : m_buffers)
+        b = ReadBuffer{};
+    m_readPosition = 0;
+    m_current = 0;
+    m_bufferOffset = 0;
+    m_spentCount = 0;
+}
+
+ErrorCode FileSoundFkt::RefillBuffer(int index)
+{
+    ReadBuffer& b = m_buffers[index];
+    if (b.capacity == 0)
+        return kNoError;
+    uint32_t bpf = BytesPerFrame();
+    uint32_t limit = DataBytes();
+    if (Looping()) {
+        limit = MarkerBytes(LoopEndMarker());
+        if (m_readPosition >= limit)
+            m_readPosition = MarkerBytes(LoopStartMarker());
+    }
+    if (b.held > 0 && b.dataPosition == m_readPosition) {
+        m_readPosition += b.held;
+        return kNoError;
+    }
+    uint32_t amount = b.capacity;
+    uint32_t left = limit > m_readPosition ? limit - m_readPosition : 0;
+    // The last two reads before the limit are of even size.
+    if (left > b.capacity && left < 2 * b.capacity)
+        amount = left / 2 / bpf * bpf;
+    if (m_readPosition >= DataBytes())
+        amount = 0;
+    else if (amount > DataBytes() - m_readPosition)
+        amount = DataBytes() - m_readPosition;
+    ErrorCode err = amount ? m_entry.ReadAt(m_dataOffset + m_readPosition, b.data, amount) : kNoError;
+    if (err)
+        std::memset(b.data, bpf && Bits() == 8 ? 0x80 : 0, amount);
+    b.dataPosition = m_readPosition;
+    b.held = amount;
+    m_readPosition += amount;
+    return err;
+}
+
+void FileSoundFkt::QueueSpent(int index)
+{
+    for (uint32_t i = 0; i < m_spentCount; ++i) {
+        if (m_spent[i] == index)
+            return;
+    }
+    if (m_spentCount < 3)
+        m_spent[m_spentCount++] = index;
+}
+
+void FileSoundFkt::RefillSpentBuffers()
+{
+    for (uint32_t i = 0; i < m_spentCount; ++i) {
+        RefillBuffer(m_spent[i]);
+        m_spent[i] = -1;
+    }
+    m_spentCount = 0;
+}
+
+bool FileSoundFkt::SeekToFrame(uint32_t frame)
+{
+    uint32_t position = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(frame) * BytesPerFrame(), DataBytes()));
+    SetAtEnd(false);
+    if (!m_block)
+        return true;
+    m_spentCount = 0;
+    if (m_heldWhole) {
+        m_bufferOffset = position;
+        return true;
+    }
+    m_readPosition = position;
+    for (ReadBuffer& b : m_buffers)
+        b.held = 0;
+    for (int i = 0; i < 3; ++i)
+        RefillBuffer(i);
+    m_current = 0;
+    m_bufferOffset = 0;
+    return true;
+}
+
+void FileSoundFkt::Report(uint32_t fromByte, uint32_t toFrame, FillState& state) const
+{
+    if (state.capacity <= 0 || state.count >= state.capacity)
+        return;
+    uint32_t fromFrame = fromByte / BytesPerFrame();
+    if (toFrame < fromFrame)
+        return;
+    MarkerHit found[kMaxMarkerHits];
+    int32_t n = std::min(state.capacity - state.count, kMaxMarkerHits);
+    CollectMarkers(fromFrame, toFrame, &n, found);
+    int32_t spanStart = static_cast<int32_t>(state.delivered / BytesPerFrame());
+    for (int32_t i = 0; i < n && state.count < state.capacity; ++i)
+        state.hits[state.count++] = {found[i].id, found[i].frame + spanStart};
+}
+
+bool FileSoundFkt::CopyFrames(uint8_t* destination, uint32_t wanted, FillState& state)
+{
+    ReadBuffer& b = m_buffers[m_current];
+    uint32_t bpf = BytesPerFrame();
+    uint32_t position = b.dataPosition + m_bufferOffset;
+    uint32_t bufferEnd = b.dataPosition + b.held;
+    bool looping = Looping();
+    uint32_t endPoint = MarkerBytes(looping ? LoopEndMarker() : EndMarker());
+    uint32_t restart = MarkerBytes(LoopFlag() ? LoopStartMarker() : StartMarker());
+    auto copy = [&](uint32_t from, uint32_t count, uint32_t toFrame) {
+        if (count)
+            std::memcpy(destination + state.delivered, b.data + (from - b.dataPosition), count);
+        // An empty copy reports only a marker at the point itself (the end point).
+        if (count > 0 || toFrame == from / bpf)
+            Report(from, toFrame, state);
+        state.delivered += count;
+    };
+
+    if (position + wanted <= bufferEnd && position + wanted < endPoint) {
+        copy(position, wanted, (position + wanted) / bpf - 1);
+        m_bufferOffset += wanted;
+        return true;
+    }
+    if (endPoint >= position && endPoint <= bufferEnd && position + wanted >= endPoint) {
+        uint32_t first = endPoint - position;
+        copy(position, first, endPoint / bpf);
+        if (looping && restart < endPoint) {
+            if (restart < b.dataPosition || restart >= bufferEnd) {
+                QueueSpent(m_current);
+                return false;
+            }
+            uint32_t rest = wanted - first;
+            uint32_t span = endPoint - restart;
+            for (; rest >= span; rest -= span)
+                copy(restart, span, endPoint / bpf);
+            if (rest)
+                copy(restart, rest, (restart + rest) / bpf - 1);
+            m_bufferOffset = restart + rest - b.dataPosition;
+            return true;
+        }
+        SetAtEnd(true);
+        return false;
+    }
+    uint32_t rest = bufferEnd > position ? bufferEnd - position : 0;
+    if (rest)
+        copy(position, rest, (position + rest) / bpf - 1);
+    m_bufferOffset += rest;
+    QueueSpent(m_current);
+    return false;
+}
+
+bool FileSoundFkt::FillBuffer(uint8_t* destination, uint32_t* bytes, int32_t* count, MarkerHit* hits)
+{
+    FillState state;
+    state.capacity = count ? *count : 0;
+    state.hits = hits;
+    if (count)
+        *count = 0;
+    if (!IsAtEnd() && (!m_block || BytesPerFrame() == 0))
+        SetAtEnd(true);
+    if (IsAtEnd()) {
+        *bytes = 0;
+        return false;
+    }
+    uint32_t wanted = *bytes / BytesPerFrame() * BytesPerFrame();
+    bool met = CopyFrames(destination, wanted, state);
+    for (int moves = 0; moves < 2 && !met && !IsAtEnd() && !m_heldWhole; ++moves) {
+        uint32_t follows = m_buffers[m_current].dataPosition + m_buffers[m_current].held;
+        m_bufferOffset = 0;
+        m_current = (m_current + 1) % 3;
+        // Read ahead from the loop start while a loop was on: once the loop has been
+        // switched off, the data that follows is read now.
+        if (!Looping() && m_buffers[m_current].dataPosition != follows) {
+            m_readPosition = follows;
+            m_buffers[m_current].held = 0;
+            RefillBuffer(m_current);
+        }
+        met = CopyFrames(destination, wanted - state.delivered, state);
+    }
+    *bytes = state.delivered;
+    if (count)
+        *count = state.count;
+    return met;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "engine/core/TypeCode.h"
+#include "engine/media/graphics/PoolBuffer.h"
+#include "engine/media/sound/QIRACodec.h"
+#include "engine/media/sound/SoundEntryFile.h"
+#include "engine/media/sound/SoundFkt.h"
+
+#include <cstdint>
+#include <vector>
+
+// The game's compressed sound: an AIFC file whose SSND chunk holds blocks of 1024
+// frames in the delta code of QIRACodec.h, with optional MARK markers and LIPS
+// lip-sync values (one byte per twelfth of a second). The compressed blocks are read
+// ahead in three pieces (or held whole when they fit) and decoded straight into the
+// channel's buffer as 16-bit little-endian PCM.
+class QIRASoundFkt : public SoundFkt {
+public:
+    // The read buffers hold whole blocks.
+    struct ReadBuffer {
+        uint32_t firstBlock = 0;
+        uint32_t blockCount = 0;
+        uint32_t capacity = 0;
+        uint8_t* data = nullptr;
+    };
+
+    QIRASoundFkt(int16_t id, TypeCode type, const char* name, uint32_t bufferBytes);
+    ~QIRASoundFkt() override;
+
+    // Reads the sound from this file on disk instead of the archives.
+    void SetFilePath(const char* path) { m_entry.SetPath(path); }
+
+    const char* GetName() const override { return m_entry.Name().CStr(); }
+    bool GetLipSyncAt(double now, uint8_t* first, uint8_t* second) const override;
+    uint32_t GetBufferBytes() const override { return m_totalBufferBytes; }
+    bool FillBuffer(uint8_t* destination, uint32_t* bytes, int32_t* count, MarkerHit* hits) override;
+    void RefillSpentBuffers() override;
+    bool SeekToFrame(uint32_t frame) override;
+    void Open() override;
+    // Frees the read buffers when the sound unloads on stop; the next Open reads them
+    // again from the start.
+    void Close();
+
+    bool IsOpened() const { return m_opened; }
+    ErrorCode OpenResult() const override { return m_openResult; }
+    bool IsHeldWhole() const { return m_heldWhole; }
+    uint32_t BlockCount() const { return static_cast<uint32_t>(m_blocks.size()); }
+    const QIRABlockEntry& Block(uint32_t index) const { return m_blocks[index]; }
+    uint32_t CompressedBytes() const { return m_compressedBytes; }
+    const ReadBuffer& Buffer(int index) const { return m_buffers[index]; }
+
+private:
+    ErrorCode ReadHeader();
+    ErrorCode ReadSoundChunk(uint32_t position, uint32_t size);
+    ErrorCode AllocateBuffers();
+    void RefillBuffer(int index);
+    // How many whole blocks from the first fit the bytes.
+    uint32_t BlocksThatFit(uint32_t first, uint32_t bytes) const;
+    uint32_t BlockFrames(uint32_t block) const;
+    // Decodes up to count frames from the play position; fewer when the read-ahead
+    // ran dry.
+    uint32_t DecodeRun(uint8_t* destination, uint32_t count);
+    // Puts the decoder at the play position, in the buffer that holds its block.
+    bool PrepareDecoder();
+    int FindBuffer(uint32_t block) const;
+    bool IsSpent(int index) const;
+    void QueueSpent(int index);
+    void ResetPlayState();
+
+    SoundEntryFile m_entry;
+    QIRACodecHeader m_header;
+    const uint8_t* m_widths = nullptr;
+    std::vector<QIRABlockEntry> m_blocks;
+    uint32_t m_dataStart = 0;
+    uint32_t m_compressedBytes = 0;
+    std::vector<uint8_t> m_lips;
+    bool m_hasLips = false;
+
+    uint32_t m_totalBufferBytes;
+    uint32_t m_pieceBytes;
+    ReadBuffer m_buffers[3];
+    PoolBuffer<uint8_t> m_block;
+    bool m_opened = false;
+    bool m_heldWhole = false;
+    ErrorCode m_openResult = kNoError;
+
+    // Read-ahead.
+    uint32_t m_nextBlock = 0;
+    uint32_t m_readFrame = 0;
+    // Play.
+    uint32_t m_playFrame = 0;
+    int m_current = 0;
+    QIRABlockDecoder m_decoder;
+    int64_t m_decoderBlock = -1;
+    uint32_t m_decodedInBlock = 0;
+    uint32_t m_spentCount = 0;
+    int32_t m_spent[3] = {-1, -1, -1};
+};

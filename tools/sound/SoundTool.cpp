@@ -1,0 +1,234 @@
+// zmsound: makes the game's compressed sounds and listens to any of its sounds, with
+// the engine's own sound sources and encoder.
+//
+//   zmsound encode <input.wav|input.aif> <output.afc> [options]
+//       compresses a WAV or AIFF file (8 or 16 bits, mono or stereo, any rate) into
+//       the compressed form. Options:
+//         --marker <id> <frame> <name>   a marker (repeatable); volume and pan marks
+//                                        are markers named "VOL:80", "PAN:-20|20"
+//         --loop <start id> <end id>     a sustain loop between two markers
+//         --lips <hex digits>            lip-sync values, two hex digits a twelfth of
+//                                        a second (high and low mouth value)
+//   zmsound decode <sound file> <output.wav>
+//   zmsound decode <archive> <type> <name> <output.wav>
+//       decodes a WAV, AIFF or compressed sound, from a file or from an archive's
+//       entry, to a 16-bit (or 8-bit) PCM WAV file as the channel would play it
+//   zmsound info <sound file>
+//       format, length, markers and lip-sync length
+#include "engine/core/AppServices.h"
+#include "engine/core/ByteOrder.h"
+#include "engine/core/Library.h"
+#include "engine/core/Loader.h"
+#include "engine/core/ResourceBlock.h"
+#include "engine/media/sound/QIRAEncoder.h"
+#include "engine/media/sound/SoundFiles.h"
+#include "tools/common/ToolSupport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Read buffers that hold most sounds whole.
+constexpr uint32_t kToolBufferBytes = 1 << 22;
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "zmsound: %s\n", message.c_str());
+    return 1;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: zmsound encode <input.wav|.aif> <output.afc> [--marker id frame name]...\n"
+                         "                      [--loop start-id end-id] [--lips hex]\n"
+                         "       zmsound decode <sound file> <output.wav>\n"
+                         "       zmsound decode <archive> <type> <name> <output.wav>\n"
+                         "       zmsound info <sound file>\n");
+    return 2;
+}
+
+std::unique_ptr<SoundFkt> OpenSoundFile(const std::string& path, std::string& error)
+{
+    std::string bytes;
+    if (!tools::ReadWholeFile(path, bytes)) {
+        error = "cannot read " + path;
+        return nullptr;
+    }
+    SoundKind kind = SniffSoundKind(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    auto sound = MakeSoundSource(kind, 1, MakeTypeCode("SOUN"), path.c_str(), kToolBufferBytes, path.c_str());
+    if (!sound)
+        error = path + " is no WAV, AIFF or compressed sound";
+    return sound;
+}
+
+bool DecodeOrReport(SoundFkt& sound, std::vector<uint8_t>& pcm)
+{
+    if (ErrorCode err = DecodeWholeSound(sound, pcm)) {
+        std::fprintf(stderr, "zmsound: cannot read the sound (error %d)\n", err);
+        return false;
+    }
+    return true;
+}
+
+bool WriteWav(const std::string& path, const SoundFkt& sound, const std::vector<uint8_t>& pcm)
+{
+    uint8_t head[44];
+    WriteTypeCode(MakeTypeCode("RIFF"), head);
+    WriteLE32(head + 4, static_cast<uint32_t>(36 + pcm.size()));
+    WriteTypeCode(MakeTypeCode("WAVE"), head + 8);
+    WriteTypeCode(MakeTypeCode("fmt "), head + 12);
+    WriteLE32(head + 16, 16);
+    WriteLE16(head + 20, 1);
+    WriteLE16(head + 22, sound.Channels());
+    WriteLE32(head + 24, sound.Rate());
+    WriteLE32(head + 28, sound.Rate() * sound.BytesPerFrame());
+    WriteLE16(head + 32, sound.BytesPerFrame());
+    WriteLE16(head + 34, sound.Bits());
+    WriteTypeCode(MakeTypeCode("data"), head + 36);
+    WriteLE32(head + 40, static_cast<uint32_t>(pcm.size()));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(head), sizeof head);
+    out.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size()));
+    return static_cast<bool>(out);
+}
+
+int Decode(int argc, char** argv)
+{
+    std::unique_ptr<SoundFkt> sound;
+    std::unique_ptr<Library> library;
+    Loader loader;
+    std::string output;
+    if (argc == 4) {
+        std::string error;
+        if (!(sound = OpenSoundFile(argv[2], error)))
+            return Fail(error);
+        output = argv[3];
+    } else if (argc == 6) {
+        TypeCode type = 0;
+        if (!tools::ParseTypeCode(argv[3], type))
+            return Fail("bad type " + std::string(argv[3]));
+        library = std::make_unique<Library>(argv[2]);
+        if (loader.AddLibrary(*library))
+            return Fail("cannot open " + std::string(argv[2]));
+        GetAppServices().loader = &loader;
+        std::string name = argv[4];
+        uint32_t size = 0;
+        if (loader.GetSize(type, name.c_str(), &size))
+            return Fail("no entry " + name);
+        void* head = nullptr;
+        std::vector<uint8_t> first(12, 0);
+        if (!loader.Load(type, name.c_str(), &head)) {
+            std::copy_n(static_cast<uint8_t*>(head), std::min<uint32_t>(size, 12), first.begin());
+            ReleaseResource(head);
+        }
+        sound = MakeSoundSource(SniffSoundKind(first.data(), std::min<uint32_t>(size, 12)), 1, type, name.c_str(), kToolBufferBytes);
+        if (!sound)
+            return Fail(name + " is no WAV, AIFF or compressed sound");
+        output = argv[5];
+    } else {
+        return Usage();
+    }
+    std::vector<uint8_t> pcm;
+    bool ok = DecodeOrReport(*sound, pcm) && WriteWav(output, *sound, pcm);
+    sound.reset();
+    GetAppServices().loader = nullptr;
+    if (library)
+        loader.RemoveLibrary(*library);
+    return ok ? 0 : Fail("cannot write " + output);
+}
+
+int Info(int argc, char** argv)
+{
+    if (argc != 3)
+        return Usage();
+    std::string error;
+    auto sound = OpenSoundFile(argv[2], error);
+    if (!sound)
+        return Fail(error);
+    std::vector<uint8_t> pcm;
+    if (!DecodeOrReport(*sound, pcm))
+        return 1;
+    std::printf("channels %d\nbits %d\nrate %u\nframes %u\n", sound->Channels(), sound->Bits(), sound->Rate(),
+                sound->Frames());
+    std::printf("volume %d\npan %d\nmarkers %d\n", sound->Volume(), sound->Pan(), sound->GetMarkerCount());
+    return 0;
+}
+
+bool ParseHexLips(const std::string& hex, std::vector<uint8_t>& out)
+{
+    if (hex.size() % 2)
+        return false;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        char* end = nullptr;
+        std::string pair = hex.substr(i, 2);
+        long value = std::strtol(pair.c_str(), &end, 16);
+        if (*end)
+            return false;
+        out.push_back(static_cast<uint8_t>(value));
+    }
+    return true;
+}
+
+int Encode(int argc, char** argv)
+{
+    if (argc < 4)
+        return Usage();
+    QIRASource source;
+    for (int i = 4; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "--marker" && i + 3 < argc) {
+            source.markers.push_back({static_cast<int16_t>(std::atoi(argv[i + 1])),
+                                      static_cast<uint32_t>(std::strtoul(argv[i + 2], nullptr, 10)), argv[i + 3]});
+            i += 3;
+        } else if (option == "--loop" && i + 2 < argc) {
+            source.loopStartMarker = static_cast<int16_t>(std::atoi(argv[i + 1]));
+            source.loopEndMarker = static_cast<int16_t>(std::atoi(argv[i + 2]));
+            i += 2;
+        } else if (option == "--lips" && i + 1 < argc) {
+            if (!ParseHexLips(argv[++i], source.lips))
+                return Fail("lip-sync values are pairs of hex digits");
+        } else {
+            return Usage();
+        }
+    }
+    std::string error;
+    auto sound = OpenSoundFile(argv[2], error);
+    if (!sound)
+        return Fail(error);
+    std::vector<uint8_t> pcm;
+    if (!DecodeOrReport(*sound, pcm))
+        return 1;
+    source.channels = sound->Channels();
+    source.rate = sound->Rate();
+    size_t count = pcm.size() / (sound->Bits() / 8);
+    source.samples.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        source.samples[i] = sound->Bits() == 8 ? static_cast<int16_t>((pcm[i] - 128) * 256)
+                                               : static_cast<int16_t>(ReadLE16(&pcm[2 * i]));
+    }
+    std::vector<uint8_t> file = EncodeQIRAFile(source);
+    std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    return out ? 0 : Fail("cannot write " + std::string(argv[3]));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    std::string command = argv[1];
+    if (command == "encode")
+        return Encode(argc, argv);
+    if (command == "decode")
+        return Decode(argc, argv);
+    if (command == "info")
+        return Info(argc, argv);
+    return Usage();
+}
