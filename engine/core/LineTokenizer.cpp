@@ -110,11 +110,9 @@ ErrorCode LineTokenizer::ReadBare(const char*& text, uint32_t& length)
         ++m_position;
     if (AtEnd())
         return kErrEndOfText;
-    const uint8_t* stop = m_position;
-    while (stop > start && stop[-1] <= ' ')
-        --stop;
+    // Blanks before the separator belong to the word.
     text = reinterpret_cast<const char*>(start);
-    length = static_cast<uint32_t>(stop - start);
+    length = static_cast<uint32_t>(m_position - start);
     return kNoError;
 }
 

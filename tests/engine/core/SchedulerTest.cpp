@@ -95,6 +95,19 @@ TEST_F(SchedulerTest, LateStepDeliversOnceAndContinuesFromNow)
     EXPECT_EQ(recorder.received.size(), 2u);
 }
 
+TEST_F(SchedulerTest, StepExactlyOneIntervalLateContinuesFromNow)
+{
+    // Due at 0.5; at 1.0 the next due time would be the clock itself, which is not
+    // later than it, so the task goes on from now.
+    scheduler.AddRepeatingTask(0.5, EventMessage(1), &recorder);
+    StepAfter(0.0);
+    StepAfter(1.0);
+    EXPECT_EQ(recorder.received.size(), 1u);
+    EXPECT_DOUBLE_EQ(scheduler.NextDueTime(), scheduler.Now() + 0.5);
+    StepAfter(0.25);
+    EXPECT_EQ(recorder.received.size(), 1u);
+}
+
 TEST_F(SchedulerTest, EqualDueTimesAreDeliveredFirstInFirstOut)
 {
     // Same frame: all three are due at the same time.

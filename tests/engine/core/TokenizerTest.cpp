@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -183,6 +184,14 @@ TEST(TokenizerTest, StringsCharactersAndCodes)
     EXPECT_EQ(t.ReadString(s), kErrEndOfText);
     EXPECT_TRUE(s.IsEmpty());
 
+    // A code cut off right after its fourth letter, at the very end of the text (on
+    // the heap, so that a read of the missing closing quote shows under ASan).
+    const std::vector<char> cut = {'\'', 'S', 'T', 'R', '#'};
+    Tokenizer cutCode(cut.data(), static_cast<uint32_t>(cut.size()));
+    code = 1;
+    EXPECT_EQ(cutCode.ReadTypeCode(code), kErrEndOfText);
+    EXPECT_EQ(code, 0u);
+
     Tokenizer open = Over("  \"no closing quote");
     const char* piece = nullptr;
     uint32_t length = 9;
@@ -203,7 +212,7 @@ TEST(TokenizerTest, Ranges)
     } cases[] = {
         {"3>1", true, kNoError, 3, 1},   {"1>3", true, kErrSyntax, 0, 0},   {"1>3", false, kNoError, 1, 3},
         {"4", true, kNoError, 4, 4},     {"-2>-5", true, kNoError, -2, -5}, {"x>1", true, kErrSyntax, 0, 0},
-        {" 2 > 1", true, kNoError, 2, 1},
+        {" 2 > 1", true, kNoError, 2, 1},  {"5>5", true, kNoError, 5, 5},
     };
     for (const Case& c : cases) {
         std::string text = std::string(c.text) + ", 8";
@@ -251,6 +260,8 @@ TEST(LineTokenizerTest, YesNoAndTrueFalse)
         {"\"no\"", false, kNoError, false}, {"Nope", false, kErrSyntax, false}, {"maybe", false, kErrSyntax, false},
         {"", false, kErrSyntax, false},     {"True", true, kNoError, true},     {"f", true, kNoError, false},
         {"FALSE", true, kNoError, false},  {"Falsey", true, kErrSyntax, false}, {"Yes", true, kErrSyntax, false},
+        {"Yes ", false, kErrSyntax, false}, {"no ", false, kNoError, false},   // blanks inside a bare word count
+        {"\"Yes\" ", false, kNoError, true},
     };
     for (const Case& c : cases) {
         std::string text = std::string(c.word) + "\r7\r";
@@ -308,7 +319,7 @@ TEST(LineTokenizerTest, WordsAndLines)
     LineTokenizer t(text.data(), static_cast<uint32_t>(text.size()));
     String word;
     ASSERT_EQ(t.ReadWord(word), kNoError);
-    EXPECT_STREQ(word.CStr(), "name");
+    EXPECT_STREQ(word.CStr(), "name ") << "a bare word runs to the separator";
     EXPECT_FALSE(t.LineEnded());
     ASSERT_EQ(t.ReadWord(word), kNoError);
     EXPECT_STREQ(word.CStr(), "quoted, word");
@@ -338,10 +349,12 @@ TEST(LineTokenizerTest, NextLineAndComments)
     ASSERT_EQ(t.ReadWord(word), kNoError);
     EXPECT_STREQ(word.CStr(), "next");
     // A "//" comment after a value used to run on to the next LF and swallow the next
-    // line's first field.
-    ASSERT_EQ(t.ReadString(word), kNoError);
+    // line's first field (read without ReadString, whose joining passes the comment
+    // before the field skip sees it).
+    ASSERT_EQ(t.ReadQuotedString(word), kNoError);
     EXPECT_STREQ(word.CStr(), "x");
-    ASSERT_EQ(t.ReadString(word), kNoError);
+    EXPECT_TRUE(t.LineEnded());
+    ASSERT_EQ(t.ReadQuotedString(word), kNoError);
     EXPECT_STREQ(word.CStr(), "y");
     EXPECT_EQ(t.NextLine(), kNoError) << "a line end inside a block comment ends the move";
     ASSERT_EQ(t.ReadWord(word), kNoError);

@@ -110,6 +110,15 @@ TEST_F(ApplicationTest, LateStepResetsFrameClockInsteadOfCatchingUp)
     EXPECT_EQ(app.built, 1);  // no catch-up frame
 }
 
+TEST_F(ApplicationTest, StepExactlyTwoIntervalsLateStillKeepsTheFrameClock)
+{
+    app.SetFrameRate(8.0f);  // an interval of 0.125 s, exact in a double
+    clock.Advance(0.25);
+    app.FrameStep();
+    EXPECT_EQ(app.built, 1);
+    EXPECT_DOUBLE_EQ(app.LastFrameTime(), start + 0.125) << "only a delay of more than two intervals is dropped";
+}
+
 TEST_F(ApplicationTest, NoNewFrameBeforeThePendingOneIsPresented)
 {
     app.flipReady = false;
