@@ -27,9 +27,11 @@ String::String(const String& other) : Obj(other)
     Assign(other.CStr(), other.m_length);
 }
 
-String::String(String&& other) noexcept : m_buffer(std::move(other.m_buffer)), m_length(other.m_length)
+String::String(String&& other) noexcept
+    : m_buffer(std::move(other.m_buffer)), m_length(other.m_length), m_capacity(other.m_capacity)
 {
     other.m_length = 0;
+    other.m_capacity = 0;
 }
 
 String& String::operator=(const String& other)
@@ -43,7 +45,9 @@ String& String::operator=(String&& other) noexcept
     if (this != &other) {
         m_buffer = std::move(other.m_buffer);
         m_length = other.m_length;
+        m_capacity = other.m_capacity;
         other.m_length = 0;
+        other.m_capacity = 0;
     }
     return *this;
 }
@@ -91,10 +95,16 @@ void String::Seal()
     m_buffer[m_length + 1] = 0;
 }
 
+std::unique_ptr<uint8_t[]> String::NewBuffer(uint32_t length)
+{
+    m_capacity = CapacityFor(length);
+    return std::make_unique<uint8_t[]>(m_capacity);
+}
+
 void String::Resize(uint32_t length)
 {
     if (!m_buffer || CapacityFor(length) != CapacityFor(m_length)) {
-        auto fresh = std::make_unique<uint8_t[]>(CapacityFor(length));
+        auto fresh = NewBuffer(length);
         if (m_buffer)
             std::memcpy(fresh.get() + 1, m_buffer.get() + 1, std::min(length, m_length));
         m_buffer = std::move(fresh);
@@ -109,12 +119,12 @@ void String::Assign(const void* bytes, uint32_t count)
     // take a copy before the buffer can move.
     const uint8_t* src = static_cast<const uint8_t*>(bytes);
     std::string copy;
-    if (m_buffer && src >= m_buffer.get() && src < m_buffer.get() + CapacityFor(m_length)) {
+    if (m_buffer && src >= m_buffer.get() && src < m_buffer.get() + m_capacity) {
         copy.assign(reinterpret_cast<const char*>(src), count);
         src = reinterpret_cast<const uint8_t*>(copy.data());
     }
     if (!m_buffer || CapacityFor(m_length) != CapacityFor(count))
-        m_buffer = std::make_unique<uint8_t[]>(CapacityFor(count));
+        m_buffer = NewBuffer(count);
     m_length = count;
     if (count)
         std::memcpy(m_buffer.get() + 1, src, count);
@@ -152,7 +162,7 @@ void String::Insert(const void* bytes, uint32_t count, uint32_t position)
         return;
     const uint8_t* src = static_cast<const uint8_t*>(bytes);
     std::string copy;
-    if (m_buffer && src >= m_buffer.get() && src < m_buffer.get() + CapacityFor(m_length)) {
+    if (m_buffer && src >= m_buffer.get() && src < m_buffer.get() + m_capacity) {
         copy.assign(reinterpret_cast<const char*>(src), count);
         src = reinterpret_cast<const uint8_t*>(copy.data());
     }
@@ -195,7 +205,7 @@ void String::SetLength(uint32_t n)
 
 void String::Reserve(uint32_t n)
 {
-    m_buffer = std::make_unique<uint8_t[]>(CapacityFor(n));
+    m_buffer = NewBuffer(n);
     m_length = 0;
     Seal();
 }
@@ -203,7 +213,7 @@ void String::Reserve(uint32_t n)
 void String::Grow(uint32_t n, bool keep)
 {
     uint32_t keptLength = keep ? std::min(m_length, n) : 0;
-    auto fresh = std::make_unique<uint8_t[]>(CapacityFor(n));
+    auto fresh = NewBuffer(n);
     if (keptLength)
         std::memcpy(fresh.get() + 1, m_buffer.get() + 1, keptLength);
     m_buffer = std::move(fresh);
@@ -215,6 +225,7 @@ void String::FreeBuffer()
 {
     m_buffer.reset();
     m_length = 0;
+    m_capacity = 0;
 }
 
 int String::Substitute(const char* replacement, uint32_t replacementLength, char key)

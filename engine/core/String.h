@@ -31,7 +31,8 @@ public:
     char* Data() { return m_buffer ? reinterpret_cast<char*>(m_buffer.get() + 1) : nullptr; }
     bool HasBuffer() const { return m_buffer != nullptr; }
     // Bytes the buffer holds, length byte and terminator included; 0 without one.
-    uint32_t Capacity() const { return m_buffer ? CapacityFor(m_length) : 0; }
+    // Reserve and Grow may leave more than the rule gives for the current length.
+    uint32_t Capacity() const { return m_capacity; }
 
     void CopyBytes(void* buffer, uint32_t* lengthOut = nullptr) const;
     void CopyToCString(char* buffer) const;
@@ -92,8 +93,13 @@ private:
     // min(old, new) characters and rewrites the length byte and the terminator.
     void Resize(uint32_t length);
     void Seal();
+    // A new buffer sized by the capacity rule for the length, recorded in m_capacity;
+    // the caller moves it into m_buffer.
+    std::unique_ptr<uint8_t[]> NewBuffer(uint32_t length);
     int Substitute(const char* replacement, uint32_t replacementLength, char key);
 
     std::unique_ptr<uint8_t[]> m_buffer;
     uint32_t m_length = 0;
+    // The size of m_buffer, 0 without one.
+    uint32_t m_capacity = 0;
 };

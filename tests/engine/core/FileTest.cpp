@@ -46,6 +46,15 @@ TEST_F(FileTest, CreateMakesMissingFoldersAndStaysOpen)
     EXPECT_EQ(ReadBytes("Players/Saves/anna.dat"), "hello");
 }
 
+TEST_F(FileTest, CreateMakesAFolderEndedByTheLastSeparator)
+{
+    // The path names a folder, so no file can be made; every folder on it still is.
+    File f(GamePath("Made\\Last\\").c_str());
+    EXPECT_NE(f.Create(File::kWrite), kNoError);
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_TRUE(fs::is_directory(Native("Made/Last")));
+}
+
 TEST_F(FileTest, CreateOverAnExistingFileFailsAndKeepsItsData)
 {
     WriteBytes("keep.dat", "precious");

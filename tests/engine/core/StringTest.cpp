@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -46,6 +47,39 @@ TEST(StringTest, BufferFollowsCapacityRule)
     EXPECT_EQ(s.Capacity(), 8u);
     EXPECT_EQ(Text(s), "ab");
     EXPECT_EQ(s.PStr()[0], 2);
+}
+
+// Capacity() is the buffer's real size, so these see a buffer that does not shrink.
+TEST(StringTest, BufferShrinksInStepsOfFour)
+{
+    struct Case {
+        const char* what;
+        std::function<void(String&)> change;
+        uint32_t capacity;
+    } cases[] = {
+        {"shorter length", [](String& s) { s.SetLength(2); }, 8},
+        {"erase to the end", [](String& s) { s.Erase(1, 100); }, 4},
+        {"erase inside", [](String& s) { s.Erase(0, 8); }, 8},
+        {"assign a shorter text", [](String& s) { s.Assign("a"); }, 4},
+        {"grow to less", [](String& s) { s.Grow(3, true); }, 8},
+        {"reserve room", [](String& s) { s.Reserve(40); }, 44},
+    };
+    for (const Case& c : cases) {
+        String s("abcdefghijk");  // 11 characters: 16 bytes
+        ASSERT_EQ(s.Capacity(), 16u);
+        c.change(s);
+        EXPECT_EQ(s.Capacity(), c.capacity) << c.what;
+    }
+    String reserved;
+    reserved.Reserve(40);
+    reserved.Append("abc");  // the rule compares the capacities of the two lengths
+    EXPECT_EQ(reserved.Capacity(), 8u);
+    EXPECT_EQ(Text(reserved), "abc");
+    String moved(std::move(reserved));
+    EXPECT_EQ(moved.Capacity(), 8u);
+    EXPECT_EQ(reserved.Capacity(), 0u);  // NOLINT(bugprone-use-after-move): a moved-from string is empty
+    moved.FreeBuffer();
+    EXPECT_EQ(moved.Capacity(), 0u);
 }
 
 TEST(StringTest, EraseBounds)
@@ -114,7 +148,7 @@ TEST(StringTest, GrowKeepsOrEmpties)
     s.Grow(20, false);
     EXPECT_EQ(s.Length(), 0u);
     EXPECT_EQ(s.PStr()[0], 0);
-    EXPECT_EQ(s.Capacity(), 4u);  // capacity reported for the current length
+    EXPECT_EQ(s.Capacity(), 24u);  // room for 20 characters, length 0
 }
 
 TEST(StringTest, SubstituteTable)

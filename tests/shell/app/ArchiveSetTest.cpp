@@ -151,11 +151,18 @@ TEST_F(ArchiveSetTest, UpdateMissingIsFineARequiredOneIsNot)
         EXPECT_EQ(set.GetArchive(4), nullptr);
         EXPECT_EQ(Load(loader, "where.txt"), "game Lang.dat");
     }
-    fs::remove(dir / "game" / "Data" / "LangCD.dat");
-    ArchiveSet set(&loader);
-    ASSERT_EQ(set.ReadSourcePath(), kNoError);
-    EXPECT_EQ(set.OpenAll(), kErrGeneric);
-    EXPECT_EQ(set.GetArchive(3), nullptr) << "stops at the first failure";
+    // Each of the four is required, "Lang.dat" as much as the others.
+    const char* required[] = {"MainCD.dat", "Main.dat", "LangCD.dat", "Lang.dat"};
+    for (int missing = 0; missing < 4; ++missing) {
+        fs::remove_all(dir / "game" / "Data");
+        MakeRequired("game");
+        fs::remove(dir / "game" / "Data" / required[missing]);
+        ArchiveSet set(&loader);
+        ASSERT_EQ(set.ReadSourcePath(), kNoError);
+        EXPECT_EQ(set.OpenAll(), kErrGeneric) << required[missing];
+        for (int later = missing; later < 5; ++later)
+            EXPECT_EQ(set.GetArchive(later), nullptr) << "stops at the first failure: " << required[missing];
+    }
 }
 
 TEST_F(ArchiveSetTest, DamagedRequiredArchiveGivesTheLoadersError)
