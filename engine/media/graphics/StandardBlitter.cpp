@@ -29,14 +29,45 @@ struct Put8 {
     }
 };
 
+// Four pixels a store where it can: runs as a repeated 64-bit pattern, literal spans
+// looked up four at a time.
 struct Put16 {
     static constexpr int kBytes = 2;
     static void One(uint8_t* d, uint8_t index, const Context& c) { rawrows::Store16(d, c.colorTable[index]); }
     static void Fill(uint8_t* d, uint8_t index, int32_t n, const Context& c)
     {
         const uint16_t color = c.colorTable[index];
-        for (int32_t i = 0; i < n; ++i, d += 2)
+        const uint64_t four = color * 0x0001000100010001ull;
+        int32_t i = 0;
+        for (; i + 4 <= n; i += 4, d += 8)
+            std::memcpy(d, &four, 8);
+        for (; i < n; ++i, d += 2)
             rawrows::Store16(d, color);
+    }
+    static void Literal(uint8_t* d, const uint8_t* s, int32_t n, const Context& c)
+    {
+        const uint16_t* table = c.colorTable;
+        int32_t i = 0;
+        for (; i + 4 <= n; i += 4, d += 8) {
+            uint64_t four = uint64_t{table[s[i]]} | (uint64_t{table[s[i + 1]]} << 16) |
+                            (uint64_t{table[s[i + 2]]} << 32) | (uint64_t{table[s[i + 3]]} << 48);
+            std::memcpy(d, &four, 8);
+        }
+        for (; i < n; ++i, d += 2)
+            rawrows::Store16(d, table[s[i]]);
+    }
+    // Leftwards from d, the rightmost pixel.
+    static void LiteralMirrored(uint8_t* d, const uint8_t* s, int32_t n, const Context& c)
+    {
+        const uint16_t* table = c.colorTable;
+        int32_t i = 0;
+        for (; i + 4 <= n; i += 4, d -= 8) {
+            uint64_t four = uint64_t{table[s[i + 3]]} | (uint64_t{table[s[i + 2]]} << 16) |
+                            (uint64_t{table[s[i + 1]]} << 32) | (uint64_t{table[s[i]]} << 48);
+            std::memcpy(d - 6, &four, 8);
+        }
+        for (; i < n; ++i, d -= 2)
+            rawrows::Store16(d, table[s[i]]);
     }
 };
 
@@ -71,8 +102,16 @@ inline void DrawSpan(const Span& span, int32_t from, int32_t n, uint8_t*& d, con
     constexpr ptrdiff_t step = Mirror ? -Put::kBytes : Put::kBytes;
     if (span.literal) {
         const uint8_t* s = span.literal + from;
-        for (int32_t i = 0; i < n; ++i, d += step)
-            Put::One(d, s[i], c);
+        if constexpr (!Mirror && requires { Put::Literal(d, s, n, c); }) {
+            Put::Literal(d, s, n, c);
+            d += step * n;
+        } else if constexpr (Mirror && requires { Put::LiteralMirrored(d, s, n, c); }) {
+            Put::LiteralMirrored(d, s, n, c);
+            d += step * n;
+        } else {
+            for (int32_t i = 0; i < n; ++i, d += step)
+                Put::One(d, s[i], c);
+        }
         return;
     }
     if (!(c.keyed && span.value == 0))
@@ -135,11 +174,16 @@ void Choose(bool mirrored, StandardBlitter::RowFn& row, StandardBlitter::ScaledR
 }
 
 // A source whose header, row table and data can be read.
-bool Readable(const RleSource& s)
+// A source whose header, row table and data can be read: the table's entries lie
+// before the end.
+bool Readable(const RleSource* s)
 {
-    return s.header && s.rowTable && s.pixelData && s.end && rlerows::SourceWidth(s) > 0 &&
-           rlerows::SourceHeight(s) > 0;
+    if (!s || !s->header || !s->rowTable || !s->pixelData || !s->end || s->rowTable > s->end)
+        return false;
+    int32_t height = rlerows::SourceHeight(*s);
+    return rlerows::SourceWidth(*s) > 0 && height > 0 && height <= (s->end - s->rowTable) / 4;
 }
+
 
 } // namespace
 
@@ -175,13 +219,14 @@ bool StandardBlitter::SetUpContext(const DrawTarget& target, uint16_t flags, Row
 bool StandardBlitter::DrawAt(const void* source, uint16_t flags, const DrawTarget& target, int32_t x, int32_t y,
                              const Rect& clip)
 {
-    const auto& rle = *static_cast<const RleSource*>(source);
+    const auto* rleSource = static_cast<const RleSource*>(source);
     RowContext context;
     RowFn row = nullptr;
     ScaledRowFn scaled = nullptr;
-    if (!target.surface || !target.pixels || !Readable(rle) || !SetUpContext(target, flags, context) ||
+    if (!target.surface || !target.pixels || !Readable(rleSource) || !SetUpContext(target, flags, context) ||
         !ChooseRows(TargetDepth(target), (flags & kBlitMirrorX) != 0, row, scaled))
         return true;
+    const RleSource& rle = *rleSource;
     RawSource extent;
     extent.width = rlerows::SourceWidth(rle);
     extent.height = rlerows::SourceHeight(rle);
@@ -199,13 +244,14 @@ bool StandardBlitter::DrawAt(const void* source, uint16_t flags, const DrawTarge
 bool StandardBlitter::DrawScaled(const void* source, uint16_t flags, const DrawTarget& target, const Rect& dest,
                                  const Rect& visible, const Rect& scaleDest, const Rect& scaleSource, Point offset)
 {
-    const auto& rle = *static_cast<const RleSource*>(source);
+    const auto* rleSource = static_cast<const RleSource*>(source);
     RowContext context;
     RowFn row = nullptr;
     ScaledRowFn scaled = nullptr;
-    if (!target.surface || !target.pixels || !Readable(rle) || !SetUpContext(target, flags, context) ||
+    if (!target.surface || !target.pixels || !Readable(rleSource) || !SetUpContext(target, flags, context) ||
         !ChooseRows(TargetDepth(target), (flags & kBlitMirrorX) != 0, row, scaled))
         return true;
+    const RleSource& rle = *rleSource;
     ScaleSteps steps;
     SetUpScaleSteps(steps, rlerows::SourceWidth(rle), rlerows::SourceHeight(rle), rlerows::SourceWidth(rle), flags,
                     target, dest, visible, scaleDest, scaleSource, offset);

@@ -1,0 +1,137 @@
+// A full-screen run-length picture with transparent runs drawn by the standard blitter
+// into a 640 x 480 5-6-5 target, beside SDL's run-length colour-key blit of the same
+// pixels (SDL_SetSurfaceRLE).
+#include "engine/media/graphics/DrawTarget.h"
+#include "engine/media/graphics/ImageHeader.h"
+#include "engine/media/graphics/ImageWriter.h"
+#include "engine/media/graphics/MemorySurface.h"
+#include "engine/media/graphics/PaletteTable.h"
+#include "engine/media/graphics/StandardBlitter.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr uint16_t kKey = 0xF81F;
+
+// Sprite-like rows: transparent gaps, solid runs and textured spans in turn, about a
+// quarter of the pixels transparent.
+IndexedPicture MakePicture()
+{
+    std::mt19937 random(11);
+    auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    IndexedPicture p;
+    p.width = kWidth;
+    p.height = kHeight;
+    while (p.pixels.size() < static_cast<size_t>(kWidth) * kHeight) {
+        switch (in(0, 3)) {
+        case 0:
+            p.pixels.insert(p.pixels.end(), static_cast<size_t>(in(4, 60)), 0);
+            break;
+        case 1:
+            p.pixels.insert(p.pixels.end(), static_cast<size_t>(in(4, 60)), static_cast<uint8_t>(in(1, 255)));
+            break;
+        default:
+            for (int n = in(8, 80); n > 0; --n)
+                p.pixels.push_back(static_cast<uint8_t>(in(1, 255)));
+        }
+    }
+    p.pixels.resize(static_cast<size_t>(kWidth) * kHeight);
+    return p;
+}
+
+struct Scene {
+    IndexedPicture picture = MakePicture();
+    std::vector<uint8_t> bytes;
+    RleSource source;
+    std::array<uint16_t, 256> table{};
+    MemorySurface dest{kWidth, kHeight, 16, 0};
+    DrawTarget target;
+
+    Scene()
+    {
+        PictureLayout layout;
+        layout.drawFlags = 1;
+        bytes = WritePicture(picture, layout);
+        source.header = bytes.data();
+        source.rowTable = bytes.data() + ImageHeader::kSize;
+        source.pixelData = source.rowTable + 4 * kHeight;
+        source.end = bytes.data() + bytes.size();
+        std::mt19937 random(3);
+        for (uint16_t& color : table)
+            color = static_cast<uint16_t>(random());
+        table[0] = kKey;
+        for (size_t i = 1; i < table.size(); ++i)
+            if (table[i] == kKey)
+                table[i] ^= 1;
+        CurrentColorTable = table.data();
+        dest.LockTarget(target);
+    }
+    ~Scene() { CurrentColorTable = nullptr; }
+};
+
+void SetBytes(benchmark::State& state)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 2);
+}
+
+void BM_RleStandard(benchmark::State& state)
+{
+    Scene scene;
+    StandardBlitter blitter;
+    Rect clip(0, 0, kWidth, kHeight);
+    for (auto _ : state) {
+        blitter.DrawAt(&scene.source, kBlitKeyed, scene.target, 0, 0, clip);
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state);
+}
+
+void BM_RleStandardMirrored(benchmark::State& state)
+{
+    Scene scene;
+    StandardBlitter blitter;
+    Rect clip(0, 0, kWidth, kHeight);
+    for (auto _ : state) {
+        blitter.DrawAt(&scene.source, kBlitKeyed | kBlitMirrorX, scene.target, 0, 0, clip);
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state);
+}
+
+// The same pixels through the same colours, as a 5-6-5 surface keyed on the colour of
+// index 0 and kept run-length encoded by SDL.
+void BM_SdlRleColorKey(benchmark::State& state)
+{
+    Scene scene;
+    std::vector<uint16_t> colors(scene.picture.pixels.size());
+    for (size_t i = 0; i < colors.size(); ++i)
+        colors[i] = scene.table[scene.picture.pixels[i]];
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(colors.data(), kWidth, kHeight, 16, kWidth * 2, SDL_PIXELFORMAT_RGB565);
+    SDL_Surface* dest = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 16, SDL_PIXELFORMAT_RGB565);
+    SDL_SetColorKey(source, SDL_TRUE, kKey);
+    SDL_SetSurfaceRLE(source, 1);
+    SDL_BlitSurface(source, nullptr, dest, nullptr);  // encodes the runs once
+    for (auto _ : state) {
+        SDL_BlitSurface(source, nullptr, dest, nullptr);
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(source);
+    SDL_FreeSurface(dest);
+    SetBytes(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_RleStandard);
+BENCHMARK(BM_SdlRleColorKey);
+BENCHMARK(BM_RleStandardMirrored);
