@@ -44,6 +44,19 @@ uint8_t ScreenGreenBits();
 // up by 15 bits so that a level up to 32 multiplies all three fields at once. 5-6-5
 // drops the lowest green bit.
 uint32_t SpreadColor(uint16_t color, uint8_t greenBits);
+// The 16-bit colour of a spread sum of weights that add up to 32: each field divided
+// by 32. 5-6-5 gives a lowest green bit of 0.
+inline uint16_t PackSpread(uint32_t sum, uint8_t greenBits)
+{
+    if (greenBits == 6)
+        return static_cast<uint16_t>(((sum >> 5) & 0xF81Fu) | ((sum >> 20) & 0x07C0u));
+    return static_cast<uint16_t>(((sum >> 5) & 0x7C1Fu) | ((sum >> 20) & 0x03E0u));
+}
+// A spread colour over a 16-bit pixel at a level of 0 (the pixel) to 32 (the colour).
+inline uint16_t BlendSpread(uint32_t spread, uint16_t pixel, uint32_t level, uint8_t greenBits)
+{
+    return PackSpread(spread * level + SpreadColor(pixel, greenBits) * (32 - level), greenBits);
+}
 // Packs 8-bit channels into 16 bits by their top bits.
 uint16_t PackColor16(uint8_t red, uint8_t green, uint8_t blue, uint8_t greenBits);
 
