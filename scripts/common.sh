@@ -5,9 +5,11 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 # Packages the build needs (Debian 12 names).
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config ccache libsdl2-dev libx11-dev libpng-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config ccache libsdl2-dev libx11-dev libpng-dev libfreetype-dev
+                fonts-dejavu-core libcairo2-dev libcups2-dev)
 # What the tests need on top.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool sox)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool sox
+               imagemagick poppler-utils)
 
 # Installs whichever of the named packages are missing, with apt-get.
 ensure_packages() {

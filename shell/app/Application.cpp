@@ -8,11 +8,13 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/StringList.h"
 #include "engine/core/SystemUtils.h"
+#include "engine/core/Trace.h"
 #include "engine/media/MediaServices.h"
 #include "engine/media/graphics/BlitterRegistry.h"
 #include "engine/media/graphics/Display.h"
 #include "engine/media/graphics/ImageConverters.h"
 #include "engine/media/graphics/OvkSprite.h"
+#include "engine/media/fonts/Font.h"
 #include "engine/media/graphics/SdlDisplay.h"
 
 #include <algorithm>
@@ -54,6 +56,7 @@ Application::~Application()
 {
     ShowSystemCursor();
     ReleaseBlitters();
+    m_fonts.Clear();
     AppServices& services = GetAppServices();
     ClearService(services.strings, m_stringList.get());
     m_stringList.reset();
@@ -384,4 +387,27 @@ void Application::DrawFrameNow()
     DrawFrame();
     WaitVerticalBlank();
     Flip();
+}
+
+void Application::AddFont(Font* font)
+{
+    m_fonts.Append(font);
+}
+
+Font* Application::FindFont(int32_t id) const
+{
+    for (Iterator it(const_cast<LinkedList&>(m_fonts)); it.More(); it.Next()) {
+        if (it.ItemAs<Font>()->Id() == id)
+            return it.ItemAs<Font>();
+    }
+    return nullptr;
+}
+
+void Application::RemoveFont(int32_t id)
+{
+    if (Font* font = FindFont(id)) {
+        m_fonts.Remove(font);
+        return;
+    }
+    Trace("Tried to Remove a font that doesn't exist.");
 }

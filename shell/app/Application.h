@@ -2,6 +2,7 @@
 
 #include "engine/core/ErrorCode.h"
 #include "engine/core/EventHandler.h"
+#include "engine/core/LinkedList.h"
 #include "engine/media/graphics/WindowInput.h"
 #include "platform/EventPump.h"
 
@@ -10,6 +11,7 @@
 
 class Display;
 class EventManager;
+class Font;
 class Loader;
 class OvkSprite;
 class MemoryPool;
@@ -87,6 +89,12 @@ public:
 
     // Draws and presents at once, outside the frame clock.
     void DrawFrameNow();
+    // The font list, which owns its fonts: AddFont appends; FindFont answers the first
+    // font of the id from the head, null when none has it; RemoveFont deletes the
+    // first of the id and only traces when none has it.
+    void AddFont(Font* font);
+    Font* FindFont(int32_t id) const;
+    void RemoveFont(int32_t id);
     // The cursor show count: above kEngineCursorShown the engine's software cursor is
     // shown and the system's hidden. Showing needs a cursor image set first and stops
     // at 32000; when the count crosses kEngineCursorShown the two cursors swap.
@@ -147,4 +155,5 @@ private:
     bool m_cursorSet = false;
     uint16_t m_cursorShowCount = kEngineCursorShown + 1;
     Point m_lastPointer;
+    LinkedList m_fonts{true};
 };
