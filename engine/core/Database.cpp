@@ -111,35 +111,38 @@ ErrorCode SimpleDatabase::Load()
     File file(m_fileName);
     if (ErrorCode err = file.Open(File::kRead))
         return err;
+    // The whole file in one read: every record is then taken out of these bytes, and
+    // the only allocation a damaged length could ask for is checked against them.
     uint32_t size = 0;
     ErrorCode result = file.GetSize(&size);
-    uint32_t at = 0;
-    std::vector<uint8_t> data;
-    while (!result && at < size) {
-        uint8_t head[8];
-        if ((result = file.Read(head, sizeof head)) != kNoError)
+    std::vector<uint8_t> bytes;
+    if (!result && size) {
+        bytes.resize(size);
+        result = file.Read(bytes.data(), size);
+    }
+    file.Close();
+    size_t at = 0;
+    while (!result && at < bytes.size()) {
+        constexpr size_t kHeadSize = 8;
+        // A cut-off head or a length beyond the bytes left is a file cut short; the
+        // records before it stay.
+        if (bytes.size() - at < kHeadSize) {
+            result = kErrShortTransfer;
             break;
-        at += sizeof head;
-        TypeCode id = ReadBE32(head);
-        uint32_t length = ReadBE32(head + 4);
-        // A length beyond the bytes left is a damaged (cut short) file; it is never
-        // trusted for an allocation.
-        if (length > size - at) {
+        }
+        TypeCode id = ReadBE32(bytes.data() + at);
+        uint32_t length = ReadBE32(bytes.data() + at + 4);
+        at += kHeadSize;
+        if (length > bytes.size() - at) {
             result = kErrShortTransfer;
             break;
         }
         auto record = std::make_unique<DBRecord>(id);
-        if (length) {
-            data.resize(length);
-            if ((result = file.Read(data.data(), length)) != kNoError)
-                break;
-            at += length;
-            if ((result = record->SetData(data.data(), length)) != kNoError)
-                break;
-        }
+        if (length && (result = record->SetData(bytes.data() + at, length)) != kNoError)
+            break;
+        at += length;
         AddRecord(std::move(record));
     }
-    file.Close();
     return result;
 }
 

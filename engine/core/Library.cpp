@@ -125,8 +125,12 @@ ErrorCode Library::Open()
     if (ErrorCode err = m_file->Read(bytes, 4))
         return fail(err);
     uint32_t directoryOffset = ReadLE32(bytes);
-    if (directoryOffset < 4 || uint64_t(directoryOffset) + kHeadSize > fileSize)
+    if (directoryOffset < 4)
         return fail(kErrBadFormat);
+    // A directory that lies past the file's end is a read that comes up short; it is
+    // answered before anything is read or allocated for it.
+    if (uint64_t(directoryOffset) + kHeadSize > fileSize)
+        return fail(kErrShortTransfer);
     if (ErrorCode err = m_file->Seek(static_cast<int32_t>(directoryOffset), File::kFromStart))
         return fail(err);
     if (ErrorCode err = m_file->Read(bytes, kHeadSize))
@@ -134,8 +138,10 @@ ErrorCode Library::Open()
     if (ReadLE16(bytes) != kVersion)
         return fail(kErrBadFormat);
     uint32_t directorySize = ReadLE32(bytes + 4);
-    if (directorySize < kHeadSize || uint64_t(directoryOffset) + directorySize > fileSize)
+    if (directorySize < kHeadSize)
         return fail(kErrBadFormat);
+    if (uint64_t(directoryOffset) + directorySize > fileSize)
+        return fail(kErrShortTransfer);
     m_directory.resize(directorySize);
     if (ErrorCode err = m_file->Seek(static_cast<int32_t>(directoryOffset), File::kFromStart))
         return fail(err);

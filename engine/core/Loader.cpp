@@ -29,6 +29,17 @@ std::array<StandardConverter, 6>& StandardConverters()
     return table;
 }
 
+// The installed standard converter for an upper-cased type and a lower-cased
+// extension; null while its slot is empty.
+ResourceConverter StandardConverterFor(TypeCode upperType, TypeCode lowerExtension)
+{
+    for (const StandardConverter& slot : StandardConverters()) {
+        if (slot.type == upperType && slot.extension == lowerExtension)
+            return slot.function;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void SetStandardConverter(TypeCode type, TypeCode extension, ResourceConverter function)
@@ -46,11 +57,7 @@ bool CompareNamesCollated(Obj* existing, Obj* added)
     return CollateCompare(a.CStr(), a.Length(), b.CStr(), b.Length(), false) <= 0;
 }
 
-Loader::Loader()
-{
-    for (const StandardConverter& slot : StandardConverters())
-        AddConverter(slot.type, slot.extension, slot.function);
-}
+Loader::Loader() = default;
 
 Loader::~Loader()
 {
@@ -194,7 +201,7 @@ ResourceConverter Loader::FindConverter(TypeCode type, TypeCode extension) const
         if (entry->m_type == upper && entry->m_extension == lower)
             return entry->m_function;
     }
-    return nullptr;
+    return StandardConverterFor(upper, lower);
 }
 
 ErrorCode Loader::OpenEntryFile(TypeCode type, const char* name, std::unique_ptr<File>& fileOut, uint32_t* offsetOut)

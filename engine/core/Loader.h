@@ -47,10 +47,11 @@ public:
     ResourceConverter m_function;
 };
 
-// The standard converters that every new Loader registers: the palette converter for
-// 'PALX' ".pal" and ".act", the picture converter for 'BMPX' and 'BMPC' ".bmc" and the
-// animation converter for 'ANIM' and 'ANMC' ".amc". They live in the media layer, which
-// installs them here; a slot still empty is skipped.
+// The standard converters that every Loader has behind those added to it: the palette
+// converter for 'PALX' ".pal" and ".act", the picture converter for 'BMPX' and 'BMPC'
+// ".bmc" and the animation converter for 'ANIM' and 'ANMC' ".amc". They live in the
+// media layer, which installs them here, before or after loaders are made: each search
+// reads this table afresh. A slot still empty is skipped.
 void SetStandardConverter(TypeCode type, TypeCode extension, ResourceConverter function);
 
 // Finds resources by type and name in the libraries added to it, the last added first,
@@ -86,8 +87,8 @@ public:
 
     // In front of those already registered; a null function is ignored.
     void AddConverter(TypeCode type, TypeCode extension, ResourceConverter function);
-    // The first converter whose type and extension match, regardless of case; null
-    // when there is none.
+    // The first converter whose type and extension match, regardless of case, among
+    // those added and then the standard ones; null when there is none.
     ResourceConverter FindConverter(TypeCode type, TypeCode extension) const;
 
     ErrorCode OpenEntryFile(TypeCode type, const char* name, std::unique_ptr<File>& fileOut, uint32_t* offsetOut);

@@ -62,7 +62,9 @@ TEST_F(DatabaseTest, GoldenFileWrittenAndReadBack)
 }
 
 // A record length read from the file used to be trusted: a huge one overflowed the
-// size sum and the read wrote past its block.
+// size sum and the read wrote past its block. Records are taken out of the file's
+// bytes, so without the length check each case here reads past them (seen under ASan)
+// or keeps a record it should not.
 TEST_F(DatabaseTest, CutShortOrOverlongRecordKeepsTheRecordsBefore)
 {
     const std::string first = std::string("AAAA\0\0\0\x04", 8) + "data";

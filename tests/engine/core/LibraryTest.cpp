@@ -155,7 +155,8 @@ TEST_F(LibraryTest, NamesAreLimitedTo255Characters)
 }
 
 // A damaged directory used to be trusted as read: group sizes, counts, name lengths and
-// offsets sent the reader outside the file. Each must fail Open with a clear error.
+// offsets sent the reader outside the file. Each must fail Open with a clear error: a
+// directory the file cannot hold is a short read, a damaged field a bad format.
 TEST_F(LibraryTest, DamagedArchivesFailToOpen)
 {
     MakeArchive("good.dat", {{"TEXT", "hello", "0123456789"}}, 0xBEEF);
@@ -168,11 +169,12 @@ TEST_F(LibraryTest, DamagedArchivesFailToOpen)
         int width;           // bytes written, little-endian
         ErrorCode expected;
     } cases[] = {
-        {"directory offset past the end", 0, 0xFFFFFFF0, 4, kErrBadFormat},
+        {"directory offset past the end", 0, 0xFFFFFFF0, 4, kErrShortTransfer},
         {"directory offset inside the first four bytes", 0, 0, 4, kErrBadFormat},
-        {"directory offset leaves no room for the head", 0, 50, 4, kErrBadFormat},
+        {"directory offset leaves no room for the head", 0, 50, 4, kErrShortTransfer},
         {"version", 14, 0x1001, 2, kErrBadFormat},
-        {"directory size huge", 18, 0x7FFFFFFF, 4, kErrBadFormat},
+        {"directory size huge", 18, 0x7FFFFFFF, 4, kErrShortTransfer},
+        {"directory size one past the end", 18, 41, 4, kErrShortTransfer},
         {"directory size below its head", 18, 4, 4, kErrBadFormat},
         {"directory size short of its groups", 18, 30, 4, kErrBadFormat},
         {"group count too high", 22, 1000, 4, kErrBadFormat},
@@ -188,7 +190,8 @@ TEST_F(LibraryTest, DamagedArchivesFailToOpen)
         {"data size wrapping around", 42, 0xFFFFFFFF, 4, kErrBadFormat},
         {"name length zero", 46, 0, 1, kErrBadFormat},
         {"name length past the group", 46, 200, 1, kErrBadFormat},
-        {"cut inside the directory", std::string::npos, 40, 0, kErrBadFormat},
+        {"cut inside the directory", std::string::npos, 40, 0, kErrShortTransfer},
+        {"cut inside the directory head", std::string::npos, 20, 0, kErrShortTransfer},
         {"cut inside the offset", std::string::npos, 2, 0, kErrShortTransfer},
         {"empty file", std::string::npos, 0, 0, kErrShortTransfer},
     };

@@ -179,13 +179,25 @@ TEST_F(LoaderTest, ConverterChosenByTypeAndExtension)
     EXPECT_EQ(LoadText(loader, "BMPC", "pic.bmc"), "<-9999>");
 }
 
-TEST_F(LoaderTest, StandardConvertersInstalledByTheMediaLayerAreRegistered)
+TEST_F(LoaderTest, StandardConvertersReachLoadersMadeBeforeOrAfter)
 {
-    SetStandardConverter(MakeTypeCode("ANMC"), MakeTypeCode(".amc"), FailingConverter);
-    Loader loader;
-    EXPECT_EQ(loader.FindConverter(MakeTypeCode("anmc"), MakeTypeCode(".AMC")), &FailingConverter);
-    EXPECT_EQ(loader.FindConverter(MakeTypeCode("BMPC"), MakeTypeCode(".bmc")), nullptr);
-    SetStandardConverter(MakeTypeCode("ANMC"), MakeTypeCode(".amc"), nullptr);
+    MakeArchive("s.dat", {{"BMPC", "pic.bmc", "pixels"}});
+    Library library(PathOf("s.dat").c_str());
+    Loader early;  // as the application's, made at start-up before the media layer installs
+    ASSERT_EQ(early.AddLibrary(library), kNoError);
+    EXPECT_EQ(early.FindConverter(MakeTypeCode("BMPC"), MakeTypeCode(".bmc")), nullptr);
+    SetStandardConverter(MakeTypeCode("BMPC"), MakeTypeCode(".bmc"), UpperCaseConverter);
+    Loader late;
+    for (Loader* loader : {&early, &late}) {
+        EXPECT_EQ(loader->FindConverter(MakeTypeCode("bmpc"), MakeTypeCode(".BMC")), &UpperCaseConverter);
+        EXPECT_EQ(loader->FindConverter(MakeTypeCode("ANMC"), MakeTypeCode(".amc")), nullptr);
+    }
+    EXPECT_EQ(LoadText(early, "BMPC", "pic.bmc"), "PIXELS!");
+    // Converters added to a loader come before the standard ones.
+    early.AddConverter(MakeTypeCode("BMPC"), MakeTypeCode(".bmc"), FailingConverter);
+    EXPECT_EQ(early.FindConverter(MakeTypeCode("BMPC"), MakeTypeCode(".bmc")), &FailingConverter);
+    SetStandardConverter(MakeTypeCode("BMPC"), MakeTypeCode(".bmc"), nullptr);
+    EXPECT_EQ(late.FindConverter(MakeTypeCode("BMPC"), MakeTypeCode(".bmc")), nullptr);
 }
 
 TEST_F(LoaderTest, ListNamesMergesInCollationOrder)

@@ -173,7 +173,7 @@ TEST_F(ArchiveSetTest, DamagedRequiredArchiveGivesTheLoadersError)
     Loader loader;
     ArchiveSet set(&loader);
     ASSERT_EQ(set.ReadSourcePath(), kNoError);
-    EXPECT_EQ(set.OpenAll(), kErrBadFormat);
+    EXPECT_EQ(set.OpenAll(), kErrShortTransfer);
 }
 
 TEST_F(ArchiveSetTest, SourcePathWithoutTrailingSeparatorMissesTheSecondPlace)
