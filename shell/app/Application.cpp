@@ -16,6 +16,8 @@
 #include "engine/media/graphics/OvkSprite.h"
 #include "engine/media/fonts/Font.h"
 #include "engine/media/graphics/SdlDisplay.h"
+#include "engine/media/sound/SFxSndChannel.h"
+#include "engine/media/sound/SoundChannelPool.h"
 
 #include <algorithm>
 #include <limits>
@@ -58,6 +60,10 @@ Application::~Application()
     ReleaseBlitters();
     m_fonts.Clear();
     AppServices& services = GetAppServices();
+    // The pool stops the sound timer before its channels go.
+    ClearService(GetMediaServices().soundPool, static_cast<EventHandler*>(m_soundPool.get()));
+    m_soundPool.reset();
+    SFxSndChannel::ShutDown();
     ClearService(services.strings, m_stringList.get());
     m_stringList.reset();
     ClearService(services.loader, m_loader.get());
@@ -99,6 +105,12 @@ ErrorCode Application::Startup(const StartupRequest& request)
 
     if (ErrorCode err = CreateDisplay(request))
         return err;
+    if (request.sound) {
+        if (ErrorCode err = SFxSndChannel::StartDirectSound())
+            return err;
+        m_soundPool = std::make_unique<SoundChannelPool>();
+        GetMediaServices().soundPool = m_soundPool.get();
+    }
     RegisterBlitters();
     m_lastFrameTime = GetTimeSeconds();
     SetFrameRate(15.0f);
@@ -250,6 +262,8 @@ void Application::WaitForNextStep()
 
 void Application::Suspend()
 {
+    if (m_soundPool)
+        m_soundPool->PauseAll(SoundChannelPool::kNeverDisplaced);
     DisableMessages();
     if (m_scheduler)
         m_scheduler->Pause();
@@ -261,6 +275,8 @@ void Application::Resume()
     EnableMessages();
     if (m_scheduler)
         m_scheduler->Resume();
+    if (m_soundPool)
+        m_soundPool->ResumeAll(SoundChannelPool::kNeverDisplaced);
     m_suspended = false;
 }
 

@@ -16,6 +16,7 @@ class Loader;
 class OvkSprite;
 class MemoryPool;
 class Scheduler;
+class SoundChannelPool;
 class StringList;
 
 // What the game hands to the engine's start-up.
@@ -122,6 +123,8 @@ public:
     MemoryPool* GetMemoryPool() const { return m_pool.get(); }
     Scheduler* GetScheduler() const { return m_scheduler.get(); }
     Loader* GetLoader() const { return m_loader.get(); }
+    // Null when the start-up did not ask for sound.
+    SoundChannelPool* GetSoundPool() const { return m_soundPool.get(); }
     // The current manager: a modal dialog's own while it is shown, else the
     // application's.
     EventManager* GetEventManager() const;
@@ -151,6 +154,7 @@ private:
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<EventManager> m_eventManager;
     std::unique_ptr<Loader> m_loader;
+    std::unique_ptr<SoundChannelPool> m_soundPool;
     std::unique_ptr<StringList> m_stringList;
     bool m_cursorSet = false;
     uint16_t m_cursorShowCount = kEngineCursorShown + 1;

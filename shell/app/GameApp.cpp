@@ -10,6 +10,7 @@
 #include "engine/media/graphics/Display.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/graphics/ScreenSurface.h"
+#include "engine/media/sound/SoundFkt.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemUi.h"
@@ -41,6 +42,8 @@ void ReportStartupFailure(ErrorCode err)
                                  ProgramString(kStringNeed16BitColour));
     else if (err >= kErrDisplayNoMemory && err <= -11000)
         ShowFatalError(ProgramString(kStringGraphicsFailure));
+    else if (err == kErrSoundSystem)
+        ShowFatalError(ProgramString(kStringNoSound));
 }
 
 } // namespace
