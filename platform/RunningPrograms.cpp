@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <dirent.h>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -18,11 +18,34 @@ std::string LeafOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string ReadAll(const std::string& path)
+} // namespace
+
+// A process can end while its files are read, and a read of its files then fails
+// (ESRCH); the stream library would throw from inside the read, so read plainly and
+// treat a failure as an empty file.
+std::string ReadProcessFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n < 0)
+                text.clear();
+            break;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return text;
 }
+
+namespace {
 
 // The executable's name; the link of a program replaced since it started carries a
 // " (deleted)" mark, which is not part of the name.
@@ -41,11 +64,11 @@ std::string ExecutableName(const std::string& processFolder)
 
 std::string CommandName(const std::string& processFolder)
 {
-    std::string line = ReadAll(processFolder + "/cmdline");
+    std::string line = ReadProcessFile(processFolder + "/cmdline");
     std::string first = line.substr(0, line.find('\0'));
     if (!first.empty())
         return LeafOf(first);
-    std::string comm = ReadAll(processFolder + "/comm");
+    std::string comm = ReadProcessFile(processFolder + "/comm");
     while (!comm.empty() && comm.back() == '\n')
         comm.pop_back();
     return comm;

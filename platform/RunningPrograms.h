@@ -12,4 +12,8 @@ namespace platform {
 // false and no names.
 bool RunningProgramNames(std::vector<std::string>& names);
 
+// The whole of a small file under /proc; empty when it cannot be opened or a read
+// fails (as it does once its process has ended). Never throws.
+std::string ReadProcessFile(const std::string& path);
+
 } // namespace platform
