@@ -1,6 +1,76 @@
 #include "engine/media/graphics/OvkSprite.h"
 
-OvkSprite::OvkSprite(int16_t layer) : m_layer(layer) {}
+#include "engine/core/AppServices.h"
+#include "engine/core/EventManager.h"
+
+OvkSprite::OvkSprite(int16_t layer) : m_layer(layer), m_notify(kMsgSpriteNotice)
+{
+    m_notify.sender = this;
+    m_notify.param1 = reinterpret_cast<intptr_t>(this);
+}
+
+Point OvkSprite::Position()
+{
+    const Rect& bounds = GetBounds();
+    return Point(static_cast<int16_t>(bounds.left - m_positionOffset.x),
+                 static_cast<int16_t>(bounds.top - m_positionOffset.y));
+}
+
+void OvkSprite::GetMotion(Point* target, uint32_t* steps, uint32_t* delay, uint32_t* step) const
+{
+    if (target)
+        *target = m_target;
+    if (steps)
+        *steps = m_steps;
+    if (delay)
+        *delay = m_delay;
+    if (step)
+        *step = m_step;
+}
+
+void OvkSprite::StartMotion(const Point& target, uint32_t steps, uint32_t delay)
+{
+    m_start = Position();
+    m_target = target;
+    m_steps = steps;
+    m_delay = delay;
+    m_step = 0;
+    m_ticks = 0;
+    m_moving = true;
+}
+
+void OvkSprite::Tick(Animator*)
+{
+    if (!m_moving)
+        return;
+    if (++m_ticks <= m_delay)
+        return;
+    m_ticks = 0;
+    // A motion of 0 steps ends at its first step like one of 1 step, never dividing by 0.
+    if (++m_step >= m_steps) {
+        EndMotion();
+        return;
+    }
+    double fraction = static_cast<double>(m_step) / m_steps;
+    int32_t dx = static_cast<int32_t>((m_target.x - m_start.x) * fraction);
+    int32_t dy = static_cast<int32_t>((m_target.y - m_start.y) * fraction);
+    MoveTo(static_cast<int16_t>(m_start.x + dx), static_cast<int16_t>(m_start.y + dy));
+}
+
+void OvkSprite::EndMotion()
+{
+    MoveTo(m_target.x, m_target.y);
+    m_moving = false;
+    SendNotify(nullptr);
+}
+
+void OvkSprite::SendNotify(EventHandler* target)
+{
+    EventManager* events = GetAppEventManager();
+    if (m_notify.type == 0 || !events)
+        return;
+    events->Send(m_notify, target);
+}
 
 void OvkSprite::SetBounds(const Rect& bounds)
 {
@@ -48,9 +118,7 @@ void OvkSprite::SetPosition(const Point& offset)
 {
     if (offset == m_positionOffset)
         return;
-    const Rect& bounds = GetBounds();
-    Point position(static_cast<int16_t>(bounds.left - m_positionOffset.x),
-                   static_cast<int16_t>(bounds.top - m_positionOffset.y));
+    Point position = Position();
     m_positionOffset = offset;
     MoveTo(position.x, position.y);
 }
