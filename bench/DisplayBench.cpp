@@ -1,8 +1,8 @@
 // The SDL display's screen updates: one full-screen present, five small rectangles and
 // a typical frame's few dirty rectangles, without page flipping and with it. The video
-// driver is whatever SDL finds (its dummy driver with the software renderer when no
-// display is reachable; run under Xvfb or a desktop for a real one), the renderer the
-// display's own choice.
+// driver is whatever SDL finds on the display named in the environment (run under Xvfb
+// or a desktop; SDL_VIDEODRIVER=dummy for SDL's software renderer without one), the
+// renderer the display's own choice.
 #include "engine/media/graphics/BlitterRegistry.h"
 #include "engine/media/graphics/DrawTarget.h"
 #include "engine/media/graphics/SdlDisplay.h"

@@ -8,6 +8,9 @@
 #include <SDL.h>
 #include <atomic>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -15,6 +18,9 @@ namespace {
 
 std::atomic<bool> g_quitRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets this flag");
+// Modal waits in progress; the signal handler reads it.
+std::atomic<int> g_modalWaits{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads this count");
 
 // Pump state; main thread only.
 // The character of the last key press was delivered from the key itself, so the text
@@ -23,8 +29,49 @@ bool g_skipNextText = false;
 // Engine buttons held down, as bits 1 << button; the mouse is captured while any is.
 uint32_t g_buttonsDown = 0;
 
-void OnQuitSignal(int)
+// Sends the signal to the children of the main thread: SDL shows its message box in a
+// child process of its own, which would stay on the screen (and hold what the game
+// held open) after the game ended. Only system calls, as a signal handler may make.
+void SignalChildren(int signal)
 {
+    char path[64] = "/proc/self/task/";
+    size_t at = std::strlen(path);
+    char digits[16];
+    int count = 0;
+    for (pid_t pid = ::getpid(); pid > 0 && count < 15; pid /= 10)
+        digits[count++] = static_cast<char>('0' + pid % 10);
+    while (count > 0)
+        path[at++] = digits[--count];
+    std::memcpy(path + at, "/children", sizeof "/children");
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    char text[512];
+    ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    pid_t child = 0;
+    for (ssize_t i = 0; i < got; ++i) {
+        if (text[i] >= '0' && text[i] <= '9') {
+            child = child * 10 + (text[i] - '0');
+        } else {
+            if (child > 0)
+                ::kill(child, signal);
+            child = 0;
+        }
+    }
+    if (child > 0)
+        ::kill(child, signal);
+}
+
+void OnQuitSignal(int signal)
+{
+    if (g_modalWaits.load(std::memory_order_relaxed) > 0) {
+        SignalChildren(signal);
+        // The default action, so that the process ends as killed by the signal.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
     g_quitRequested.store(true, std::memory_order_relaxed);
 }
 
@@ -370,6 +417,16 @@ void InstallQuitSignals()
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+}
+
+ModalWait::ModalWait()
+{
+    g_modalWaits.fetch_add(1, std::memory_order_relaxed);
+}
+
+ModalWait::~ModalWait()
+{
+    g_modalWaits.fetch_sub(1, std::memory_order_relaxed);
 }
 
 bool PumpEvents(InputSink& sink)

@@ -52,8 +52,20 @@ bool PumpEvents(InputSink& sink);
 // Asks the program to quit at the next PumpEvents. Safe from any thread.
 void PostQuit();
 
-// SIGINT and SIGTERM become a quit request instead of killing the process.
+// SIGINT and SIGTERM become a quit request instead of killing the process, except
+// while a modal wait is on (ModalWait).
 void InstallQuitSignals();
+
+// While one lives, a modal box holds the main thread and no frame loop would see a quit
+// request: SIGINT and SIGTERM end the process at once, as they would without
+// InstallQuitSignals.
+class ModalWait {
+public:
+    ModalWait();
+    ~ModalWait();
+    ModalWait(const ModalWait&) = delete;
+    ModalWait& operator=(const ModalWait&) = delete;
+};
 
 // Waits until the current clock reaches the deadline or a system event arrives. With a
 // clock that only moves when told to (tests), it moves that clock to the deadline.

@@ -1,5 +1,6 @@
 #include "platform/MessageBox.h"
 
+#include "platform/EventPump.h"
 #include "platform/TextEncoding.h"
 #include "platform/Video.h"
 
@@ -21,6 +22,7 @@ void ShowMessageBox(MessageKind kind, std::string_view titleCp1252, std::string_
     Uint32 flags = kind == MessageKind::Error     ? SDL_MESSAGEBOX_ERROR
                    : kind == MessageKind::Warning ? SDL_MESSAGEBOX_WARNING
                                                   : SDL_MESSAGEBOX_INFORMATION;
+    ModalWait wait;
     SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), nullptr);
 }
 

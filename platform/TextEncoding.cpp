@@ -130,4 +130,9 @@ bool Utf8NamesEqualNoCase(std::string_view a, std::string_view b)
     return i == a.size() && k == b.size();
 }
 
+bool FitsCp1252(std::string_view utf8)
+{
+    return Cp1252ToUtf8(Utf8ToCp1252(utf8)) == utf8;
+}
+
 } // namespace platform

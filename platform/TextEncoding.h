@@ -13,6 +13,10 @@ std::string Cp1252ToUtf8(std::string_view cp1252);
 // Characters that Windows-1252 cannot hold become '?'; malformed UTF-8 bytes too.
 std::string Utf8ToCp1252(std::string_view utf8);
 
+// Whether Utf8ToCp1252 keeps every character of the text (and the text is well-formed
+// UTF-8), so that the text comes back unchanged through Cp1252ToUtf8.
+bool FitsCp1252(std::string_view utf8);
+
 // The Unicode code point of one Windows-1252 byte (the five unassigned bytes map to
 // the C1 controls of the same value, as Windows does).
 char32_t Cp1252ToCodePoint(uint8_t byte);

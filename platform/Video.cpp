@@ -1,6 +1,7 @@
 #include "platform/Video.h"
 
 #include <SDL.h>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,18 +40,21 @@ bool InitVideo(std::string* error)
         // is a close request for the application to answer, not a quit.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
-        if (!EnvSet("SDL_VIDEODRIVER") && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY"))
-            setenv("SDL_VIDEODRIVER", "dummy", 0);
-        g_started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-        if (!g_started && !HeadlessDriverRequested()) {
-            g_error = SDL_GetError();
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-            g_started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-        }
-        if (!g_started)
-            g_error = SDL_GetError();
-        else
+        if (!EnvSet("SDL_VIDEODRIVER") && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) {
+            g_error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set "
+                      "(SDL_VIDEODRIVER=dummy runs without one)";
+        } else if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+            g_started = true;
             g_error.clear();
+        } else {
+            g_error = std::string("the display cannot be used: ") + SDL_GetError();
+        }
+        // A program without its window would run unseen: the cause goes to standard
+        // error whoever asked.
+        if (!g_started) {
+            std::fprintf(stderr, "video: %s\n", g_error.c_str());
+            std::fflush(stderr);
+        }
     }
     if (!g_started && error)
         *error = g_error;

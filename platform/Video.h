@@ -5,9 +5,10 @@
 namespace platform {
 
 // Starts SDL's video and event subsystems (once; later calls only report the first
-// result). With no display to reach, or when the real driver fails, SDL's dummy driver
-// is used so that the program runs headless. False, with the reason, when SDL cannot
-// start at all.
+// result). Without a display named in the environment, or when its driver fails, it
+// fails, with the reason written to standard error and given back: a program never
+// runs unseen by accident. Headless runs (the tests) ask for SDL's dummy or offscreen
+// driver through SDL_VIDEODRIVER.
 bool InitVideo(std::string* error = nullptr);
 void ShutdownVideo();
 bool IsVideoStarted();

@@ -8,8 +8,9 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config ccache libsdl2-dev libx11-dev libpng-dev libfreetype-dev
                 fonts-dejavu-core libcairo2-dev libcups2-dev)
 # What the tests need on top.
+# xfonts-base: SDL's own message box needs an X font to open under Xvfb.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool sox
-               imagemagick poppler-utils)
+               imagemagick poppler-utils xfonts-base)
 
 # Installs whichever of the named packages are missing, with apt-get.
 ensure_packages() {

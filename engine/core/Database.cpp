@@ -5,8 +5,22 @@
 #include "engine/core/File.h"
 #include "platform/FileSystem.h"
 
+#include <random>
 #include <string_view>
 #include <vector>
+
+namespace {
+
+constexpr int kTempSuffixLength = 6;
+// A second writer of a file waits this long for the first.
+constexpr int kLockWaitMilliseconds = 10000;
+
+std::string_view View(const String& text)
+{
+    return std::string_view(text.CStr(), text.Length());
+}
+
+} // namespace
 
 SimpleDatabase::SimpleDatabase(const char* fileName, TypeCode fileType, TypeCode creator)
     : m_fileType(fileType), m_creator(creator), m_fileName(fileName)
@@ -148,36 +162,68 @@ ErrorCode SimpleDatabase::Load()
 
 void SimpleDatabase::MakeTempName(const String& fileName, String& out) const
 {
-    if (fileName.Length() < 5) {
-        out = "TempZYXW.tmp";
-        return;
-    }
-    out.Assign(fileName.CStr(), fileName.Length() - 4);
+    out = fileName;
     out.Append(".tmp");
+}
+
+ErrorCode SimpleDatabase::Lock()
+{
+    if (m_lock.IsHeld())
+        return kNoError;
+    return MapLastError(m_lock.Acquire(View(m_fileName), kLockWaitMilliseconds));
+}
+
+ErrorCode SimpleDatabase::CreateTemp(std::unique_ptr<File>& temp, String& tempName) const
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    String prefix;
+    MakeTempName(m_fileName, prefix);
+    prefix.Append(".");
+    ErrorCode err = kErrFileExists;
+    for (int attempt = 0; attempt < 100 && err == kErrFileExists; ++attempt) {
+        char suffix[kTempSuffixLength + 1] = {};
+        for (int i = 0; i < kTempSuffixLength; ++i)
+            suffix[i] = kLetters[random() % (sizeof kLetters - 1)];
+        tempName = prefix;
+        tempName.Append(suffix);
+        temp = std::make_unique<File>(tempName);
+        err = temp->Create(File::kReadWrite, m_fileType, m_creator);
+    }
+    return err;
+}
+
+void SimpleDatabase::RemoveStaleTemps(const String& keep) const
+{
+    String prefix;
+    MakeTempName(m_fileName, prefix);
+    prefix.Append(".");
+    File named(prefix);
+    String leaf;
+    named.GetLeafName(leaf);
+    String folder(prefix.CStr(), prefix.Length() - leaf.Length());
+    std::vector<platform::FolderEntry> entries;
+    if (platform::ListFolder(View(folder), entries) != platform::FileError::None)
+        return;
+    std::string_view leafText = View(leaf);
+    for (const platform::FolderEntry& entry : entries) {
+        if (entry.isFolder || entry.name.size() != leafText.size() + kTempSuffixLength ||
+            entry.name.compare(0, leafText.size(), leafText) != 0)
+            continue;
+        String path = folder;
+        path.Append(entry.name.data(), static_cast<uint32_t>(entry.name.size()));
+        if (!(path == keep))
+            File(path).Delete();
+    }
 }
 
 ErrorCode SimpleDatabase::ReplaceWithTemp(const String& tempName)
 {
-    return MapLastError(platform::ReplaceFile(std::string_view(tempName.CStr(), tempName.Length()),
-                                              std::string_view(m_fileName.CStr(), m_fileName.Length())));
+    return MapLastError(platform::ReplaceFile(View(tempName), View(m_fileName)));
 }
 
-ErrorCode SimpleDatabase::Save(bool onlyIfChanged)
+ErrorCode SimpleDatabase::WriteRecords(File& temp)
 {
-    if (onlyIfChanged && !m_changed) {
-        bool anyChanged = false;
-        for (LLObj* node = m_records.Head(); node && !anyChanged; node = node->Next())
-            anyChanged = static_cast<DBRecord*>(node->Item())->IsChanged();
-        if (!anyChanged)
-            return kNoError;
-    }
-    String tempName;
-    MakeTempName(m_fileName, tempName);
-    File temp(tempName);
-    if (temp.Exists())
-        temp.Delete();
-    if (ErrorCode err = temp.Create(File::kReadWrite, m_fileType, m_creator))
-        return err;
     ErrorCode result = kNoError;
     for (LLObj* node = m_records.Head(); node && !result; node = node->Next()) {
         auto* record = static_cast<DBRecord*>(node->Item());
@@ -194,14 +240,40 @@ ErrorCode SimpleDatabase::Save(bool onlyIfChanged)
     if (!result)
         result = temp.SetSize(end);
     ErrorCode closed = temp.Close();
-    if (!result)
-        result = closed;
-    if (result)
-        return result;
-    if (ErrorCode err = ReplaceWithTemp(tempName))
+    return result ? result : closed;
+}
+
+ErrorCode SimpleDatabase::Save(bool onlyIfChanged)
+{
+    if (onlyIfChanged && !m_changed) {
+        bool anyChanged = false;
+        for (LLObj* node = m_records.Head(); node && !anyChanged; node = node->Next())
+            anyChanged = static_cast<DBRecord*>(node->Item())->IsChanged();
+        if (!anyChanged)
+            return kNoError;
+    }
+    // The temporary file first: making it makes the folders on the way, which the lock
+    // needs.
+    std::unique_ptr<File> temp;
+    String tempName;
+    if (ErrorCode err = CreateTemp(temp, tempName))
         return err;
-    m_changed = false;
-    return kNoError;
+    const bool lockedHere = !m_lock.IsHeld();
+    ErrorCode result = Lock();
+    if (!result) {
+        RemoveStaleTemps(tempName);
+        result = WriteRecords(*temp);
+    }
+    if (!result)
+        result = ReplaceWithTemp(tempName);
+    if (result) {
+        temp->Delete();
+    } else {
+        m_changed = false;
+    }
+    if (lockedHere)
+        m_lock.Release();
+    return result;
 }
 
 ErrorCode SimpleDatabase::DeleteFile()

@@ -5,11 +5,13 @@
 #include "engine/core/Obj.h"
 #include "engine/core/String.h"
 #include "engine/core/TypeCode.h"
+#include "platform/WriterLock.h"
 
 #include <cstdint>
 #include <memory>
 
 class DBRecord;
+class File;
 
 // The operations of a record database.
 class Database : public Obj {
@@ -68,17 +70,29 @@ public:
     // the end of the file ends the load with kErrShortTransfer; the records before it
     // stay.
     ErrorCode Load() override;
-    // Writes every record to the temporary file, then moves it over the file in one
-    // step, so the file is at every moment the old or the new one, complete. With
-    // onlyIfChanged, nothing is written while neither the database nor a record has
-    // changed. When writing fails the file is untouched and the temporary file stays.
+    // Writes every record to a temporary file of its own beside the file, then moves
+    // it over the file in one step, so the file is at every moment the old or the new
+    // one, complete. With onlyIfChanged, nothing is written while neither the database
+    // nor a record has changed. When writing fails the file is untouched and the
+    // temporary file is removed. The save holds the writers' lock (Lock) while it
+    // writes, and removes the temporary files that killed saves of the file left.
     ErrorCode Save(bool onlyIfChanged) override;
     ErrorCode DeleteFile() override;
     bool FileExists() override;
 
-    // The file name with its last four characters replaced by ".tmp"; a name shorter
-    // than five characters gives "TempZYXW.tmp".
+    // The start of the file's temporary names: the file name followed by ".tmp". A
+    // save adds "." and six letters or digits that no other file in the folder has, so
+    // two files, or two saves of one file, never share a temporary file.
     virtual void MakeTempName(const String& fileName, String& out) const;
+
+    // Takes the lock that writers of the file share (platform::WriterLock), waiting a
+    // while for another writer to finish: kErrFileSystem when it does not finish,
+    // kErrPathNotFound when the file's folder does not exist. A caller that reads,
+    // changes and saves the file holds it from before Load until after Save, so that
+    // a second writer's records are never lost; Save takes it on its own otherwise.
+    ErrorCode Lock();
+    void Unlock() { m_lock.Release(); }
+    bool IsLocked() const { return m_lock.IsHeld(); }
 
     const String& FileName() const { return m_fileName; }
     bool IsChanged() const { return m_changed; }
@@ -90,9 +104,17 @@ protected:
     virtual ErrorCode ReplaceWithTemp(const String& tempName);
 
 private:
+    // Makes a new temporary file for a save, its name in tempName.
+    ErrorCode CreateTemp(std::unique_ptr<File>& temp, String& tempName) const;
+    // Deletes the temporary files of the file other than the one named, left by saves
+    // that were killed; only while the lock is held, when no other save can be writing.
+    void RemoveStaleTemps(const String& keep) const;
+    ErrorCode WriteRecords(File& temp);
+
     TypeCode m_fileType;
     TypeCode m_creator;
     String m_fileName;
     bool m_changed = false;
     LinkedList m_records{true};  // DBRecord, in file order
+    platform::WriterLock m_lock;
 };

@@ -129,15 +129,16 @@ void GameApp::Resume()
     ShowEngineCursor();
 }
 
-void RunMainFunction()
+ErrorCode RunMainFunction()
 {
     auto app = std::make_unique<GameApp>();
     ErrorCode err = app->Init();
     // Milliseconds, truncated and kept to their low 32 bits.
     RandomSeed(static_cast<uint32_t>(static_cast<uint64_t>(GetTimeSeconds() * 1000.0)));
     if (err != kNoError)
-        return;
+        return err;
     app->Run();
+    return kNoError;
 }
 
 int RunProgram()
@@ -146,6 +147,6 @@ int RunProgram()
     if (!lock.Acquire("VelkinMutex"))
         return 0;
     platform::InstallQuitSignals();
-    RunMainFunction();
-    return 0;
+    // A start-up that failed (and said why) is a failed run for whoever started it.
+    return RunMainFunction() == kNoError ? 0 : 1;
 }

@@ -26,8 +26,9 @@ private:
 };
 
 // The program without its entry: a second copy returns 0 at once; otherwise the game
-// runs until it quits. Answers the process's exit code.
+// runs until it quits. Answers the process's exit code: 1 after a failed start-up.
 int RunProgram();
 
-// Makes the game's application, starts it and runs its frame loop.
-void RunMainFunction();
+// Makes the game's application, starts it and runs its frame loop; the start-up's
+// error when it fails.
+ErrorCode RunMainFunction();

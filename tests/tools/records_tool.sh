@@ -29,4 +29,34 @@ cp "$work/cut.dat" "$work/cut-before.dat"
 if "$tool" list "$work/cut.dat" > /dev/null 2>&1; then exit 1; fi
 if "$tool" set "$work/cut.dat" SHIP "$work/ship.bin" 2>/dev/null; then exit 1; fi
 cmp "$work/cut.dat" "$work/cut-before.dat"
+
+# A data path that is a folder, or a file beyond what 32 bits can size, is a one-line
+# error (the folder used to abort the tool, the large file was stored cut).
+for bad in "$work" "$work/huge.bin"; do
+    [ "$bad" = "$work/huge.bin" ] && truncate -s 4294967297 "$work/huge.bin"
+    rc=0
+    "$tool" set "$work/bad.dat" USER "$bad" 2> "$work/err.txt" || rc=$?
+    [ "$rc" = 1 ]
+    [ "$(wc -l < "$work/err.txt")" = 1 ]
+    [ ! -e "$work/bad.dat" ]
+done
+rm -f "$work/huge.bin"
+
+# A name that Windows-1252 cannot hold is refused, not written as "?????.sdb".
+if "$tool" set "$work/игрок.sdb" USER "$work/ship.bin" 2>/dev/null; then exit 1; fi
+[ -z "$(ls "$work" | grep -e 'игрок' -e '?')" ]
+"$tool" set "$work/Zoë.sdb" USER "$work/ship.bin"
+[ -e "$work/Zoë.sdb" ]
+
+# Two writers setting records of one file at once lose none of them.
+writer() {
+    local i
+    for i in $(seq 100 199); do "$tool" set "$work/two.dat" "$1$i" "$work/ship.bin"; done
+}
+writer A & a=$!
+writer B & b=$!
+wait $a
+wait $b
+[ "$("$tool" list "$work/two.dat" | wc -l)" = 200 ]
+[ "$(ls "$work" | grep -c '^two')" = 1 ]
 echo "records tool passed"

@@ -103,8 +103,8 @@ std::string WithCrLf(const std::string& text)
 bool PrepareSource(TypeCode type, const fs::path& path, Source& source, std::string& problem)
 {
     source.name = EngineText(path.filename().string());
-    if (!tools::ReadWholeFile(path, source.bytes)) {
-        problem = "cannot read " + path.string();
+    if (!tools::ReadWholeFile(path, source.bytes, problem)) {
+        problem = "cannot read " + problem;
         return false;
     }
     if (type == StringList::kType && EndsWithNoCase(source.name.data(), source.name.size(), ".txt", 4)) {

@@ -2,12 +2,17 @@
 
 // Helpers shared by the command-line tools.
 
+#include "engine/core/ErrorCode.h"
 #include "engine/core/TypeCode.h"
+#include "platform/TextEncoding.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+#include <system_error>
 
 namespace tools {
 
@@ -23,14 +28,103 @@ inline bool ParseTypeCode(const std::string& text, TypeCode& out)
     return true;
 }
 
-// The file's bytes; false when it cannot be opened.
-inline bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes)
+// The engine stores sizes in 32 bits.
+inline constexpr uint64_t kMaxStoredSize = 0xFFFFFFFFu;
+
+// The bytes of a plain file of at most kMaxStoredSize bytes; false, with the reason in
+// problem, for anything else (missing, a folder, unreadable, too large).
+inline bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& problem)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::is_regular_file(status)) {
+        problem = path.string() + (error ? ": " + error.message() : ": not a plain file");
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    }
+    uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxStoredSize) {
+        problem = path.string() + (error ? ": " + error.message() : ": larger than 4 GiB - 1 bytes, which cannot be stored");
+        return false;
+    }
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            problem = path.string() + ": cannot be opened";
+            return false;
+        }
+        bytes.resize(static_cast<size_t>(size));
+        in.read(bytes.data(), static_cast<std::streamsize>(size));
+        if (static_cast<uintmax_t>(in.gcount()) != size || in.peek() != std::char_traits<char>::eof()) {
+            problem = path.string() + ": changed while it was read";
+            return false;
+        }
+    } catch (const std::exception& e) {
+        problem = path.string() + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
+// The engine's text for a name or path given in UTF-8; false when Windows-1252 cannot
+// hold one of its characters, so that a name is refused rather than changed.
+inline bool EngineText(const std::string& utf8, std::string& out)
+{
+    if (!platform::FitsCp1252(utf8))
+        return false;
+    out = platform::Utf8ToCp1252(utf8);
+    return true;
+}
+
+// "error -10002 (file not found)": the code with its meaning.
+inline std::string ErrorText(ErrorCode err)
+{
+    const char* meaning = "unknown error";
+    switch (err) {
+    case kErrGeneric: meaning = "failure"; break;
+    case kErrNotOpen: meaning = "file not open"; break;
+    case kErrDiskFull: meaning = "disk full"; break;
+    case kErrFileNotFound: meaning = "file not found"; break;
+    case kErrFileSystem: meaning = "file system error, or the file is in use"; break;
+    case kErrFileExists: meaning = "file exists"; break;
+    case kErrBadFileName: meaning = "bad file name"; break;
+    case kErrAccessDenied: meaning = "access denied"; break;
+    case kErrCannotEnterFolder: meaning = "cannot enter folder"; break;
+    case kErrShortTransfer: meaning = "file shorter than its contents say (damaged)"; break;
+    case kErrPathNotFound: meaning = "folder not found"; break;
+    case kErrNoSuchEntry: meaning = "no such entry"; break;
+    case kErrBufferTooSmall: meaning = "buffer too small"; break;
+    case kErrNotResourceBlock: meaning = "not a resource block"; break;
+    case kErrBadFormat: meaning = "damaged or not an archive"; break;
+    case kErrLibraryNotListed: meaning = "archive not open in the loader"; break;
+    case kErrNoLibrary: meaning = "no archive"; break;
+    case kErrOutOfMemory: meaning = "out of memory"; break;
+    case kErrZeroBytes: meaning = "zero bytes asked for"; break;
+    case kErrStringIndex: meaning = "no such string"; break;
+    case kErrStringListDamaged: meaning = "damaged string list"; break;
+    case kErrEndOfText: meaning = "end of text"; break;
+    case kErrSyntax: meaning = "syntax error"; break;
+    case kErrNumberRange: meaning = "number out of range"; break;
+    case kErrRecordNoData: meaning = "record has no data"; break;
+    case kErrNoSuchRecord: meaning = "no such record"; break;
+    case kErrRecordTooShort: meaning = "record too short"; break;
+    default: break;
+    }
+    return "error " + std::to_string(err) + " (" + meaning + ")";
+}
+
+// Runs a tool's main body and turns anything it throws into a one-line message and
+// exit status 1, so that no failure ends in an abort.
+template <class Body>
+int RunTool(const char* tool, Body body)
+{
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", tool, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "%s: unexpected failure\n", tool);
+    }
+    return 1;
 }
 
 } // namespace tools

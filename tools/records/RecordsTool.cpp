@@ -5,10 +5,11 @@
 //   zmrecords dump <file> <id> [n]            the n-th record of the id (0 first) in hex
 //   zmrecords set <file> <id> <data file>     the first record of the id gets the data
 //                                             (made when missing); the file is created
-//                                             when missing and replaced in one step
+//                                             when missing and replaced in one step,
+//                                             under the writers' lock, so two tools
+//                                             setting records at once lose none
 #include "engine/core/DBRecord.h"
 #include "engine/core/Database.h"
-#include "platform/TextEncoding.h"
 #include "tools/common/ToolSupport.h"
 
 #include <cctype>
@@ -51,16 +52,28 @@ bool Load(SimpleDatabase& db, const std::string& path, bool missingIsEmpty)
     if (err == kErrFileNotFound && missingIsEmpty)
         return true;
     if (err) {
-        std::fprintf(stderr, "zmrecords: %s: error %d while loading; %d records read before it\n", path.c_str(), err,
-                     db.Count());
+        std::fprintf(stderr, "zmrecords: %s: %s while loading; %d records read before it\n", path.c_str(),
+                     tools::ErrorText(err).c_str(), db.Count());
         return false;
     }
     return true;
 }
 
+// The engine's name of the file; false when it cannot hold the name.
+bool EnginePath(const std::string& path, std::string& out)
+{
+    if (tools::EngineText(path, out))
+        return true;
+    Fail(path + ": the name holds characters that Windows-1252 cannot hold");
+    return false;
+}
+
 int List(const std::string& path)
 {
-    SimpleDatabase db(platform::Utf8ToCp1252(path).c_str());
+    std::string enginePath;
+    if (!EnginePath(path, enginePath))
+        return 1;
+    SimpleDatabase db(enginePath.c_str());
     bool ok = Load(db, path, false);
     int index = 0;
     for (LLObj* node = db.Records().Head(); node; node = node->Next(), ++index) {
@@ -72,7 +85,10 @@ int List(const std::string& path)
 
 int Dump(const std::string& path, TypeCode id, uint32_t n)
 {
-    SimpleDatabase db(platform::Utf8ToCp1252(path).c_str());
+    std::string enginePath;
+    if (!EnginePath(path, enginePath))
+        return 1;
+    SimpleDatabase db(enginePath.c_str());
     bool ok = Load(db, path, false);
     DBRecord* record = nullptr;
     if (db.FindRecordNth(n, id, record))
@@ -96,24 +112,28 @@ int Dump(const std::string& path, TypeCode id, uint32_t n)
 
 int Set(const std::string& path, TypeCode id, const std::string& dataPath)
 {
-    std::string data;
-    if (!tools::ReadWholeFile(dataPath, data))
-        return Fail("cannot read " + dataPath);
-    SimpleDatabase db(platform::Utf8ToCp1252(path).c_str());
+    std::string data, problem;
+    if (!tools::ReadWholeFile(dataPath, data, problem))
+        return Fail("cannot read " + problem);
+    std::string enginePath;
+    if (!EnginePath(path, enginePath))
+        return 1;
+    SimpleDatabase db(enginePath.c_str());
+    // Held from the load to the save: another writer's records are never saved over.
+    ErrorCode locked = db.Lock();
+    if (locked && locked != kErrPathNotFound)
+        return Fail("cannot lock " + path + " for writing: " + tools::ErrorText(locked));
     if (!Load(db, path, true))
         return Fail("not written: the file is damaged, and saving would drop what follows the damage");
     if (ErrorCode err = db.SetRecord(id, data.data(), static_cast<uint32_t>(data.size())))
-        return Fail("cannot set the record: error " + std::to_string(err));
+        return Fail("cannot set the record: " + tools::ErrorText(err));
     if (ErrorCode err = db.Save(false))
-        return Fail("cannot save " + path + ": error " + std::to_string(err));
+        return Fail("cannot save " + path + ": " + tools::ErrorText(err));
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Main(const std::vector<std::string>& args)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
         return Usage();
     TypeCode id = 0;
@@ -131,4 +151,12 @@ int main(int argc, char** argv)
         return Set(args[1], id, args[3]);
     }
     return Usage();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return tools::RunTool("zmrecords", [&] { return Main(args); });
 }

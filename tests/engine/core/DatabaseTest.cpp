@@ -3,13 +3,29 @@
 #include "engine/core/DBRecord.h"
 #include "engine/core/Database.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-using DatabaseTest = ArchiveFolderTest;
+class DatabaseTest : public ArchiveFolderTest {
+protected:
+    // The names in the test's folder, sorted.
+    std::vector<std::string> FileNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
 
 const TypeCode kUser = MakeTypeCode("USER");
 const TypeCode kShip = MakeTypeCode("SHIP");
@@ -46,7 +62,7 @@ TEST_F(DatabaseTest, GoldenFileWrittenAndReadBack)
         ASSERT_EQ(db.Save(false), kNoError);
     }
     EXPECT_EQ(ReadBytes("Anna.dat"), GoldenFile());
-    EXPECT_FALSE(std::filesystem::exists(dir / "Anna.tmp"));
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"Anna.dat"});
 
     SimpleDatabase db(PathOf("Anna.dat").c_str());
     ASSERT_EQ(db.Load(), kNoError);
@@ -217,30 +233,138 @@ TEST_F(DatabaseTest, FailedRenameLeavesTheOldFileComplete)
     EXPECT_EQ(db.Save(false), kErrAccessDenied);
     EXPECT_EQ(ReadBytes("Options.sdb"), GoldenFile());
     EXPECT_TRUE(db.IsChanged());
-    EXPECT_TRUE(std::filesystem::exists(dir / "Options.tmp")) << "the temporary file stays behind";
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"Options.sdb"}) << "the temporary file is removed";
 
     SimpleDatabase real(PathOf("Options.sdb").c_str());
     ASSERT_EQ(real.Load(), kNoError);
     ASSERT_EQ(real.SetRecord(kUser, "short", 5), kNoError);
-    ASSERT_EQ(real.Save(false), kNoError) << "a stale temporary file is replaced";
+    ASSERT_EQ(real.Save(false), kNoError);
     EXPECT_EQ(ReadBytes("Options.sdb").substr(0, 13), std::string("USER\0\0\0\x05short", 13));
-    EXPECT_FALSE(std::filesystem::exists(dir / "Options.tmp"));
 }
 
-TEST(SimpleDatabaseNameTest, TemporaryNames)
+// A database that notes, at the last step of each save, the temporary file's name
+// and whether the old file was still there, complete.
+class WatchedDatabase : public SimpleDatabase {
+public:
+    using SimpleDatabase::SimpleDatabase;
+    std::string tempName;
+    std::string oldFileAtReplace;
+
+protected:
+    ErrorCode ReplaceWithTemp(const String& temp) override
+    {
+        tempName = temp.CStr();
+        oldFileAtReplace = ReadFileBytes(FileName().CStr());
+        return SimpleDatabase::ReplaceWithTemp(temp);
+    }
+};
+
+// Temporary names used to be made from the file's name: "save1.sdb" and "save1.dat"
+// shared one, "x.tmp" was its own (the old file was deleted before the new one was
+// written) and a short name put it in the current folder, often on another disk.
+TEST_F(DatabaseTest, EverySaveWritesItsOwnTemporaryFileBesideTheFile)
 {
-    struct Case {
-        const char* name;
-        const char* temp;
-    } cases[] = {
-        {"Options.sdb", "Options.tmp"}, {"Players\\Anna.dat", "Players\\Anna.tmp"}, {"abcde", "a.tmp"},
-        {"abcd", "TempZYXW.tmp"},        {"", "TempZYXW.tmp"},
+    const char* names[] = {"save1.sdb", "save1.dat", "x.tmp", "x", "abcd", "Players/a.dat"};
+    std::vector<std::string> temps;
+    for (const char* name : names) {
+        WriteBytes(name, GoldenFile());
+        WatchedDatabase db(PathOf(name).c_str());
+        ASSERT_EQ(db.Load(), kNoError) << name;
+        ASSERT_EQ(db.SetRecord(kShip, name, static_cast<uint32_t>(std::strlen(name))), kNoError);
+        ASSERT_EQ(db.Save(false), kNoError) << name;
+        EXPECT_EQ(std::filesystem::path(db.tempName).parent_path(), std::filesystem::path(PathOf(name)).parent_path())
+            << name;
+        EXPECT_EQ(db.oldFileAtReplace, GoldenFile()) << name << ": the old file stays until the new one is complete";
+        temps.push_back(db.tempName);
+    }
+    std::sort(temps.begin(), temps.end());
+    EXPECT_EQ(std::unique(temps.begin(), temps.end()), temps.end()) << "no two saves share a temporary file";
+    for (const char* name : names) {
+        SimpleDatabase db(PathOf(name).c_str());
+        ASSERT_EQ(db.Load(), kNoError) << name;
+        std::string ship(std::strlen(name), '\0');
+        EXPECT_EQ(db.GetRecordData(kShip, ship.data(), static_cast<uint32_t>(ship.size())), kNoError) << name;
+        EXPECT_EQ(ship, name);
+        EXPECT_EQ(db.Count(), 2) << name;
+    }
+    EXPECT_EQ(FileNames(), (std::vector<std::string>{"Players", "abcd", "save1.dat", "save1.sdb", "x", "x.tmp"}));
+}
+
+// Killed saves used to leave their temporary files for good.
+TEST_F(DatabaseTest, SaveRemovesTemporaryFilesOfKilledSaves)
+{
+    WriteBytes("Options.sdb.tmp.k1lled", "half a file");
+    WriteBytes("Options.sdb.tmp.kept", "not a temporary name of ours");
+    WriteBytes("Other.sdb.tmp.k1lled", "another file's");
+    SimpleDatabase db(PathOf("Options.sdb").c_str());
+    ASSERT_EQ(db.SetRecord(kUser, "u", 1), kNoError);
+    ASSERT_EQ(db.Save(false), kNoError);
+    EXPECT_EQ(FileNames(), (std::vector<std::string>{"Options.sdb", "Options.sdb.tmp.kept", "Other.sdb.tmp.k1lled"}));
+}
+
+TEST_F(DatabaseTest, LockKeepsOtherWritersOut)
+{
+    SimpleDatabase db(PathOf("Options.sdb").c_str());
+    ASSERT_EQ(db.Lock(), kNoError);
+    EXPECT_TRUE(db.IsLocked());
+    platform::WriterLock other;
+    EXPECT_EQ(other.Acquire(PathOf("Options.sdb"), 0), platform::FileError::SharingViolation);
+    ASSERT_EQ(db.SetRecord(kUser, "u", 1), kNoError);
+    ASSERT_EQ(db.Save(false), kNoError) << "a save under the caller's lock";
+    EXPECT_TRUE(db.IsLocked()) << "the caller's lock stays";
+    db.Unlock();
+    EXPECT_EQ(other.Acquire(PathOf("Options.sdb"), 0), platform::FileError::None);
+    other.Release();
+
+    SimpleDatabase missing(PathOf("no/such/folder/Options.sdb").c_str());
+    EXPECT_EQ(missing.Lock(), kErrPathNotFound);
+}
+
+// Two writers that each read the file, added a record and saved it used to lose each
+// other's records: the later save wrote over the earlier from an older copy.
+TEST_F(DatabaseTest, TwoWritersLoseNoRecord)
+{
+    constexpr int kSaves = 60;
+    const std::string path = PathOf("shared.sdb");
+    auto writer = [&](char letter) {
+        for (int i = 0; i < kSaves; ++i) {
+            SimpleDatabase db(path.c_str());
+            if (db.Lock() != kNoError)
+                return false;
+            ErrorCode loaded = db.Load();
+            if (loaded != kNoError && loaded != kErrFileNotFound)
+                return false;
+            char id[5];
+            std::snprintf(id, sizeof id, "%c%03d", letter, i);
+            if (db.SetRecord(MakeTypeCode(id), id, 4) != kNoError || db.Save(false) != kNoError)
+                return false;
+        }
+        return true;
     };
-    for (const Case& c : cases) {
-        SimpleDatabase db(c.name);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(writer('B') ? 0 : 1);
+    bool parentOk = writer('A');
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(parentOk);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    SimpleDatabase db(path.c_str());
+    ASSERT_EQ(db.Load(), kNoError);
+    EXPECT_EQ(db.Count(), 2 * kSaves);
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"shared.sdb"});
+}
+
+TEST(SimpleDatabaseNameTest, TemporaryNamesStartWithTheFileName)
+{
+    const char* names[] = {"Options.sdb", "Players\\Anna.dat", "abcd", "x.tmp", ""};
+    for (const char* name : names) {
+        SimpleDatabase db(name);
         String temp;
         db.MakeTempName(db.FileName(), temp);
-        EXPECT_STREQ(temp.CStr(), c.temp) << c.name;
+        EXPECT_EQ(std::string(temp.CStr()), std::string(name) + ".tmp") << name;
     }
 }
 
