@@ -487,7 +487,7 @@ FileError ListFolder(std::string_view folder, std::vector<FolderEntry>& entries)
         if (name == "." || name == "..")
             continue;
         FolderEntry e;
-        e.name = Utf8ToCp1252(name);
+        e.name = Utf8ToCp1252Escaped(name);
         e.isHidden = name[0] == '.';
         if (entry->d_type == DT_DIR)
             e.isFolder = true;
@@ -511,7 +511,7 @@ std::string CurrentFolder()
         buffer.resize(buffer.size() * 2);
     }
     buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-    return Utf8ToCp1252(buffer);
+    return Utf8ToCp1252Escaped(buffer);
 }
 
 } // namespace platform

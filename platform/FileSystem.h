@@ -10,7 +10,9 @@
 // Windows-1252 text with "\" (or "/") between parts and any letter case; a leading
 // drive ("C:") stands for the root. Each part of a path is looked up without regard to
 // case: the exact name when it exists, else the first of the names that differ only by
-// case, in byte order of their UTF-8 names. Names are UTF-8 on disk.
+// case, in byte order of their UTF-8 names. Names are UTF-8 on disk; a name that
+// Windows-1252 cannot hold crosses to the engine with its characters escaped
+// (Utf8ToCp1252Escaped), so that it reaches the disk again unchanged.
 namespace platform {
 
 // What went wrong, in the categories the engine reports.
@@ -98,7 +100,7 @@ FileError ReplaceFile(std::string_view from, std::string_view to);
 FileError DeleteFile(std::string_view path);
 
 struct FolderEntry {
-    std::string name;  // Windows-1252
+    std::string name;  // Windows-1252, escaped where it cannot hold a character
     bool isFolder = false;
     bool isHidden = false;  // begins with "."
 };
@@ -107,7 +109,7 @@ struct FolderEntry {
 // of their names on disk.
 FileError ListFolder(std::string_view folder, std::vector<FolderEntry>& entries);
 
-// The current folder as Windows-1252 text, "" when it cannot be had.
+// The current folder as Windows-1252 text (escaped), "" when it cannot be had.
 std::string CurrentFolder();
 
 } // namespace platform

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -105,10 +107,29 @@ void AppendQuoted(std::string& out, std::string_view text)
     out += '"';
 }
 
-bool Parse(std::string_view text, Document& doc)
+// The cause of the last Damaged or Failed answer on this thread.
+thread_local std::string t_problem;
+
+SettingsResult Problem(SettingsResult result, const std::string& text)
+{
+    t_problem = text;
+    return result;
+}
+
+// False, with the number of the first line that is not in the form in badLine.
+bool Parse(std::string_view text, Document& doc, int* badLine = nullptr)
 {
     doc.sections.clear();
+    int lineNumber = 0;
+    if (badLine)
+        *badLine = 0;
+    auto bad = [&] {
+        if (badLine)
+            *badLine = lineNumber;
+        return false;
+    };
     while (!text.empty()) {
+        ++lineNumber;
         size_t end = text.find('\n');
         std::string_view line = Trim(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
@@ -116,22 +137,22 @@ bool Parse(std::string_view text, Document& doc)
             continue;
         if (line.front() == '[') {
             if (line.back() != ']' || line.size() < 2)
-                return false;
+                return bad();
             doc.sections.push_back({std::string(line.substr(1, line.size() - 2)), {}});
             continue;
         }
         if (doc.sections.empty())
-            return false;
+            return bad();
         Value value;
         if (!ParseQuoted(line, value.name))
-            return false;
+            return bad();
         line = Trim(line);
         if (line.empty() || line.front() != '=')
-            return false;
+            return bad();
         line.remove_prefix(1);
         line = Trim(line);
         if (!ParseQuoted(line, value.text) || !Trim(line).empty())
-            return false;
+            return bad();
         doc.sections.back().values.push_back(std::move(value));
     }
     return true;
@@ -158,8 +179,11 @@ SettingsResult Load(const std::string& path, Document& doc)
 {
     doc.sections.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? SettingsResult::Missing : SettingsResult::Failed;
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return SettingsResult::Missing;
+        return Problem(SettingsResult::Failed, path + ": " + std::strerror(errno));
+    }
     std::string text;
     char buffer[4096];
     for (;;) {
@@ -167,15 +191,20 @@ SettingsResult Load(const std::string& path, Document& doc)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
+            int error = errno;
             ::close(fd);
-            return SettingsResult::Failed;
+            return Problem(SettingsResult::Failed, path + ": " + std::strerror(error));
         }
         if (got == 0)
             break;
         text.append(buffer, static_cast<size_t>(got));
     }
     ::close(fd);
-    return Parse(text, doc) ? SettingsResult::Ok : SettingsResult::Damaged;
+    int badLine = 0;
+    if (!Parse(text, doc, &badLine))
+        return Problem(SettingsResult::Damaged, path + ": line " + std::to_string(badLine) +
+                                                    " is not a [key], a \"name\"=\"value\" line or a comment");
+    return SettingsResult::Ok;
 }
 
 Value* FindValue(Document& doc, std::string_view key, std::string_view name)
@@ -218,11 +247,37 @@ bool WriteAll(int fd, const std::string& text)
     return true;
 }
 
+std::string TempPrefix(const std::string& path)
+{
+    return path + ".tmp";
+}
+
+// Deletes the temporary files that killed writers left beside the file. Only under the
+// write lock, when no other writer can be writing one.
+void RemoveStaleTemps(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    std::string prefix = TempPrefix(path.substr(slash == std::string::npos ? 0 : slash + 1));
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::string_view digits = name.substr(prefix.size());
+        if (digits.find_first_not_of("0123456789") == std::string_view::npos)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 // Replaces the file with the text: a temporary file beside it, flushed, then renamed
 // over it.
 bool ReplaceWith(const std::string& path, const std::string& text)
 {
-    std::string temp = path + ".tmp" + std::to_string(::getpid());
+    std::string temp = TempPrefix(path) + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
@@ -270,7 +325,8 @@ SettingsResult Modify(SettingsRoot root, Change change)
         return SettingsResult::Failed;
     WriteLock lock(path);
     if (!lock.Held())
-        return SettingsResult::Failed;
+        return Problem(SettingsResult::Failed, path + ".lock: cannot be locked");
+    RemoveStaleTemps(path);
     Document doc;
     SettingsResult loaded = Load(path, doc);
     if (loaded != SettingsResult::Ok && loaded != SettingsResult::Missing)
@@ -278,7 +334,21 @@ SettingsResult Modify(SettingsRoot root, Change change)
     SettingsResult result = change(doc);
     if (result != SettingsResult::Ok)
         return result;
-    return ReplaceWith(path, Serialize(doc)) ? SettingsResult::Ok : SettingsResult::Failed;
+    if (!ReplaceWith(path, Serialize(doc)))
+        return Problem(SettingsResult::Failed, path + ": cannot be written");
+    return SettingsResult::Ok;
+}
+
+// A key that the file can hold: no control character (a line break would end its line
+// and leave the file damaged for every later reader). The empty key is the root.
+bool IsValidKey(std::string_view key)
+{
+    for (char c : key) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+            return false;
+    }
+    return true;
 }
 
 SettingsResult ReadFrom(const std::string& path, const std::string& key, const std::string& name, std::string& value)
@@ -316,15 +386,32 @@ SettingsResult ReadSettingString(SettingsRoot root, std::string_view key, std::s
     SettingsResult result = ReadFrom(SettingsFilePath(root), keyText, nameText, found);
     if (result == SettingsResult::Missing && root == SettingsRoot::Machine)
         result = ReadFrom(SystemSettingsFilePath(), keyText, nameText, found);
+    // Values are often folders ("SourcePath"), whose names must come back unchanged.
     if (result == SettingsResult::Ok)
-        value = Utf8ToCp1252(found);
+        value = Utf8ToCp1252Escaped(found);
     return result;
+}
+
+std::string SettingsProblem()
+{
+    return t_problem;
+}
+
+bool NormalizeSettingsText(std::string_view text, std::string& normalized)
+{
+    Document doc;
+    if (!Parse(text, doc))
+        return false;
+    normalized = Serialize(doc);
+    return true;
 }
 
 SettingsResult WriteSettingString(SettingsRoot root, std::string_view key, std::string_view name,
                                   std::string_view value)
 {
     std::string keyText = Cp1252ToUtf8(key), nameText = Cp1252ToUtf8(name), valueText = Cp1252ToUtf8(value);
+    if (!IsValidKey(keyText))
+        return SettingsResult::Refused;
     return Modify(root, [&](Document& doc) {
         if (Value* found = FindValue(doc, keyText, nameText)) {
             found->text = valueText;
@@ -349,6 +436,8 @@ SettingsResult WriteSettingString(SettingsRoot root, std::string_view key, std::
 SettingsResult DeleteSetting(SettingsRoot root, std::string_view key, std::string_view name)
 {
     std::string keyText = Cp1252ToUtf8(key), nameText = Cp1252ToUtf8(name);
+    if (!IsValidKey(keyText))
+        return SettingsResult::Refused;
     return Modify(root, [&](Document& doc) {
         for (Section& section : doc.sections) {
             if (!Utf8NamesEqualNoCase(section.key, keyText))

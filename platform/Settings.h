@@ -12,7 +12,8 @@
 // Keys and value names compare without regard to letter case (Utf8NamesEqualNoCase). A string is written in
 // double quotes with \\, \" and \xHH (for control bytes) escaped; blank lines and lines
 // starting with ";" or "#" are comments. The file is UTF-8; names and values cross this
-// interface as Windows-1252, the engine's text.
+// interface as Windows-1252, the engine's text; values read that it cannot hold come
+// escaped (Utf8ToCp1252Escaped), as folders named in any script must.
 //
 // Where the files are:
 // - the machine root: the system file "$ZM_SYSTEM_SETTINGS_DIR/machine.settings"
@@ -22,8 +23,9 @@
 // - the user root: "user.settings" in "$XDG_CONFIG_HOME/zelbrin-math" (default
 //   ~/.config/zelbrin-math).
 // Writes take an exclusive lock on "<file>.lock", read the file afresh, and replace it
-// with a complete new one (temporary file, flush, rename), so a reader sees the old or
-// the new file, never a part.
+// with a complete new one (temporary file "<file>.tmp<process id>", flush, rename), so
+// a reader sees the old or the new file, never a part; temporary files that killed
+// writers left are removed by the next write.
 namespace platform {
 
 enum class SettingsRoot { Machine, User };
@@ -33,6 +35,7 @@ enum class SettingsResult {
     Missing,  // no such key or value (a missing file holds nothing)
     Damaged,  // a file that is not in the form above; it is never written over
     Failed,   // the file could not be read or written
+    Refused,  // a key the file cannot hold (one with a control character); nothing written
 };
 
 SettingsResult ReadSettingString(SettingsRoot root, std::string_view key, std::string_view name, std::string& value);
@@ -40,6 +43,14 @@ SettingsResult WriteSettingString(SettingsRoot root, std::string_view key, std::
                                   std::string_view value);
 // Missing when there was no such value.
 SettingsResult DeleteSetting(SettingsRoot root, std::string_view key, std::string_view name);
+
+// What went wrong in this thread's last Damaged or Failed answer: the file, and what is
+// wrong with it ("line 3 is not ...") or the system's reason.
+std::string SettingsProblem();
+
+// The text of a well-formed settings file as a write would store it; false for a text
+// that is not in the form above.
+bool NormalizeSettingsText(std::string_view text, std::string& normalized);
 
 // The file a root is written to (for the machine root, the per-user overlay).
 std::string SettingsFilePath(SettingsRoot root);

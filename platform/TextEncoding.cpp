@@ -74,6 +74,31 @@ char32_t FoldCodePoint(char32_t cp)
     }
 }
 
+// The escape of a character that Windows-1252 cannot hold: this byte, unassigned in the
+// code page, then the code point in six hexadecimal digits.
+constexpr uint8_t kEscapeByte = 0x81;
+constexpr int kEscapeDigits = 6;
+
+// The code point of the digits that follow an escape byte; false when they are not six
+// hexadecimal digits of a code point.
+bool ReadEscape(std::string_view digits, char32_t& out)
+{
+    if (digits.size() < static_cast<size_t>(kEscapeDigits))
+        return false;
+    char32_t value = 0;
+    for (int i = 0; i < kEscapeDigits; ++i) {
+        char c = digits[i];
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
+            return false;
+        value = value * 16 + static_cast<char32_t>(digit);
+    }
+    if (value > 0x10FFFF)
+        return false;
+    out = value;
+    return true;
+}
+
 } // namespace
 
 char32_t Cp1252ToCodePoint(uint8_t byte)
@@ -98,8 +123,36 @@ std::string Cp1252ToUtf8(std::string_view cp1252)
 {
     std::string out;
     out.reserve(cp1252.size());
-    for (char c : cp1252)
-        AppendUtf8(out, Cp1252ToCodePoint(static_cast<uint8_t>(c)));
+    for (size_t i = 0; i < cp1252.size(); ++i) {
+        auto byte = static_cast<uint8_t>(cp1252[i]);
+        char32_t escaped = 0;
+        if (byte == kEscapeByte && ReadEscape(cp1252.substr(i + 1), escaped)) {
+            AppendUtf8(out, escaped);
+            i += kEscapeDigits;
+            continue;
+        }
+        AppendUtf8(out, Cp1252ToCodePoint(byte));
+    }
+    return out;
+}
+
+std::string Utf8ToCp1252Escaped(std::string_view utf8)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(utf8.size());
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        char32_t cp = NextCodePoint(utf8, pos);
+        uint8_t b = CodePointToCp1252(cp);
+        if ((b || cp == 0) && b != kEscapeByte) {
+            out.push_back(static_cast<char>(b));
+            continue;
+        }
+        out.push_back(static_cast<char>(kEscapeByte));
+        for (int shift = 4 * (kEscapeDigits - 1); shift >= 0; shift -= 4)
+            out.push_back(kHex[(cp >> shift) & 15]);
+    }
     return out;
 }
 

@@ -9,9 +9,17 @@
 // titles, message boxes, typed text).
 namespace platform {
 
+// Also reads back the escapes of Utf8ToCp1252Escaped.
 std::string Cp1252ToUtf8(std::string_view cp1252);
 // Characters that Windows-1252 cannot hold become '?'; malformed UTF-8 bytes too.
 std::string Utf8ToCp1252(std::string_view utf8);
+// For names the system gives the engine (folders, files, paths), which must reach the
+// system again unchanged whatever their script: a character that Windows-1252 cannot
+// hold becomes the byte 0x81 (which that code page leaves unassigned) followed by its
+// code point in six hexadecimal digits, "/home/\x81000434..." for "/home/д...".
+// Cp1252ToUtf8 turns such an escape back into the character. Malformed UTF-8 bytes
+// become U+FFFD.
+std::string Utf8ToCp1252Escaped(std::string_view utf8);
 
 // Whether Utf8ToCp1252 keeps every character of the text (and the text is well-formed
 // UTF-8), so that the text comes back unchanged through Cp1252ToUtf8.

@@ -32,7 +32,7 @@ std::string BaseFolder(const char* variable, const char* fallbackUnderHome)
 
 std::string WritableDataFolder()
 {
-    return Utf8ToCp1252(BaseFolder("XDG_DATA_HOME", ".local/share") + "/" + kProgramFolderName + "/");
+    return Utf8ToCp1252Escaped(BaseFolder("XDG_DATA_HOME", ".local/share") + "/" + kProgramFolderName + "/");
 }
 
 std::string RegistrationDataFolder()

@@ -10,7 +10,7 @@ namespace platform {
 inline constexpr char kProgramFolderName[] = "zelbrin-math";
 
 // "$XDG_DATA_HOME/zelbrin-math/" (default ~/.local/share/zelbrin-math/) as
-// Windows-1252 text with a trailing "/": where player files, preferences and screen
+// Windows-1252 text (escaped where needed) with a trailing "/": where player files, preferences and screen
 // dumps are written. The folder is not created here.
 std::string WritableDataFolder();
 // The registration program's folder under the user's data folder: it holds what the

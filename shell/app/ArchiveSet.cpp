@@ -9,6 +9,7 @@
 #include "shell/app/ProgramStrings.h"
 
 #include <cassert>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -50,9 +51,14 @@ ErrorCode ArchiveSet::ReadSourcePath()
 {
     m_sourcePath = String();
     std::string value;
-    if (platform::ReadSettingString(platform::SettingsRoot::Machine, kSettingsKey, kSourcePathValue, value) ==
-        platform::SettingsResult::Ok)
+    platform::SettingsResult result =
+        platform::ReadSettingString(platform::SettingsRoot::Machine, kSettingsKey, kSourcePathValue, value);
+    if (result == platform::SettingsResult::Ok)
         m_sourcePath.Assign(value.data(), static_cast<uint32_t>(value.size()));
+    // The message asks for the CD whatever went wrong; a settings file that is damaged
+    // or cannot be read is named with its fault for whoever can mend it.
+    if (result == platform::SettingsResult::Damaged || result == platform::SettingsResult::Failed)
+        std::fprintf(stderr, "settings: %s\n", platform::SettingsProblem().c_str());
     if (m_sourcePath.IsEmpty()) {
         ShowFatalError(ProgramString(kStringInstallFromCd));
         return kErrGeneric;

@@ -1,4 +1,5 @@
 #include "platform/Settings.h"
+#include "platform/TextEncoding.h"
 #include "platform/UserFolders.h"
 
 #include "support/SavedEnvironment.h"
@@ -6,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -129,7 +132,81 @@ TEST_F(SettingsTest, DamagedStoreIsReportedAndNeverOverwritten)
         EXPECT_EQ(platform::WriteSettingString(SettingsRoot::User, "Key", "SourcePath", "/x/"), SettingsResult::Damaged)
             << text;
         EXPECT_EQ(ReadFileBytes(path), text);
+        EXPECT_EQ(platform::SettingsProblem().rfind(path + ": line ", 0), 0u) << platform::SettingsProblem();
     }
+}
+
+// A key holding a line break used to be written and left the whole file damaged for
+// every later reader (the game lost its installation source).
+TEST_F(SettingsTest, KeysTheFileCannotHoldAreRefused)
+{
+    ASSERT_EQ(platform::WriteSettingString(SettingsRoot::Machine, kKey, "SourcePath", "/opt/zm/"), SettingsResult::Ok);
+    const std::string path = platform::SettingsFilePath(SettingsRoot::Machine);
+    const std::string before = ReadFileBytes(path);
+    const std::string keys[] = {"Two\nLines", std::string("Nul\0Inside", 10), "Tab\tKey", "Cr\r"};
+    for (const std::string& key : keys) {
+        EXPECT_EQ(platform::WriteSettingString(SettingsRoot::Machine, key, "Name", "v"), SettingsResult::Refused) << key;
+        EXPECT_EQ(platform::DeleteSetting(SettingsRoot::Machine, key, "Name"), SettingsResult::Refused) << key;
+    }
+    EXPECT_EQ(ReadFileBytes(path), before);
+    // Names and values of any bytes are written escaped and read back the same.
+    const std::string odd = std::string("line\nbreak \"quoted\" nul\0", 23);
+    ASSERT_EQ(platform::WriteSettingString(SettingsRoot::Machine, kKey, odd, odd), SettingsResult::Ok);
+    std::string value;
+    EXPECT_EQ(platform::ReadSettingString(SettingsRoot::Machine, kKey, odd, value), SettingsResult::Ok);
+    EXPECT_EQ(value, odd);
+    EXPECT_EQ(platform::ReadSettingString(SettingsRoot::Machine, kKey, "SourcePath", value), SettingsResult::Ok);
+    EXPECT_EQ(value, "/opt/zm/");
+}
+
+// Writers killed between making their temporary file and renaming it used to leave it
+// for good.
+TEST_F(SettingsTest, WritesRemoveTemporaryFilesOfKilledWriters)
+{
+    const fs::path folder = fs::path(platform::SettingsFilePath(SettingsRoot::User)).parent_path();
+    WriteFileBytes(folder / "user.settings.tmp4242", "half");
+    WriteFileBytes(folder / "user.settings.tmp17", "half");
+    WriteFileBytes(folder / "user.settings.tmpx", "not ours");
+    WriteFileBytes(folder / "machine.settings.tmp17", "the other root's");
+    ASSERT_EQ(platform::WriteSettingString(SettingsRoot::User, kKey, "A", "1"), SettingsResult::Ok);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"machine.settings.tmp17", "user.settings", "user.settings.lock",
+                                               "user.settings.tmpx"}));
+}
+
+// A source path under a folder named in another script used to read back with "?" in
+// place of its letters, and the game could not find its data.
+TEST_F(SettingsTest, ValuesInAnyScriptReadBackUnchanged)
+{
+    const std::string folder = "/home/\xD0\xB4\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9/\xE6\x95\xB0/";
+    const std::string engineText = platform::Utf8ToCp1252Escaped(folder);
+    ASSERT_EQ(platform::WriteSettingString(SettingsRoot::Machine, kKey, "SourcePath", engineText), SettingsResult::Ok);
+    EXPECT_NE(ReadFileBytes(platform::SettingsFilePath(SettingsRoot::Machine)).find(folder), std::string::npos)
+        << "the file holds the folder's UTF-8 name";
+    std::string value;
+    ASSERT_EQ(platform::ReadSettingString(SettingsRoot::Machine, kKey, "SourcePath", value), SettingsResult::Ok);
+    EXPECT_EQ(value, engineText);
+    // Two keys in another script stay two keys.
+    ASSERT_EQ(platform::WriteSettingString(SettingsRoot::User, platform::Utf8ToCp1252Escaped("\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87"), "A", "1"),
+              SettingsResult::Ok);
+    ASSERT_EQ(platform::WriteSettingString(SettingsRoot::User, platform::Utf8ToCp1252Escaped("\xD0\x9C\xD1\x8B\xD1\x88\xD1\x8C"), "A", "2"),
+              SettingsResult::Ok);
+    ASSERT_EQ(platform::ReadSettingString(SettingsRoot::User, platform::Utf8ToCp1252Escaped("\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87"), "A", value),
+              SettingsResult::Ok);
+    EXPECT_EQ(value, "1");
+}
+
+TEST(SettingsTextTest, NormalizedTextReadsBackTheSame)
+{
+    std::string once, twice;
+    ASSERT_TRUE(platform::NormalizeSettingsText("[K]\n \"a\" = \"\\x41\\\\\"\r\n[Empty]\n", once));
+    EXPECT_EQ(once, "; Zelbrin Math settings\n\n[K]\n\"a\"=\"A\\\\\"\n");
+    ASSERT_TRUE(platform::NormalizeSettingsText(once, twice));
+    EXPECT_EQ(once, twice);
+    EXPECT_FALSE(platform::NormalizeSettingsText("[K\n", once));
 }
 
 TEST_F(SettingsTest, CommentsAndBlankLinesAreKeptOutOfTheWay)

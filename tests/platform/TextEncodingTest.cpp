@@ -21,6 +21,26 @@ TEST(TextEncodingTest, KnownCharacters)
     EXPECT_EQ(platform::Utf8ToCp1252("a\xC3"), "a?");            // cut-off sequence
 }
 
+// Folder names in other scripts used to become "?" on their way into the engine, so
+// that a home folder "/home/дмитрий" could not be opened again.
+TEST(TextEncodingTest, EscapedNamesComeBackUnchanged)
+{
+    const std::string names[] = {
+        "/home/\xD0\xB4\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9/",  // Cyrillic
+        "/srv/\xE6\x95\xB0\xE6\x8D\xAE/Data",                                     // Chinese
+        "caf\xC3\xA9 \xE2\x82\xAC",                                             // in the code page
+        "\xC2\x81 \xF0\x9F\x8E\xB2",                                           // U+0081, a four-byte character
+    };
+    for (const std::string& name : names)
+        EXPECT_EQ(platform::Cp1252ToUtf8(platform::Utf8ToCp1252Escaped(name)), name) << name;
+    EXPECT_EQ(platform::Utf8ToCp1252Escaped("caf\xC3\xA9"), "caf\xE9") << "what the code page holds stays as it is";
+    EXPECT_EQ(platform::Utf8ToCp1252Escaped("\xD0\xB4"), "\x81" "000434");
+    EXPECT_EQ(platform::Cp1252ToUtf8("\x81" "00043g"), "\xC2\x81" "00043g") << "not an escape";
+    EXPECT_EQ(platform::Cp1252ToUtf8("\x81" "110000"), "\xC2\x81" "110000") << "beyond Unicode";
+    EXPECT_FALSE(platform::FitsCp1252("\xD0\xB4"));
+    EXPECT_TRUE(platform::FitsCp1252("caf\xC3\xA9"));
+}
+
 TEST(TextEncodingTest, NamesCompareWithoutLetterCase)
 {
     struct Case {

@@ -42,11 +42,15 @@ for bad in "$work" "$work/huge.bin"; do
 done
 rm -f "$work/huge.bin"
 
-# A name that Windows-1252 cannot hold is refused, not written as "?????.sdb".
-if "$tool" set "$work/игрок.sdb" USER "$work/ship.bin" 2>/dev/null; then exit 1; fi
-[ -z "$(ls "$work" | grep -e 'игрок' -e '?')" ]
+# Names in any script are kept (they used to be written as "?????.sdb"); a name that is
+# not UTF-8 is refused.
+mkdir "$work/数据"
+"$tool" set "$work/数据/игрок.sdb" USER "$work/ship.bin"
 "$tool" set "$work/Zoë.sdb" USER "$work/ship.bin"
+[ "$("$tool" list "$work/数据/игрок.sdb")" = "  0  'USER'  28" ]
 [ -e "$work/Zoë.sdb" ]
+[ -z "$(ls "$work" "$work/数据" | grep '?')" ]
+if "$tool" set "$work/bad$(printf '\377').sdb" USER "$work/ship.bin" 2>/dev/null; then exit 1; fi
 
 # Two writers setting records of one file at once lose none of them.
 writer() {

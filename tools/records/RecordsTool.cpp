@@ -10,6 +10,7 @@
 //                                             setting records at once lose none
 #include "engine/core/DBRecord.h"
 #include "engine/core/Database.h"
+#include "platform/TextEncoding.h"
 #include "tools/common/ToolSupport.h"
 
 #include <cctype>
@@ -59,12 +60,14 @@ bool Load(SimpleDatabase& db, const std::string& path, bool missingIsEmpty)
     return true;
 }
 
-// The engine's name of the file; false when it cannot hold the name.
+// The engine's name of the file, kept whatever its script; false for a name that is
+// not UTF-8, which could not be kept.
 bool EnginePath(const std::string& path, std::string& out)
 {
-    if (tools::EngineText(path, out))
+    out = platform::Utf8ToCp1252Escaped(path);
+    if (platform::Cp1252ToUtf8(out) == path)
         return true;
-    Fail(path + ": the name holds characters that Windows-1252 cannot hold");
+    Fail(path + ": the name is not UTF-8 text");
     return false;
 }
 

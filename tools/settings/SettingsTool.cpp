@@ -28,12 +28,17 @@ int Report(platform::SettingsResult result, const std::string& what)
         std::fprintf(stderr, "zmsettings: %s: no such value\n", what.c_str());
         return 1;
     case platform::SettingsResult::Damaged:
-        std::fprintf(stderr, "zmsettings: %s: the settings file is damaged; it was left as it is\n", what.c_str());
+        std::fprintf(stderr, "zmsettings: %s: the settings file is damaged; it was left as it is (%s)\n", what.c_str(),
+                     platform::SettingsProblem().c_str());
+        return 1;
+    case platform::SettingsResult::Refused:
+        std::fprintf(stderr, "zmsettings: %s: a key cannot hold a control character\n", what.c_str());
         return 1;
     case platform::SettingsResult::Failed:
         break;
     }
-    std::fprintf(stderr, "zmsettings: %s: the settings file could not be read or written\n", what.c_str());
+    std::fprintf(stderr, "zmsettings: %s: the settings file could not be read or written (%s)\n", what.c_str(),
+                 platform::SettingsProblem().c_str());
     return 1;
 }
 
@@ -51,8 +56,10 @@ int main(int argc, char** argv)
         root = platform::SettingsRoot::User;
     else
         return Usage();
-    const std::string key = platform::Utf8ToCp1252(args[2]);
-    const std::string name = platform::Utf8ToCp1252(args[3]);
+    // Escaped where Windows-1252 lacks a character, so that keys, names and values
+    // (folders above all) in any script are kept as given.
+    const std::string key = platform::Utf8ToCp1252Escaped(args[2]);
+    const std::string name = platform::Utf8ToCp1252Escaped(args[3]);
     const std::string what = args[2] + "\\" + args[3];
 
     if (args[0] == "get" && args.size() == 4) {
@@ -63,7 +70,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (args[0] == "set" && args.size() == 5)
-        return Report(platform::WriteSettingString(root, key, name, platform::Utf8ToCp1252(args[4])), what);
+        return Report(platform::WriteSettingString(root, key, name, platform::Utf8ToCp1252Escaped(args[4])), what);
     if (args[0] == "delete" && args.size() == 4)
         return Report(platform::DeleteSetting(root, key, name), what);
     return Usage();

@@ -245,4 +245,29 @@ TEST(UserRecordTest, NameWithoutEndInADamagedFileEndsWithinItsField)
     EXPECT_EQ(record.visited[0], 'A');
 }
 
+// A data folder under a folder named in another script ("/home/дмитрий") used to reach
+// the engine as "?" and could not be opened: no player could be saved.
+TEST_F(PlayerFileTest, SavesUnderAFolderNamedInAnyScript)
+{
+    const fs::path home = dir / "\xD0\xB4\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9" / "\xE6\x95\xB0\xE6\x8D\xAE";
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    UserRecord user;
+    user.SetName("Anna");
+    user.counters[0] = 42;
+    {
+        PlayerFile file("Anna");
+        ASSERT_EQ(file.Status(), kNoError);
+        ASSERT_EQ(user.Write(file), kNoError);
+        ASSERT_EQ(file.Flush(), kNoError);
+    }
+    const fs::path saved = home / "zelbrin-math/Saves/Players/Anna (Anna).dat";
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_EQ(fs::file_size(saved), 8u + UserRecord::kSize);
+    EXPECT_TRUE(PlayerFile::Exists("Anna"));
+    PlayerFile again("Anna");
+    UserRecord read;
+    ASSERT_EQ(read.Read(again), kNoError);
+    EXPECT_EQ(read.counters[0], 42);
+}
+
 } // namespace
