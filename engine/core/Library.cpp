@@ -6,8 +6,10 @@
 #include "engine/core/LinkedList.h"
 #include "engine/core/TextCompare.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -64,9 +66,13 @@ ErrorCode CheckLibraryDirectory(const uint8_t* directory, size_t size, uint32_t 
         return kErrBadFormat;
     uint32_t groups = ReadLE32(directory + 8);
     size_t at = kHeadSize;
+    // One group per type: a second group of a type would list some names twice and
+    // hide others from the lookups, which stop at the first group of a type.
+    std::vector<uint32_t> types;
     for (uint32_t g = 0; g < groups; ++g) {
         if (size - at < kGroupHeadSize)
             return kErrBadFormat;
+        types.push_back(ReadLE32(directory + at));
         uint32_t groupSize = ReadLE32(directory + at + 4);
         uint32_t entries = ReadLE32(directory + at + 8);
         if (groupSize < kGroupHeadSize || groupSize > size - at)
@@ -89,6 +95,9 @@ ErrorCode CheckLibraryDirectory(const uint8_t* directory, size_t size, uint32_t 
             return kErrBadFormat;
         at = groupEnd;
     }
+    std::sort(types.begin(), types.end());
+    if (std::adjacent_find(types.begin(), types.end()) != types.end())
+        return kErrBadFormat;
     return at == size ? kNoError : kErrBadFormat;
 }
 

@@ -54,10 +54,17 @@ int Usage()
     return 2;
 }
 
-// The engine's text for a path or name given in UTF-8.
-std::string EngineText(const std::string& utf8)
+// The engine's text for a path given in UTF-8, kept whatever its script.
+std::string EnginePath(const fs::path& path)
 {
-    return platform::Utf8ToCp1252(utf8);
+    return platform::Utf8ToCp1252Escaped(path.string());
+}
+
+// The engine's text for a type or entry name given in UTF-8; false when the archive
+// cannot hold one of its characters, so that a name is refused rather than changed.
+bool EngineName(const std::string& utf8, std::string& out)
+{
+    return tools::EngineText(utf8, out);
 }
 
 // The type's letters without the blanks that fill a short one.
@@ -69,16 +76,9 @@ std::string TypeText(TypeCode type)
     return text;
 }
 
-bool WriteWholeFile(const fs::path& path, const void* data, size_t size)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<bool>(out);
-}
-
 std::string ErrorText(ErrorCode err)
 {
-    return "error " + std::to_string(err);
+    return tools::ErrorText(err);
 }
 
 // What create stores for a source file: its bytes under its own name.
@@ -102,7 +102,10 @@ std::string WithCrLf(const std::string& text)
 
 bool PrepareSource(TypeCode type, const fs::path& path, Source& source, std::string& problem)
 {
-    source.name = EngineText(path.filename().string());
+    if (!EngineName(path.filename().string(), source.name)) {
+        problem = path.string() + ": the name holds characters that an archive cannot hold";
+        return false;
+    }
     if (!tools::ReadWholeFile(path, source.bytes, problem)) {
         problem = "cannot read " + problem;
         return false;
@@ -117,6 +120,43 @@ bool PrepareSource(TypeCode type, const fs::path& path, Source& source, std::str
     return true;
 }
 
+// Adds the type folders' files to the open library; the problem when one fails.
+bool AddFolders(Library& library, const std::vector<fs::path>& typeFolders, std::string& problem)
+{
+    for (const fs::path& typeFolder : typeFolders) {
+        TypeCode type = 0;
+        std::string typeName;
+        if (!EngineName(typeFolder.filename().string(), typeName) || !tools::ParseTypeCode(typeName, type)) {
+            problem = "folder " + typeFolder.string() + " does not name a type of one to four letters";
+            return false;
+        }
+        std::vector<fs::path> files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(typeFolder)) {
+            if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
+                files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            Source source;
+            if (!PrepareSource(type, file, source, problem))
+                return false;
+            if (source.name.empty() || source.name.size() > Library::kMaxNameLength) {
+                problem = "the name of " + file.string() + " is not 1 to 255 characters";
+                return false;
+            }
+            if (ErrorCode err = library.Add(type, source.name.c_str(), static_cast<uint32_t>(source.bytes.size()),
+                                            source.bytes.data())) {
+                problem = "cannot add " + file.string() + ": " + ErrorText(err);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The archive is built under a new name beside it and renamed over the old one only
+// when complete: a failure (an unreadable source, a bad type folder, a full disk)
+// leaves the old archive as it was and no partial one.
 int Create(const std::string& archivePath, const fs::path& folder, uint16_t value)
 {
     if (!fs::is_directory(folder))
@@ -128,38 +168,33 @@ int Create(const std::string& archivePath, const fs::path& folder, uint16_t valu
     }
     std::sort(typeFolders.begin(), typeFolders.end());
 
-    std::error_code ignored;
-    fs::remove(archivePath, ignored);
-    Library library(EngineText(archivePath).c_str());
-    if (ErrorCode err = library.Create(value))
-        return Fail("cannot create " + archivePath + ": " + ErrorText(err));
-    if (ErrorCode err = library.Open())
-        return Fail("cannot open " + archivePath + ": " + ErrorText(err));
-
-    for (const fs::path& typeFolder : typeFolders) {
-        TypeCode type = 0;
-        if (!tools::ParseTypeCode(EngineText(typeFolder.filename().string()), type))
-            return Fail("folder " + typeFolder.string() + " does not name a type of one to four letters");
-        std::vector<fs::path> files;
-        for (const fs::directory_entry& entry : fs::directory_iterator(typeFolder)) {
-            if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
-                files.push_back(entry.path());
-        }
-        std::sort(files.begin(), files.end());
-        for (const fs::path& file : files) {
-            Source source;
-            std::string problem;
-            if (!PrepareSource(type, file, source, problem))
-                return Fail(problem);
-            if (source.name.empty() || source.name.size() > Library::kMaxNameLength)
-                return Fail("the name of " + file.string() + " is not 1 to 255 characters");
-            if (ErrorCode err = library.Add(type, source.name.c_str(), static_cast<uint32_t>(source.bytes.size()),
-                                            source.bytes.data()))
-                return Fail("cannot add " + file.string() + ": " + ErrorText(err));
+    const fs::path target(archivePath);
+    std::error_code error;
+    if (fs::is_directory(fs::symlink_status(target, error)))
+        return Fail(archivePath + " is a folder");
+    const fs::path temp = tools::UnusedPathBeside(target);
+    std::string problem;
+    bool built = false;
+    {
+        Library library(EnginePath(temp).c_str());
+        if (ErrorCode err = library.Create(value))
+            problem = "cannot create " + temp.string() + ": " + ErrorText(err);
+        else if (ErrorCode err = library.Open())
+            problem = "cannot open " + temp.string() + ": " + ErrorText(err);
+        else if (AddFolders(library, typeFolders, problem)) {
+            if (ErrorCode err = library.Close())
+                problem = "cannot close " + temp.string() + ": " + ErrorText(err);
+            else
+                built = true;
         }
     }
-    if (ErrorCode err = library.Close())
-        return Fail("cannot close " + archivePath + ": " + ErrorText(err));
+    if (built)
+        fs::rename(temp, target, error);
+    if (!built || error) {
+        fs::remove(temp, error);
+        return Fail(built ? "cannot replace " + archivePath + ": " + error.message()
+                          : problem + "; " + archivePath + " was left as it was");
+    }
     return 0;
 }
 
@@ -209,7 +244,7 @@ int OpenAndList(Library& library, const std::string& archivePath, std::vector<Li
 
 int List(const std::string& archivePath)
 {
-    Library library(EngineText(archivePath).c_str());
+    Library library(EnginePath(archivePath).c_str());
     std::vector<Listed> entries;
     if (int failed = OpenAndList(library, archivePath, entries))
         return failed;
@@ -230,8 +265,9 @@ int ExtractOne(Library& library, TypeCode type, const std::string& name, const f
     std::vector<uint8_t> data(size);
     if (ErrorCode err = library.Read(type, name.c_str(), size, data.data()))
         return Fail("cannot read " + platform::Cp1252ToUtf8(name) + ": " + ErrorText(err));
-    if (!WriteWholeFile(output, data.data(), data.size()))
-        return Fail("cannot write " + output.string());
+    std::string problem;
+    if (!tools::ReplaceFileWith(output, data.data(), data.size(), problem))
+        return Fail(problem);
     return 0;
 }
 
@@ -239,37 +275,52 @@ int Extract(const std::string& archivePath, const std::string& typeText, const s
             const std::string& output)
 {
     TypeCode type = 0;
-    if (!tools::ParseTypeCode(EngineText(typeText), type))
+    std::string typeName, entryName;
+    if (!EngineName(typeText, typeName) || !tools::ParseTypeCode(typeName, type))
         return Fail("a type has one to four letters: " + typeText);
-    Library library(EngineText(archivePath).c_str());
+    if (!EngineName(name, entryName))
+        return Fail("no entry can be named " + name + ": an archive cannot hold its characters");
+    Library library(EnginePath(archivePath).c_str());
     if (int failed = OpenForReading(library, archivePath))
         return failed;
-    return ExtractOne(library, type, EngineText(name), output);
+    return ExtractOne(library, type, entryName, output);
 }
 
+// The archive is outside data: every type and name must stay one entry inside the
+// folder (no "..", "/" or empty name), checked before anything is written, and no
+// symbolic link in the folder is followed.
 int Unpack(const std::string& archivePath, const fs::path& folder)
 {
-    Library library(EngineText(archivePath).c_str());
+    Library library(EnginePath(archivePath).c_str());
     std::vector<Listed> entries;
     if (int failed = OpenAndList(library, archivePath, entries))
         return failed;
     for (const Listed& e : entries) {
+        std::string type = platform::Cp1252ToUtf8(TypeText(e.type));
+        std::string name = platform::Cp1252ToUtf8(e.name);
+        if (!tools::IsSafeLeafName(type) || !tools::IsSafeLeafName(name))
+            return Fail(archivePath + ": refused: the entry \"" + type + "\" \"" + name +
+                        "\" would be written outside " + folder.string() + "; nothing was unpacked");
+    }
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error)
+        return Fail("cannot make " + folder.string() + ": " + error.message());
+    for (const Listed& e : entries) {
         fs::path typeFolder = folder / platform::Cp1252ToUtf8(TypeText(e.type));
-        std::error_code error;
-        fs::create_directories(typeFolder, error);
-        if (error)
-            return Fail("cannot make " + typeFolder.string());
+        if (!fs::exists(fs::symlink_status(typeFolder, error)))
+            fs::create_directory(typeFolder, error);
+        // A symbolic link, even to a folder, is not a folder here: it is never followed.
+        if (error || !fs::is_directory(fs::symlink_status(typeFolder, error)))
+            return Fail("cannot unpack into " + typeFolder.string() + ": not a folder (links are not followed)");
         if (int failed = ExtractOne(library, e.type, e.name, typeFolder / platform::Cp1252ToUtf8(e.name)))
             return failed;
     }
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Main(const std::vector<std::string>& args)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
         return Usage();
     const std::string& command = args[0];
@@ -286,4 +337,12 @@ int main(int argc, char** argv)
     if (command == "unpack" && args.size() == 3)
         return Unpack(args[1], args[2]);
     return Usage();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return tools::RunTool("zmarchive", [&] { return Main(args); });
 }

@@ -6,11 +6,14 @@
 #include "engine/core/TypeCode.h"
 #include "platform/TextEncoding.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -110,6 +113,64 @@ inline std::string ErrorText(ErrorCode err)
     default: break;
     }
     return "error " + std::to_string(err) + " (" + meaning + ")";
+}
+
+// A name that stays one entry inside the folder it is joined to: not empty, not "."
+// or "..", and without "/" or a NUL byte. Names taken from outside data (an archive)
+// are joined to an output folder only when they pass.
+inline bool IsSafeLeafName(const std::string& utf8)
+{
+    return !utf8.empty() && utf8 != "." && utf8 != ".." && utf8.find('/') == std::string::npos &&
+           utf8.find('\0') == std::string::npos;
+}
+
+// A path beside the given one that no file has yet: the path, ".tmp." and six random
+// letters or digits. Kept in the same folder so that a rename moves it in one step.
+inline std::filesystem::path UnusedPathBeside(const std::filesystem::path& path)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937 random{std::random_device{}()};
+    for (;;) {
+        std::string suffix = ".tmp.";
+        for (int i = 0; i < 6; ++i)
+            suffix += kLetters[random() % (sizeof kLetters - 1)];
+        std::filesystem::path candidate = path;
+        candidate += suffix;
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, error)))
+            return candidate;
+    }
+}
+
+// Replaces the file with the bytes in one step: they are written to a new file beside
+// it first, which is renamed over it only when complete, so a failure (a full disk)
+// leaves the old file as it was. A symbolic link at the path is replaced, never
+// followed. False, with the reason in problem, on failure.
+inline bool ReplaceFileWith(const std::filesystem::path& path, const void* data, size_t size, std::string& problem)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(path, error))) {
+        problem = path.string() + ": is a folder";
+        return false;
+    }
+    std::filesystem::path temp = UnusedPathBeside(path);
+    // "x": made new, never an existing file or link.
+    std::FILE* out = std::fopen(temp.c_str(), "wbx");
+    if (!out) {
+        problem = temp.string() + ": cannot be created: " + std::strerror(errno);
+        return false;
+    }
+    bool written = (size == 0 || std::fwrite(data, 1, size, out) == size) && std::fflush(out) == 0;
+    int writeError = errno;
+    written = std::fclose(out) == 0 && written;
+    if (written)
+        std::filesystem::rename(temp, path, error);
+    if (!written || error) {
+        problem = path.string() + ": cannot be written: " + (error ? error.message() : std::strerror(writeError));
+        std::filesystem::remove(temp, error);
+        return false;
+    }
+    return true;
 }
 
 // Runs a tool's main body and turns anything it throws into a one-line message and

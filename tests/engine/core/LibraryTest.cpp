@@ -213,6 +213,31 @@ TEST_F(LibraryTest, DamagedArchivesFailToOpen)
     EXPECT_EQ(library.Open(), kNoError);
 }
 
+// An archive with two groups of one type used to open: listing showed one entry twice
+// and the other group's entries could not be found.
+TEST_F(LibraryTest, TwoGroupsOfOneTypeAreDamage)
+{
+    MakeArchive("two.dat", {{"TEXT", "a", "1"}, {"PICT", "b", "2"}});
+    std::string bytes = ReadBytes("two.dat");
+    Library intact(PathOf("two.dat").c_str());
+    ASSERT_EQ(intact.Open(), kNoError);
+    intact.Close();
+    // The second group's type, in whichever byte order the directory keeps it, made the
+    // first group's.
+    size_t at = bytes.find("TCIP");
+    std::string text = "TXET";
+    if (at == std::string::npos) {
+        at = bytes.find("PICT");
+        text = "TEXT";
+    }
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 4, text);
+    WriteBytes("two.dat", bytes);
+    Library library(PathOf("two.dat").c_str());
+    EXPECT_EQ(library.Open(), kErrBadFormat);
+    EXPECT_FALSE(library.IsOpen());
+}
+
 TEST(TypeCodeCaseTest, WindowsWesternMapping)
 {
     struct Case {
