@@ -6,21 +6,11 @@
 #include "engine/core/ResourceBlock.h"
 #include "engine/core/String.h"
 
+#include "MemoryFile.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
-
-namespace {
-
-const std::string& ArchivePath()
-{
-    static const std::string path = "/tmp/zm-fuzz-library-" + std::to_string(::getpid()) + ".dat";
-    return path;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -28,13 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size >= 4)
         CheckLibraryDirectory(data + 4, size - 4, static_cast<uint32_t>(data[0] | (data[1] << 8)));
 
-    FILE* out = std::fopen(ArchivePath().c_str(), "wb");
-    if (!out)
-        return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
-
-    Library library(ArchivePath().c_str());
+    static MemoryFile archive;
+    Library library(archive.Hold(data, size).c_str());
     Loader loader;
     if (loader.AddLibrary(library) != kNoError)
         return 0;

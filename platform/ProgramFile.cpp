@@ -13,7 +13,7 @@ std::string ProgramFilePath()
     ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer);
     if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer)
         return {};
-    return Utf8ToCp1252(std::string(buffer, static_cast<size_t>(n)));
+    return Utf8ToCp1252Escaped(std::string(buffer, static_cast<size_t>(n)));
 }
 
 } // namespace platform

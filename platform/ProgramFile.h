@@ -4,8 +4,8 @@
 
 namespace platform {
 
-// The running program's own file as a full path in Windows-1252 text; "" when the
-// system does not say.
+// The running program's own file as a full path in Windows-1252 text (escaped where
+// needed, Utf8ToCp1252Escaped); "" when the system does not say.
 std::string ProgramFilePath();
 
 } // namespace platform

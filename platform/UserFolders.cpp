@@ -37,7 +37,7 @@ std::string WritableDataFolder()
 
 std::string RegistrationDataFolder()
 {
-    return Utf8ToCp1252(BaseFolder("XDG_DATA_HOME", ".local/share") + "/" + kRegistrationFolderName + "/");
+    return Utf8ToCp1252Escaped(BaseFolder("XDG_DATA_HOME", ".local/share") + "/" + kRegistrationFolderName + "/");
 }
 
 std::string ConfigFolder()

@@ -17,8 +17,8 @@ std::string WritableDataFolder();
 // registration program keeps where Windows would use the Windows folder (its data file,
 // the copy the launcher starts).
 inline constexpr char kRegistrationFolderName[] = "kestrane";
-// "$XDG_DATA_HOME/kestrane/" (default ~/.local/share/kestrane/), Windows-1252 with a
-// trailing "/"; not created here.
+// "$XDG_DATA_HOME/kestrane/" (default ~/.local/share/kestrane/), Windows-1252 (escaped
+// where needed) with a trailing "/"; not created here.
 std::string RegistrationDataFolder();
 // "$XDG_CONFIG_HOME/zelbrin-math" (default ~/.config/zelbrin-math), UTF-8, without a
 // trailing separator.

@@ -6,6 +6,7 @@
 #include "engine/core/Loader.h"
 #include "engine/core/SystemUtils.h"
 #include "platform/Settings.h"
+#include "platform/TextEncoding.h"
 #include "shell/app/ProgramStrings.h"
 
 #include <cassert>
@@ -81,11 +82,15 @@ std::unique_ptr<Library> ArchiveSet::OpenArchive(const String& folder, const cha
         if (FileExists(second.CStr()))
             library = std::make_unique<Library>(second);
     }
+    // The message the player sees names no file: the archive and its fault go to
+    // standard error for whoever can mend the installation.
     if (!library) {
         *codeOut = kErrGeneric;
         return nullptr;
     }
     if (ErrorCode err = TheLoader().AddLibrary(*library)) {
+        std::fprintf(stderr, "archives: %s: cannot be opened (error %d)\n",
+                     platform::Cp1252ToUtf8(library->Path().CStr()).c_str(), err);
         *codeOut = err;
         return nullptr;
     }
@@ -101,8 +106,13 @@ ErrorCode ArchiveSet::OpenAll()
             continue;
         ErrorCode code = kNoError;
         m_archives[i] = OpenArchive(m_dataFolder, kArchiveNames[i], &code);
-        if (code && i < 4)
+        if (code && i < 4) {
+            if (code == kErrGeneric)
+                std::fprintf(stderr, "archives: %s\\%s: not found in the current folder nor under %s\n",
+                             platform::Cp1252ToUtf8(m_dataFolder.CStr()).c_str(), kArchiveNames[i],
+                             platform::Cp1252ToUtf8(m_sourcePath.CStr()).c_str());
             return code;
+        }
     }
     return kNoError;
 }

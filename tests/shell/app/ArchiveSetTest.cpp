@@ -151,7 +151,8 @@ TEST_F(ArchiveSetTest, UpdateMissingIsFineARequiredOneIsNot)
         EXPECT_EQ(set.GetArchive(4), nullptr);
         EXPECT_EQ(Load(loader, "where.txt"), "game Lang.dat");
     }
-    // Each of the four is required, "Lang.dat" as much as the others.
+    // Each of the four is required, "Lang.dat" as much as the others; the one missing
+    // is named on standard error.
     const char* required[] = {"MainCD.dat", "Main.dat", "LangCD.dat", "Lang.dat"};
     for (int missing = 0; missing < 4; ++missing) {
         fs::remove_all(dir / "game" / "Data");
@@ -159,7 +160,10 @@ TEST_F(ArchiveSetTest, UpdateMissingIsFineARequiredOneIsNot)
         fs::remove(dir / "game" / "Data" / required[missing]);
         ArchiveSet set(&loader);
         ASSERT_EQ(set.ReadSourcePath(), kNoError);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(set.OpenAll(), kErrGeneric) << required[missing];
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(std::string(required[missing]) + ": not found"), std::string::npos) << said;
         for (int later = missing; later < 5; ++later)
             EXPECT_EQ(set.GetArchive(later), nullptr) << "stops at the first failure: " << required[missing];
     }
@@ -173,7 +177,10 @@ TEST_F(ArchiveSetTest, DamagedRequiredArchiveGivesTheLoadersError)
     Loader loader;
     ArchiveSet set(&loader);
     ASSERT_EQ(set.ReadSourcePath(), kNoError);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(set.OpenAll(), kErrShortTransfer);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Main.dat: cannot be opened (error -10008)"), std::string::npos) << said;
 }
 
 TEST_F(ArchiveSetTest, SourcePathWithoutTrailingSeparatorMissesTheSecondPlace)
@@ -201,6 +208,20 @@ TEST_F(ArchiveSetTest, EmptyOrMissingSourcePathShowsString3)
         EXPECT_NE(shown.find("Please use the CD to install the program."), std::string::npos) << shown;
         EXPECT_TRUE(set.GetSourcePath().IsEmpty());
     }
+}
+
+// A damaged settings file used to be reported only as the request for the CD.
+TEST_F(ArchiveSetTest, DamagedSettingsFileIsNamedWithItsFault)
+{
+    const std::string path = platform::SettingsFilePath(platform::SettingsRoot::Machine);
+    WriteFileBytes(path, "[Key]\nnot a value line\n");
+    Loader loader;
+    ArchiveSet set(&loader);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(set.ReadSourcePath(), kErrGeneric);
+    std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("Please use the CD to install the program."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("settings: " + path + ": line 2 "), std::string::npos) << shown;
 }
 
 } // namespace
