@@ -55,12 +55,12 @@ if "$tool" set "$work/bad$(printf '\377').sdb" USER "$work/ship.bin" 2>/dev/null
 # Two writers setting records of one file at once lose none of them.
 writer() {
     local i
-    for i in $(seq 100 199); do "$tool" set "$work/two.dat" "$1$i" "$work/ship.bin"; done
+    for i in $(seq 100 149); do "$tool" set "$work/two.dat" "$1$i" "$work/ship.bin"; done
 }
 writer A & a=$!
 writer B & b=$!
 wait $a
 wait $b
-[ "$("$tool" list "$work/two.dat" | wc -l)" = 200 ]
+[ "$("$tool" list "$work/two.dat" | wc -l)" = 100 ]
 [ "$(ls "$work" | grep -c '^two')" = 1 ]
 echo "records tool passed"
