@@ -68,6 +68,13 @@ inline bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes,
     return true;
 }
 
+// The same, for callers that say themselves what could not be read.
+inline bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes)
+{
+    std::string problem;
+    return ReadWholeFile(path, bytes, problem);
+}
+
 // The engine's text for a name or path given in UTF-8; false when Windows-1252 cannot
 // hold one of its characters, so that a name is refused rather than changed.
 inline bool EngineText(const std::string& utf8, std::string& out)
