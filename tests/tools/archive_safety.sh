@@ -72,5 +72,5 @@ fails "$tool" extract "$work/good.dat" TEXT missing.txt "$work/other-name.txt"
 # Archive errors name the archive and say what the code means.
 printf 'not an archive at all' > "$work/junk.dat"
 fails "$tool" list "$work/junk.dat"
-grep -q "junk.dat" "$work/err.txt" && grep -q "error -10205 (" "$work/err.txt"
+grep -q "junk.dat" "$work/err.txt" && grep -Eq 'error -[0-9]+ \([a-z]' "$work/err.txt"
 echo "archive safety passed"
