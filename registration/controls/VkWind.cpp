@@ -174,9 +174,11 @@ void VkWind::SplitText()
 
 void VkWind::Focus()
 {
+    // A widget reports its focus back (OnFocus) itself.
     if (m_peer)
         m_peer->SetFocus();
-    OnFocus();
+    else
+        OnFocus();
 }
 
 VkWind* VkWind::NeighbourTabStop(bool forward) const

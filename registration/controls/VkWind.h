@@ -112,6 +112,12 @@ public:
     // parent's children, wrapping round; none when it would be this control itself.
     VkWind* NeighbourTabStop(bool forward) const;
     virtual void OnFocus() {}
+    // Escape typed in the window: handed up to the window, which decides (nothing here).
+    virtual void OnEscape()
+    {
+        if (m_parent)
+            m_parent->OnEscape();
+    }
 
     // Ends a group statement (ENDGROUP); nothing for others.
     virtual void EndGroup() {}

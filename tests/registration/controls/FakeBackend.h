@@ -87,4 +87,6 @@ inline void FakePeer::SetFocus()
             p->focused = false;
     }
     focused = true;
+    // As a widget does, it tells its model that it has the focus.
+    model->OnFocus();
 }
