@@ -1,5 +1,7 @@
 // Full-screen raw draws of a 640 x 480 5-6-5 picture into a 640 x 480 5-6-5 target,
-// beside SDL's own software blitter doing the same work on the same pixels.
+// unscaled and scaled (the whole picture, or its top-left half or two thirds, onto the
+// whole target), beside SDL's own software blitter doing the same work on the same
+// pixels.
 #include "engine/media/graphics/DrawTarget.h"
 #include "engine/media/graphics/Raw16Blitter.h"
 #include "engine/media/graphics/Surface.h"
@@ -101,18 +103,52 @@ void BM_RawMirrored(benchmark::State& state)
     DrawWhole<Raw565Blitter>(state, kBlitMirrorX);
 }
 
-void BM_RawScaledHalfToFull(benchmark::State& state)
+// Scaled draws of the picture's top-left `source` rectangle onto the whole target
+// (`keyed`: through the colour-keyed blitter), beside SDL_BlitScaled of the same pixels.
+void RawScaled(benchmark::State& state, const Rect& source, bool keyed)
 {
     Scene scene;
-    Raw565Blitter blitter;
+    Raw565Blitter plain;
+    Raw16KeyedBlitter colourKeyed;
+    RawBlitter& blitter = keyed ? static_cast<RawBlitter&>(colourKeyed) : plain;
     Rect full(0, 0, kWidth, kHeight);
-    Rect half(0, 0, kWidth / 2, kHeight / 2);
     for (auto _ : state) {
-        blitter.DrawScaled(&scene.source.GetPixelBlock(), 0, scene.target, full, full, full, half, Point());
+        blitter.DrawScaled(&scene.source.GetPixelBlock(), 0, scene.target, full, full, full, source, Point());
         benchmark::ClobberMemory();
     }
     SetBytes(state);
 }
+
+void SdlScaled(benchmark::State& state, const Rect& source, bool keyed)
+{
+    Scene scene;
+    SDL_Surface* from = Wrap(scene.source);
+    SDL_Surface* to = Wrap(scene.dest);
+    if (keyed)
+        SDL_SetColorKey(from, SDL_TRUE, kKey);
+    SDL_Rect area{source.left, source.top, source.Width(), source.Height()};
+    SDL_Rect whole{0, 0, kWidth, kHeight};
+    for (auto _ : state) {
+        SDL_BlitScaled(from, &area, to, &whole);
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    SetBytes(state);
+}
+
+const Rect kWhole(0, 0, kWidth, kHeight);
+const Rect kHalf(0, 0, kWidth / 2, kHeight / 2);
+const Rect kTwoThirds(0, 0, kWidth * 2 / 3, kHeight * 2 / 3);
+
+void BM_RawScaledOneToOne(benchmark::State& state) { RawScaled(state, kWhole, false); }
+void BM_SdlScaledOneToOne(benchmark::State& state) { SdlScaled(state, kWhole, false); }
+void BM_RawScaledHalfToFull(benchmark::State& state) { RawScaled(state, kHalf, false); }
+void BM_SdlScaledHalfToFull(benchmark::State& state) { SdlScaled(state, kHalf, false); }
+void BM_RawScaledTwoThirdsToFull(benchmark::State& state) { RawScaled(state, kTwoThirds, false); }
+void BM_SdlScaledTwoThirdsToFull(benchmark::State& state) { SdlScaled(state, kTwoThirds, false); }
+void BM_RawScaledKeyedHalfToFull(benchmark::State& state) { RawScaled(state, kHalf, true); }
+void BM_SdlScaledKeyedHalfToFull(benchmark::State& state) { SdlScaled(state, kHalf, true); }
 
 // The same draw by SDL's blitter, with the colour key or without.
 void SdlWhole(benchmark::State& state, bool keyed)
@@ -148,4 +184,11 @@ BENCHMARK(BM_SdlOpaque);
 BENCHMARK(BM_RawKeyed);
 BENCHMARK(BM_SdlKeyed);
 BENCHMARK(BM_RawMirrored);
+BENCHMARK(BM_RawScaledOneToOne);
+BENCHMARK(BM_SdlScaledOneToOne);
 BENCHMARK(BM_RawScaledHalfToFull);
+BENCHMARK(BM_SdlScaledHalfToFull);
+BENCHMARK(BM_RawScaledTwoThirdsToFull);
+BENCHMARK(BM_SdlScaledTwoThirdsToFull);
+BENCHMARK(BM_RawScaledKeyedHalfToFull);
+BENCHMARK(BM_SdlScaledKeyedHalfToFull);

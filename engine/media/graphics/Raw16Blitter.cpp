@@ -98,5 +98,6 @@ bool Raw16KeyedBlitter::ChooseRows(const RawSource& source, const DrawTarget& ta
         return false;
     out.row = mirrored ? Row16<true, true> : Row16<true, false>;
     out.scaled = kScaledRows<Keyed16>[mirrored];
+    out.keyed = true;
     return true;
 }

@@ -13,6 +13,7 @@ bool Choose8(const RawSource& source, const DrawTarget& target, bool mirrored, R
 {
     if (source.bytesPerPixel != 1)
         return false;
+    out.keyed = Keyed;
     using ByteOp = std::conditional_t<Keyed, Keyed8, Copy<1>>;
     switch (TargetDepth(target)) {
     case 8:

@@ -5,6 +5,7 @@
 #include "engine/media/graphics/Surface.h"
 
 #include <algorithm>
+#include <cstring>
 
 uint8_t TargetDepth(const DrawTarget& target)
 {
@@ -70,9 +71,9 @@ bool RawBlitter::RunUnscaled(rawrows::RowFn row, const rawrows::RowContext& cont
     return true;
 }
 
-bool RawBlitter::RunScaled(rawrows::ScaledRowFn row, const rawrows::RowContext& context, const RawSource& source,
-                           uint16_t flags, const DrawTarget& target, const Rect& dest, const Rect& visible,
-                           const Rect& scaleDest, const Rect& scaleSource, Point offset)
+bool RawBlitter::RunScaled(const RowChoice& choice, const RawSource& source, uint16_t flags,
+                           const DrawTarget& target, const Rect& dest, const Rect& visible, const Rect& scaleDest,
+                           const Rect& scaleSource, Point offset)
 {
     if (!target.surface)
         return false;
@@ -88,14 +89,42 @@ bool RawBlitter::RunScaled(rawrows::ScaledRowFn row, const rawrows::RowContext& 
     if (!source.pixels || !target.pixels)
         return false;
     rawrows::ScaledColumns scaled{&steps.columns, columns.first, columns.error, columns.count};
+    // Columns one for one are a plain row from the first column on; other ratios read
+    // their columns from a table worked out once for all the rows (on the stack: a
+    // draw allocates nothing), unless the row is too long for it.
+    const bool oneForOne = steps.columns.step == 1 && steps.columns.remainder == 0 && choice.row;
+    int32_t table[kMaxTabledColumns];
+    if (!oneForOne && columns.count <= kMaxTabledColumns) {
+        int32_t column = columns.first;
+        int32_t error = columns.error;
+        for (int32_t i = 0; i < columns.count; ++i, steps.columns.Advance(column, error))
+            table[i] = column;
+        scaled.sourceColumns = table;
+    }
+    const ptrdiff_t firstColumnBytes = static_cast<ptrdiff_t>(columns.first) * source.bytesPerPixel;
     int32_t destBytes = steps.destDepth / 8;
     uint8_t* d = target.pixels + static_cast<ptrdiff_t>(rows.start) * target.stride +
                  static_cast<ptrdiff_t>(columns.start) * destBytes;
     ptrdiff_t destStep = steps.mirrorY ? -static_cast<ptrdiff_t>(target.stride) : target.stride;
+    // A row's bytes begin at its leftmost pixel, which is the last drawn when mirrored.
+    const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(columns.count) * destBytes;
+    const ptrdiff_t rowStart = (flags & kBlitMirrorX) ? -(rowBytes - destBytes) : 0;
+    const uint8_t* previous = nullptr;
+    int32_t previousRow = -1;
     int32_t sourceRow = rows.first;
     int32_t error = rows.error;
     for (int32_t r = 0; r < rows.count; ++r, d += destStep) {
-        row(source.pixels + static_cast<ptrdiff_t>(sourceRow) * source.stride, d, scaled, context);
+        const uint8_t* from = source.pixels + static_cast<ptrdiff_t>(sourceRow) * source.stride;
+        if (previous && sourceRow == previousRow && !choice.keyed) {
+            // An enlarged row drawn again: what it wrote depends on its source alone.
+            std::memcpy(d + rowStart, previous + rowStart, static_cast<size_t>(rowBytes));
+        } else if (oneForOne) {
+            choice.row(from + firstColumnBytes, d, columns.count, choice.context);
+        } else {
+            choice.scaled(from, d, scaled, choice.context);
+        }
+        previous = d;
+        previousRow = sourceRow;
         steps.rows.Advance(sourceRow, error);
     }
     return true;
@@ -118,5 +147,5 @@ bool RawBlitter::DrawScaled(const void* source, uint16_t flags, const DrawTarget
     RowChoice choice;
     if (!ChooseRows(raw, target, (flags & kBlitMirrorX) != 0, choice) || !choice.scaled)
         return false;
-    return RunScaled(choice.scaled, choice.context, raw, flags, target, dest, visible, scaleDest, scaleSource, offset);
+    return RunScaled(choice, raw, flags, target, dest, visible, scaleDest, scaleSource, offset);
 }

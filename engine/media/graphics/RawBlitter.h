@@ -13,6 +13,9 @@
 // or without pixels, is refused with false.
 class RawBlitter : public Blitter {
 public:
+    // The longest row whose source columns a scaled draw tables; longer ones step.
+    static constexpr int32_t kMaxTabledColumns = 1024;
+
     int32_t GetKind() const override { return kKindRaw; }
 
     bool DrawAt(const void* source, uint16_t flags, const DrawTarget& target, int32_t x, int32_t y,
@@ -44,6 +47,9 @@ public:
         rawrows::RowFn row = nullptr;
         rawrows::ScaledRowFn scaled = nullptr;
         rawrows::RowContext context;
+        // The rows leave transparent pixels as they were, so what a row writes depends
+        // on the destination too.
+        bool keyed = false;
     };
 
 protected:
@@ -55,12 +61,13 @@ protected:
     // An unscaled draw with one row operation.
     static bool RunUnscaled(rawrows::RowFn row, const rawrows::RowContext& context, const RawSource& source,
                             uint16_t flags, const DrawTarget& target, int32_t x, int32_t y, const Rect& clip);
-    // A scaled draw with one scaled row operation. Only destination pixels whose source
-    // pixel lies inside the source and that lie inside the visible rectangle and the
-    // target surface are drawn.
-    static bool RunScaled(rawrows::ScaledRowFn row, const rawrows::RowContext& context, const RawSource& source,
-                          uint16_t flags, const DrawTarget& target, const Rect& dest, const Rect& visible,
-                          const Rect& scaleDest, const Rect& scaleSource, Point offset);
+    // A scaled draw with the chosen scaled row operation (or the plain one where the
+    // columns go one for one). Only destination pixels whose source pixel lies inside
+    // the source and that lie inside the visible rectangle and the target surface are
+    // drawn.
+    static bool RunScaled(const RowChoice& choice, const RawSource& source, uint16_t flags, const DrawTarget& target,
+                          const Rect& dest, const Rect& visible, const Rect& scaleDest, const Rect& scaleSource,
+                          Point offset);
 };
 
 // Destination depth of a target, 0 without a surface.

@@ -25,12 +25,14 @@ struct RowContext {
 using RowFn = void (*)(const uint8_t* source, uint8_t* dest, int32_t count, const RowContext& context);
 
 // The columns of one scaled row: `count` destination pixels from source column
-// `first` with the starting error, stepping by `axis`.
+// `first` with the starting error, stepping by `axis`; or, when `sourceColumns` is
+// given, the source column of each destination pixel in turn.
 struct ScaledColumns {
     const ScaleAxis* axis = nullptr;
     int32_t first = 0;
     int32_t error = 0;
     int32_t count = 0;
+    const int32_t* sourceColumns = nullptr;
 };
 
 // `sourceRow` is the source row's column 0.
@@ -243,11 +245,22 @@ void Row16(const uint8_t* source, uint8_t* dest, int32_t count, const RowContext
     Row<Op, Mirror>(source, Mirror ? dest - 2 * i : dest + 2 * i, count - i, context);
 }
 
+// With a table of the source columns each destination pixel reads (the same for every
+// row of a draw) the row only gathers; without one it steps through the columns.
 template <class Op, bool Mirror>
 void ScaledRow(const uint8_t* sourceRow, uint8_t* dest, const ScaledColumns& columns, const RowContext& context)
 {
     constexpr ptrdiff_t destStep = Mirror ? -Op::kDest : Op::kDest;
-    const ScaleAxis& axis = *columns.axis;
+    if (const int32_t* table = columns.sourceColumns) {
+        for (int32_t i = 0; i < columns.count; ++i, dest += destStep) {
+            const uint8_t* s = sourceRow + static_cast<ptrdiff_t>(table[i]) * Op::kSource;
+            if (!Op::Skip(s))
+                Op::Put(s, dest, context);
+        }
+        return;
+    }
+    // The axis in locals: the stores to the destination could otherwise alias it.
+    const ScaleAxis axis = *columns.axis;
     int32_t column = columns.first;
     int32_t error = columns.error;
     for (int32_t i = 0; i < columns.count; ++i, dest += destStep) {

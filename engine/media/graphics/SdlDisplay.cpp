@@ -45,10 +45,7 @@ bool BackBufferSurface::AcquirePixels(uint8_t*& pixels, int32_t& stride)
 
 SdlDisplay::SdlDisplay(WindowInput* input) : DisplayWindow(input) {}
 
-SdlDisplay::~SdlDisplay()
-{
-    UseSystemPalette(false);
-}
+SdlDisplay::~SdlDisplay() = default;
 
 ErrorCode SdlDisplay::CheckDesktopDepth(int bitsPerPixel)
 {
@@ -107,7 +104,6 @@ ErrorCode SdlDisplay::SetMode(const DisplayMode& mode)
     m_back = std::move(back);
     m_back->SelectBlitter();
     m_back->Clear(0);
-    UseSystemPalette(true);
     GetWindow()->Show();
     if (PaletteTable* table = GetPaletteTable())
         table->SetPalette(0, 0, kEntryCount, Entries());
@@ -131,46 +127,14 @@ bool SdlDisplay::Flip()
     return true;
 }
 
-bool SdlDisplay::SetPalette(int32_t first, int32_t count, const ColorEntry* entries)
-{
-    DisplayWindow::SetPalette(first, count, entries);
-    if (!m_hardwarePalette)
-        return true;
-    if (first <= 0) {
-        count -= 1 - first;
-        first = 1;
-    }
-    if (first + count > kEntryCount - 1)
-        count = kEntryCount - 1 - first;
-    for (int32_t i = first; i < first + count; ++i) {
-        const ColorEntry& e = Entries()[i];
-        (*m_hardwarePalette)[i] = ColorEntry{GammaCorrect(e.red), GammaCorrect(e.green), GammaCorrect(e.blue), 1};
-    }
-    return true;
-}
-
-void SdlDisplay::UseSystemPalette(bool)
-{
-    if (m_hardwarePalette)
-        RealizePalette();
-}
-
-void SdlDisplay::RealizePalette() {}
-
 bool SdlDisplay::PreparePalette()
 {
     ColorEntry* entries = MutableEntries();
-    for (const StaticColor& s : kStaticColors) {
+    for (const StaticColor& s : kStaticColors)
         entries[s.index] = s.color;
-        if (m_hardwarePalette && s.index != 0 && s.index != 255)
-            (*m_hardwarePalette)[s.index] =
-                ColorEntry{GammaCorrect(s.color.red), GammaCorrect(s.color.green), GammaCorrect(s.color.blue), 1};
-    }
     for (int i = kGreyRampFirst; i <= kGreyRampLast; ++i) {
         auto v = static_cast<uint8_t>(i);
         entries[i] = ColorEntry{v, v, v, 0};
-        if (m_hardwarePalette)
-            (*m_hardwarePalette)[i] = ColorEntry{v, v, v, 1};
     }
     return true;
 }

@@ -3,7 +3,6 @@
 #include "engine/media/graphics/DisplayWindow.h"
 #include "engine/media/graphics/ScreenSurface.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -65,15 +64,16 @@ public:
     bool Flip() override;
     void WaitVerticalBlank() override {}
     uint8_t GetPageIndex() override { return m_pageIndex; }
-    bool SetPalette(int32_t first, int32_t count, const ColorEntry* entries) override;
-    void UseSystemPalette(bool activate) override;
+    // The screen is never 8-bit (SetMode takes 16 bits only), so there is no hardware
+    // palette to send colours to or to take from the system: SetPalette and
+    // UseSystemPalette are those of the base, which keep the display's entries.
     void UpdateScreen() override;
     ScreenSurface* GetBackSurface() override { return m_back.get(); }
     bool BlitToScreen(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, int32_t dstLeft,
                       int32_t dstTop, int32_t dstRight, int32_t dstBottom) override;
-    void RealizePalette() override;
+    void RealizePalette() override {}
     // The 20 static colours of the system palette and a grey ramp at 10 to 245 go
-    // into the display's entries (and, on an 8-bit screen, the hardware palette).
+    // into the display's entries.
     bool PreparePalette() override;
 
     // The checks of Open, by themselves.
@@ -96,7 +96,4 @@ private:
     int32_t m_deviceChoice = 0;
     // Inside UpdateScreen its rectangles are shown together at its end.
     int32_t m_updating = 0;
-    // An 8-bit screen's hardware palette; SDL's screens never are 8-bit, so the
-    // palette paths change nothing visible.
-    std::unique_ptr<std::array<ColorEntry, kEntryCount>> m_hardwarePalette;
 };

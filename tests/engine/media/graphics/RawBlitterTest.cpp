@@ -363,6 +363,31 @@ int32_t ReferenceSourcePosition(int32_t k, int32_t skip, int32_t span, int32_t e
     return static_cast<int32_t>((at - 1) / extent);
 }
 
+// Rows too long for the table of source columns step through the columns instead,
+// with the same result; an enlarged row drawn again is the same too.
+TEST(RawBlitterTest, ScaledRowsLongerThanTheColumnTableMatchTheReference)
+{
+    constexpr int kWidth = RawBlitter::kMaxTabledColumns + 77;
+    BufferSurface source(13, 2, 16, 6, false, false);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 13; ++x)
+            source.Put(x, y, 1 + x + 100 * y);
+    for (uint16_t flags : {uint16_t{0}, uint16_t{kBlitMirrorX}}) {
+        SCOPED_TRACE(flags);
+        BufferSurface dest(kWidth, 4, 16);
+        Raw565Blitter blitter;
+        Rect d(0, 0, kWidth, 4);
+        ASSERT_TRUE(blitter.DrawScaled(source.Source(), flags, dest.Target(), d, d, d, Rect(0, 0, 13, 2), Point()));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                int k = flags ? kWidth - 1 - x : x;
+                int32_t column = ReferenceSourcePosition(k, 0, 13, kWidth);
+                int32_t row = ReferenceSourcePosition(y, 0, 2, 4);
+                ASSERT_EQ(dest.Get(x, y), 1u + column + 100 * row) << x << "," << y;
+            }
+    }
+}
+
 TEST(RawBlitterPropertyTest, ClippedMirroredAndScaledDrawsMatchAReferenceLoop)
 {
     ScopedColorTable table;
