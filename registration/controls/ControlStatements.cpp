@@ -2,6 +2,7 @@
 
 #include "registration/controls/Buttons.h"
 #include "registration/controls/Groups.h"
+#include "registration/controls/VkDataHolder.h"
 #include "registration/core/VkStringList.h"
 
 #include <iomanip>
@@ -28,6 +29,8 @@ bool ControlTreeBuilder::ReadStatement(const std::string& keyword, std::istream&
         Add(std::make_unique<VkToggleButton>(in), false);
     else if (keyword == "HOVERBUTTON")
         Add(std::make_unique<CHoverButton>(in), false);
+    else if (keyword == "DATAHOLDER")
+        Add(std::make_unique<VkDataHolder>(in), false);
     else if (keyword == "CLEARBUTTON")
         Add(std::make_unique<VkClearButton>(in), true);
     else if (keyword == "BASICGROUP")

@@ -11,7 +11,7 @@
 // becomes a child of the current container (the root, or the group opened last and not
 // yet closed by ENDGROUP), and the current script font goes to the controls that take one.
 // Statements: PUSHBUTTON, CHECKBOX, RADIOBUTTON, TOGGLEBUTTON, HOVERBUTTON, CLEARBUTTON,
-// BASICGROUP, GROUP, CHECKGROUP, MULTIGROUP, ENDGROUP, FONT, USEFONT, SETFONTCOLOR,
+// DATAHOLDER, BASICGROUP, GROUP, CHECKGROUP, MULTIGROUP, ENDGROUP, FONT, USEFONT, SETFONTCOLOR,
 // SETFONTWEIGHT.
 class ControlTreeBuilder {
 public:

@@ -216,6 +216,8 @@ void VkWind::Beep() const
 void VkWind::CreatePeers(WindowBackend& backend, WindowPeer* parentPeer)
 {
     m_backend = &backend;
+    if (!HasWindow())
+        return;
     m_peer = backend.CreatePeer(*this, PeerKind(), parentPeer);
     if (m_peer)
         InitPeer(*m_peer);

@@ -130,6 +130,8 @@ public:
     void Beep() const;
 
 protected:
+    // A control without a window (a value holder) gets no widget.
+    virtual bool HasWindow() const { return true; }
     virtual WindowKind PeerKind() const { return WindowKind::Plain; }
     // Pushes the model's look into a new widget; subclasses add their own.
     virtual void InitPeer(WindowPeer& peer);

@@ -1,6 +1,7 @@
 #include "registration/controls/Buttons.h"
 #include "registration/controls/ControlStatements.h"
 #include "registration/controls/Groups.h"
+#include "registration/controls/VkDataHolder.h"
 
 #include "FakeBackend.h"
 
@@ -298,6 +299,24 @@ TEST_F(ControlsTest, TabNoticesMoveTheFocusAroundTheGroup)
     Find<VkGroupWindow>("SEX_").Focus();
     EXPECT_EQ(backend.Focused()->model, &radio);
     EXPECT_TRUE(window.heard.empty() || window.heard.back().command == kNoticeGroupChoice);
+}
+
+TEST_F(ControlsTest, DataHolderKeepsItsValueWithoutAWindow)
+{
+    FakeBackend backend;
+    Build(">DATAHOLDER XYZW abc\n"
+          ">DATAHOLDER EMPT _\n"
+          ">DATAHOLDER LONG two words \r\n");
+    window.CreatePeers(backend);
+    auto& holder = Find<VkDataHolder>("XYZW");
+    EXPECT_EQ(holder.GetValue(), "abc");
+    holder.SetValue("changed");
+    EXPECT_EQ(holder.GetValue(), "abc");
+    EXPECT_TRUE(holder.Validate());
+    EXPECT_FALSE(holder.Show(true));
+    EXPECT_EQ(holder.Peer(), nullptr);
+    EXPECT_EQ(Find<VkDataHolder>("EMPT").GetValue(), "");
+    EXPECT_EQ(Find<VkDataHolder>("LONG").GetValue(), "two words ");
 }
 
 // Writes an 8 x 4 24-bit bitmap file of one colour.
