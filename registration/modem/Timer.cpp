@@ -1,0 +1,70 @@
+#include "registration/modem/Timer.h"
+
+#include "platform/Clock.h"
+
+#include <cmath>
+
+namespace {
+
+IdleCallback g_idleCallback;
+void* g_idleWindow = nullptr;
+std::function<bool()> g_messagePump;
+bool g_cancel = false;
+
+} // namespace
+
+long ClockMs()
+{
+    return static_cast<long>(std::llround(platform::CurrentClock().Now() * 1000.0));
+}
+
+void Timer::Restart()
+{
+    m_start = platform::CurrentClock().Now();
+}
+
+long Timer::ElapsedMs() const
+{
+    return static_cast<long>(std::llround((platform::CurrentClock().Now() - m_start) * 1000.0));
+}
+
+void DelayTenths(long n)
+{
+    platform::Clock& clock = platform::CurrentClock();
+    clock.SleepUntil(clock.Now() + static_cast<double>(n) / 10.0);
+}
+
+void SetIdleCallback(IdleCallback callback, void* window)
+{
+    g_idleCallback = std::move(callback);
+    g_idleWindow = window;
+}
+
+void SetMessagePump(std::function<bool()> pump)
+{
+    g_messagePump = std::move(pump);
+}
+
+void SetCancelRequested(bool cancel)
+{
+    g_cancel = cancel;
+}
+
+bool CancelRequested()
+{
+    return g_cancel;
+}
+
+bool IdlePump(int* cancelled)
+{
+    if (g_idleCallback)
+        g_idleCallback(g_idleWindow);
+    if (g_cancel) {
+        if (cancelled)
+            *cancelled = 1;
+        return true;
+    }
+    if (g_messagePump)
+        g_messagePump();
+    return false;
+}

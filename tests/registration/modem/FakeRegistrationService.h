@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/SerialPort.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The far end of the modem road on a pseudo-terminal: a Hayes modem, the X.25 network's
+// logon and the registration service's packet exchange. It is stepped from the idle
+// pump (Step), so the whole road runs on one thread and a fake clock.
+class FakeRegistrationService {
+public:
+    enum class Mode {
+        Clean,
+        Corrupt,    // the first copy of the reply has a damaged byte
+        Duplicate,  // the reply is sent twice
+        Drop,       // the first data packet goes unacknowledged
+        Cut,        // the first copy of the reply stops halfway
+        Silent,     // nothing more once the network call stands
+    };
+    struct Secrets {
+        std::string nui;
+        std::string password;
+        std::string address;
+        std::string greeting;
+    };
+
+    FakeRegistrationService(platform::PseudoTerminal& line, Mode mode, Secrets secrets);
+    void Step();
+
+    int DataPacketsTaken() const { return m_taken; }
+    int DuplicatesAcknowledged() const { return m_duplicates; }
+    int NaksReceived() const { return m_naksReceived; }
+    bool ReplyAcknowledged() const { return m_replyAcknowledged; }
+    const std::vector<std::string>& Bodies() const { return m_bodies; }
+
+private:
+    enum class Stage { Command, WakeUp, Nui, Password, Address, Service, Quiet };
+
+    void OnLine(const std::string& line);
+    void OnFrames();
+    void SendFrame(const std::vector<uint8_t>& frame);
+    void SendControl(uint8_t type);
+    void SendReply();
+
+    platform::PseudoTerminal& m_line;
+    Mode m_mode;
+    Secrets m_secrets;
+    Stage m_stage = Stage::Command;
+    std::string m_text;
+    std::vector<uint8_t> m_frames;
+    uint32_t m_lastLength = 0;
+    uint16_t m_lastChecksum = 0;
+    int m_taken = 0;
+    int m_duplicates = 0;
+    int m_naksReceived = 0;
+    int m_replies = 0;
+    bool m_droppedOnce = false;
+    bool m_startPending = false;
+    int m_quietSteps = 0;
+    bool m_replyAcknowledged = false;
+    std::vector<std::string> m_bodies;
+    std::vector<uint8_t> m_reply;
+};
