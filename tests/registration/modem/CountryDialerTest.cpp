@@ -102,7 +102,8 @@ TEST(ModemSettingsTest, FileReadableByOthersIsRefused)
 TEST(ModemContentTest, ShippedContentLoads)
 {
     const char* source = std::getenv("ZM_TEST_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
+    if (!source)
+        GTEST_SKIP() << "runs under ctest, which names the source tree";
     std::string content = std::string(source) + "/../content";
     ModemSettings settings;
     EXPECT_TRUE(LoadModemContent(content, settings));
