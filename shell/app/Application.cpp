@@ -3,6 +3,7 @@
 #include "engine/core/AppServices.h"
 #include "engine/core/EngineClock.h"
 #include "engine/core/EventManager.h"
+#include "engine/core/KeyCodes.h"
 #include "engine/core/Loader.h"
 #include "engine/core/MemoryPool.h"
 #include "engine/core/Scheduler.h"
@@ -10,14 +11,18 @@
 #include "engine/core/SystemUtils.h"
 #include "engine/core/Trace.h"
 #include "engine/media/MediaServices.h"
+#include "engine/media/fonts/Font.h"
 #include "engine/media/graphics/BlitterRegistry.h"
 #include "engine/media/graphics/Display.h"
 #include "engine/media/graphics/ImageConverters.h"
 #include "engine/media/graphics/OvkSprite.h"
-#include "engine/media/fonts/Font.h"
+#include "engine/media/graphics/ScreenSurface.h"
 #include "engine/media/graphics/SdlDisplay.h"
+#include "engine/media/print/ScreenDump.h"
 #include "engine/media/sound/SFxSndChannel.h"
 #include "engine/media/sound/SoundChannelPool.h"
+
+#include "platform/UserFolders.h"
 
 #include <algorithm>
 #include <limits>
@@ -282,6 +287,9 @@ void Application::Resume()
 
 ErrorCode Application::WindowKeyDown(int16_t key, uint16_t modifiers)
 {
+    // F12 alone, or with Caps Lock on, dumps the screen.
+    if (key == kKeyF12 && (modifiers & ~kModCapsLock) == 0)
+        return WriteScreenDump();
     if (EventManager* events = GetEventManager())
         events->KeyDown(key, modifiers);
     return kNoError;
@@ -426,4 +434,13 @@ void Application::RemoveFont(int32_t id)
         return;
     }
     Trace("Tried to Remove a font that doesn't exist.");
+}
+
+ErrorCode Application::WriteScreenDump()
+{
+    ScreenSurface* screen = m_display ? m_display->GetBackSurface() : nullptr;
+    if (!screen)
+        return kErrGeneric;
+    const std::string base = platform::WritableDataFolder() + kScreenDumpName;
+    return SaveImageAsBmp(base.c_str(), *screen);
 }

@@ -90,6 +90,10 @@ public:
 
     // Draws and presents at once, outside the frame clock.
     void DrawFrameNow();
+    // The display's back surface as the next free "ScreenDump<n>.bmp" of the writable
+    // data folder (what F12 does); kErrGeneric without a back surface.
+    static constexpr char kScreenDumpName[] = "ScreenDump";
+    ErrorCode WriteScreenDump();
     // The font list, which owns its fonts: AddFont appends; FindFont answers the first
     // font of the id from the head, null when none has it; RemoveFont deletes the
     // first of the id and only traces when none has it.

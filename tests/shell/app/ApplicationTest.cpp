@@ -291,8 +291,10 @@ TEST_F(ApplicationTest, WindowInputGoesToTheEventManager)
     app.MouseUp(Point(5, 5), kButtonLeft);
     EXPECT_EQ(app.WindowKeyDown('q', 0), kNoError);
     app.WindowKeyUp('q', 0);
-    // Until screen dumps exist, F12 is an ordinary key.
-    app.WindowKeyDown(kKeyF12, 0);
+    // F12 alone dumps the screen (here there is none: kErrGeneric); with Shift it is an
+    // ordinary key.
+    EXPECT_EQ(app.WindowKeyDown(kKeyF12, 0), kErrGeneric);
+    app.WindowKeyDown(kKeyF12, kModShift);
     EXPECT_EQ(probe.log, (std::vector<std::string>{"enter", "down 1", "up", "key 113", "keyup 113", "key 26"}));
 }
 
