@@ -73,10 +73,16 @@ TEST_F(PacketExchangerTest, FrameOverTheLimitIsRefused)
         if (written[7] == Packet::kNak)
             device.Queue(Frame("FNAM:Kim"));
     };
+    RecordingDisplayer trace;
+    device.SetTraceDisplayer(&trace);
+    double start = clock.Now();
     Packet packet;
     exchanger.ReceivePacket(packet, true, true, 0);
     EXPECT_TRUE(packet.Validate(true));
     EXPECT_LE(packet.Size(), 64u);
+    // Refused at once: no wait for four gigabytes that will never come.
+    EXPECT_TRUE(trace.Contains("Packet len mismatch"));
+    EXPECT_LT(clock.Now() - start, 2.0);
     EXPECT_GE(CountFrames(device.sent, Packet::kNak), 1);
 }
 
