@@ -2,6 +2,7 @@
 
 #include "engine/core/File.h"
 #include "engine/core/Library.h"
+#include "engine/core/MissingResourceLog.h"
 #include "engine/core/ResourceBlock.h"
 #include "engine/core/String.h"
 #include "engine/core/TextCompare.h"
@@ -136,6 +137,7 @@ ErrorCode Loader::Load(TypeCode type, const char* name, void** dataOut)
         *dataOut = data;
         return kNoError;
     }
+    RecordMissingResource(type, name);
     return result;
 }
 
@@ -152,6 +154,7 @@ ErrorCode Loader::GetSize(TypeCode type, const char* name, uint32_t* sizeOut)
             return kNoError;
     }
     *sizeOut = 0;
+    RecordMissingResource(type, name);
     return result;
 }
 
@@ -215,6 +218,7 @@ ErrorCode Loader::OpenEntryFile(TypeCode type, const char* name, std::unique_ptr
         if (!result)
             return kNoError;
     }
+    RecordMissingResource(type, name);
     return result;
 }
 

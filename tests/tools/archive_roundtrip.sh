@@ -61,3 +61,12 @@ if "$tool" list "$work/cut.dat" 2>/dev/null; then exit 1; fi
 mkdir -p "$work/bad/TOOLONG"
 if "$tool" create "$work/bad.dat" "$work/bad" 2>/dev/null; then exit 1; fi
 echo "archive round trip passed"
+
+# Several folders make one archive; two folders giving the same entry are refused.
+mkdir -p "$work/more/TEXT"
+printf 'more' > "$work/more/TEXT/more.txt"
+"$tool" create "$work/two.dat" "$work/src" "$work/more"
+"$tool" list "$work/two.dat" | grep -q ' more.txt$'
+"$tool" list "$work/two.dat" | grep -q ' greeting.txt$'
+printf 'again' > "$work/more/TEXT/greeting.txt"
+if "$tool" create "$work/clash.dat" "$work/src" "$work/more" 2>/dev/null; then exit 1; fi

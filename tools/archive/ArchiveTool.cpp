@@ -1,8 +1,9 @@
 // zmarchive: builds, lists and unpacks the game's resource archives with the engine's
 // own Library code.
 //
-//   zmarchive create <archive> <folder> [--value N]
-//       a new archive from a folder laid out by type: each sub-folder is named for a
+//   zmarchive create <archive> <folder>... [--value N]
+//       a new archive from folders laid out by type (their entries together; two
+//       folders giving the same entry is an error): each sub-folder is named for a
 //       resource type ("TEXT", "STR#"; a name shorter than four letters is filled with
 //       blanks) and each file in it becomes an entry of that name, in name order.
 //       In "STR#", a file whose name ends in ".txt" is a string-list source: quoted
@@ -47,7 +48,7 @@ int Fail(const std::string& message)
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: zmarchive create <archive> <folder> [--value N]\n"
+                 "usage: zmarchive create <archive> <folder>... [--value N]\n"
                  "       zmarchive list <archive>\n"
                  "       zmarchive extract <archive> <type> <name> <output file>\n"
                  "       zmarchive unpack <archive> <folder>\n");
@@ -144,6 +145,10 @@ bool AddFolders(Library& library, const std::vector<fs::path>& typeFolders, std:
                 problem = "the name of " + file.string() + " is not 1 to 255 characters";
                 return false;
             }
+            if (library.Has(type, source.name.c_str())) {
+                problem = file.string() + " names an entry that another folder already gives";
+                return false;
+            }
             if (ErrorCode err = library.Add(type, source.name.c_str(), static_cast<uint32_t>(source.bytes.size()),
                                             source.bytes.data())) {
                 problem = "cannot add " + file.string() + ": " + ErrorText(err);
@@ -157,16 +162,21 @@ bool AddFolders(Library& library, const std::vector<fs::path>& typeFolders, std:
 // The archive is built under a new name beside it and renamed over the old one only
 // when complete: a failure (an unreadable source, a bad type folder, a full disk)
 // leaves the old archive as it was and no partial one.
-int Create(const std::string& archivePath, const fs::path& folder, uint16_t value)
+int Create(const std::string& archivePath, const std::vector<fs::path>& folders, uint16_t value)
 {
-    if (!fs::is_directory(folder))
-        return Fail(folder.string() + " is not a folder");
+    // Every folder's type folders together, by type name and then in the order the
+    // folders were given, so that the same folders give the same bytes.
     std::vector<fs::path> typeFolders;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        if (entry.is_directory() && entry.path().filename().string()[0] != '.')
-            typeFolders.push_back(entry.path());
+    for (const fs::path& folder : folders) {
+        if (!fs::is_directory(folder))
+            return Fail(folder.string() + " is not a folder");
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            if (entry.is_directory() && entry.path().filename().string()[0] != '.')
+                typeFolders.push_back(entry.path());
+        }
     }
-    std::sort(typeFolders.begin(), typeFolders.end());
+    std::stable_sort(typeFolders.begin(), typeFolders.end(),
+                     [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
 
     const fs::path target(archivePath);
     std::error_code error;
@@ -324,11 +334,23 @@ int Main(const std::vector<std::string>& args)
     if (args.empty())
         return Usage();
     const std::string& command = args[0];
-    if (command == "create" && (args.size() == 3 || (args.size() == 5 && args[3] == "--value"))) {
-        unsigned long value = args.size() == 5 ? std::strtoul(args[4].c_str(), nullptr, 0) : 0;
-        if (value > 0xFFFF)
-            return Fail("the value is a 16-bit number");
-        return Create(args[1], args[2], static_cast<uint16_t>(value));
+    if (command == "create" && args.size() >= 3) {
+        unsigned long value = 0;
+        std::vector<fs::path> folders;
+        for (size_t i = 2; i < args.size(); ++i) {
+            if (args[i] == "--value") {
+                if (++i == args.size())
+                    return Usage();
+                value = std::strtoul(args[i].c_str(), nullptr, 0);
+                if (value > 0xFFFF)
+                    return Fail("the value is a 16-bit number");
+            } else {
+                folders.emplace_back(args[i]);
+            }
+        }
+        if (folders.empty())
+            return Usage();
+        return Create(args[1], folders, static_cast<uint16_t>(value));
     }
     if (command == "list" && args.size() == 2)
         return List(args[1]);

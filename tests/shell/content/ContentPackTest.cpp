@@ -1,0 +1,366 @@
+// The content pack that the build makes: every entry of the four archives loads through
+// the loader and its converter, the shell finds everything it asks for at start-up, the
+// indexes that the code reads back are honoured, and a contact sheet of every picture,
+// decoded back from the archives, is written for a person to look at.
+#include "shell/app/ArchiveSet.h"
+
+#include "engine/core/ByteOrder.h"
+#include "engine/core/LinkedIntList.h"
+#include "engine/core/LinkedList.h"
+#include "engine/core/Library.h"
+#include "engine/core/Loader.h"
+#include "engine/core/ResourceBlock.h"
+#include "engine/core/String.h"
+#include "engine/core/StringList.h"
+#include "engine/media/graphics/ImageConverters.h"
+#include "engine/media/graphics/ImageHeader.h"
+#include "engine/media/graphics/ImageWriter.h"
+#include "engine/media/graphics/RleRows.h"
+#include "platform/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr TypeCode kPalx = MakeTypeCode("PALX");
+constexpr TypeCode kBmpc = MakeTypeCode("BMPC");
+constexpr TypeCode kAnmc = MakeTypeCode("ANMC");
+constexpr TypeCode kStrList = MakeTypeCode("STR#");
+constexpr TypeCode kSndList = MakeTypeCode("SND#");
+
+struct Entry {
+    int archive;
+    TypeCode type;
+    std::string name;
+};
+
+// One picture decoded from its converted block.
+struct Decoded {
+    ImageHeader header;
+    IndexedPicture picture;
+};
+
+// A converted kind-2 image (header, row table, run-length rows) back to its indexes.
+bool DecodeImage(const uint8_t* header, size_t size, Decoded& out)
+{
+    if (ReadImageHeader(header, size, out.header) || out.header.kind != kImageKindRows)
+        return false;
+    RleSource source{header, header + ImageHeader::kSize, header + ImagePixelOffset(header), header + size};
+    out.picture.width = out.header.width;
+    out.picture.height = out.header.height;
+    out.picture.pixels.assign(static_cast<size_t>(out.header.width) * out.header.height, 0);
+    for (uint32_t row = 0; row < out.header.height; ++row) {
+        rlerows::RowReader reader(source, static_cast<int32_t>(row), rlerows::CodeForm::kByteRuns);
+        rlerows::Span span;
+        while (reader.Next(span)) {
+            for (int32_t i = 0; i < span.length; ++i) {
+                int32_t column = span.start + i;
+                if (column < 0 || column >= static_cast<int32_t>(out.header.width))
+                    return false;
+                out.picture.pixels[static_cast<size_t>(row) * out.header.width + column] =
+                    span.literal ? span.literal[i] : span.value;
+            }
+        }
+    }
+    return true;
+}
+
+// The frames of a converted animation block.
+bool DecodeFrames(const uint8_t* block, size_t size, std::vector<Decoded>& frames)
+{
+    if (size < 24)
+        return false;
+    uint32_t count = ReadLE32(block);
+    if (count == 0 || 24 + 8ull * count > size)
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t at = ReadLE32(block + 24 + 8 * i);
+        uint32_t length = ReadLE32(block + 28 + 8 * i);
+        if (at == 0) {
+            if (length >= i)
+                return false;
+            frames.push_back(frames[length]);
+            continue;
+        }
+        Decoded frame;
+        if (at >= size || !DecodeImage(block + at, std::min<size_t>(length, size - at), frame))
+            return false;
+        frames.push_back(std::move(frame));
+    }
+    return true;
+}
+
+class ContentPackTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterImageConverters(); }
+
+    void SetUp() override
+    {
+        archives = std::make_unique<ArchiveSet>(&loader);
+        archives->SetDataFolder();
+        ASSERT_EQ(archives->ReadSourcePath(), 0) << "the tests' settings name the build folder";
+        ASSERT_EQ(archives->OpenAll(), 0) << "the content pack is built with the tests";
+        for (int i = 0; i < 4; ++i) {
+            Library* library = archives->GetArchive(i);
+            ASSERT_NE(library, nullptr);
+            LinkedIntOrderedList types([](const int32_t* a, const int32_t* b) {
+                return static_cast<uint32_t>(*a) <= static_cast<uint32_t>(*b);
+            });
+            ASSERT_EQ(library->GetTypes(types), 0);
+            for (IntIterator t(types); t.More(); t.Next()) {
+                LinkedOrderedList names(true, CompareNamesCollated);
+                ASSERT_EQ(library->GetNames(static_cast<TypeCode>(t.Value()), names), 0);
+                for (Iterator n(names); n.More(); n.Next())
+                    entries.push_back({i, static_cast<TypeCode>(t.Value()), n.ItemAs<String>()->CStr()});
+            }
+        }
+    }
+    void TearDown() override { archives.reset(); }
+
+    // The loaded block; fails the test when it does not load.
+    std::vector<uint8_t> Load(TypeCode type, const std::string& name)
+    {
+        void* data = nullptr;
+        EXPECT_EQ(loader.Load(type, name.c_str(), &data), 0) << TypeCodeText(type).data() << " " << name;
+        if (!data)
+            return {};
+        uint32_t size = 0;
+        Loader::GetInfo(data, nullptr, nullptr, &size);
+        std::vector<uint8_t> bytes(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        ReleaseResource(data);
+        return bytes;
+    }
+
+    std::vector<Decoded> Frames(TypeCode type, const std::string& name)
+    {
+        std::vector<uint8_t> block = Load(type, name);
+        std::vector<Decoded> frames;
+        if (type == kBmpc) {
+            Decoded one;
+            if (DecodeImage(block.data(), block.size(), one))
+                frames.push_back(std::move(one));
+        } else {
+            DecodeFrames(block.data(), block.size(), frames);
+        }
+        return frames;
+    }
+
+    Loader loader;
+    std::unique_ptr<ArchiveSet> archives;
+    std::vector<Entry> entries;
+};
+
+TEST_F(ContentPackTest, EveryEntryLoadsThroughItsConverter)
+{
+    std::map<uint32_t, std::string> paletteByChecksum;
+    for (const Entry& e : entries) {
+        if (e.type == kPalx) {
+            std::vector<uint8_t> block = Load(e.type, e.name);
+            ASSERT_EQ(block.size(), 256u * 4) << e.name;
+            std::vector<ColorEntry> colors;
+            for (size_t i = 0; i < 256; ++i)
+                colors.push_back({block[4 * i], block[4 * i + 1], block[4 * i + 2], 0});
+            paletteByChecksum[PaletteChecksum(colors.data(), colors.size())] = e.name;
+        }
+    }
+    size_t checked = 0;
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(std::string(TypeCodeText(e.type).data()) + " " + e.name);
+        if (e.type == kBmpc || e.type == kAnmc) {
+            std::vector<Decoded> frames = Frames(e.type, e.name);
+            ASSERT_FALSE(frames.empty());
+            for (const Decoded& frame : frames) {
+                // Pictures find their colour table by its checksum; masks carry none.
+                if (frame.header.paletteCrc != 0) {
+                    EXPECT_TRUE(paletteByChecksum.count(frame.header.paletteCrc));
+                }
+            }
+        } else if (e.type == kStrList) {
+            std::vector<uint8_t> block = Load(e.type, e.name);
+            EXPECT_EQ(CheckStringListBlock(block.data(), block.size()), 0);
+        } else {
+            EXPECT_FALSE(Load(e.type, e.name).empty());
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, entries.size());
+}
+
+TEST_F(ContentPackTest, TheShellFindsWhatItLoadsAtStartUp)
+{
+    const struct {
+        const char* type;
+        const char* name;
+    } wanted[] = {
+        {"PALX", "UI_text.act"}, {"PALX", "UI_Cursor.act"}, {"PALX", "UI_Paint_Cursor.act"},
+        {"PALX", "HD_Robot.act"}, {"PALX", "Tutorial_glows.act"}, {"PALX", "UI_Dialog.act"},
+        {"PALX", "BP_Paint_Colors.act"}, {"PALX", "UI_GenericButton.act"}, {"PALX", "UI_GenericCancelBtn.act"},
+        {"STR#", "Pimsy.str"}, {"STR#", "FontNames.str"}, {"STR#", "Music.str"},
+        {"SND#", "DefaultAppSounds.txt"},
+        {"BMPC", "UI_Hand_Cursor.bmc"}, {"BMPC", "UI_Grab_Cursor.bmc"}, {"BMPC", "UI_Point_Cursor.bmc"},
+        {"BMPC", "UI_Paint_Cursor.bmc"},
+        {"BMPC", "UI_TL_Textbox.bmc"}, {"BMPC", "UI_ST_Textbox.bmc"}, {"BMPC", "UI_TR_Textbox.bmc"},
+        {"BMPC", "UI_SR_Textbox.bmc"}, {"BMPC", "UI_BR_Textbox.bmc"}, {"BMPC", "UI_SB_Textbox.bmc"},
+        {"BMPC", "UI_BL_Textbox.bmc"}, {"BMPC", "UI_SL_Textbox.bmc"},
+        {"BMPC", "UI_Base_Dialog_BG.bmc"}, {"BMPC", "UI_OK_Dialog.bmc"}, {"BMPC", "UI_YesNo_Dialog.bmc"},
+        {"BMPC", "UI_YNC_Dialog.bmc"},
+        {"ANMC", "UI_GenericButton.amc"}, {"ANMC", "UI_GenericCancelBtn.amc"},
+        {"ANMC", "TR_IrisOut.amc"}, {"ANMC", "TR_IrisIn.amc"},
+    };
+    for (const auto& w : wanted) {
+        TypeCode type = ReadTypeCode(reinterpret_cast<const uint8_t*>(w.type));
+        EXPECT_TRUE(loader.Exists(type, w.name)) << w.type << " " << w.name;
+    }
+}
+
+TEST_F(ContentPackTest, TheApplicationStringListNamesThePlayersFolderAndFile)
+{
+    std::vector<uint8_t> block = Load(kStrList, "Pimsy.str");
+    ASSERT_GE(block.size(), 4u);
+    auto entry = [&](uint32_t i) {
+        return std::string(reinterpret_cast<const char*>(block.data() + ReadLE32(block.data() + 4 + 4 * i)));
+    };
+    ASSERT_GT(ReadLE32(block.data()), 194u);
+    EXPECT_EQ(entry(1), "Players\\");
+    EXPECT_EQ(entry(2), "^0.dat");
+    for (uint32_t i : {4u, 5u, 6u, 7u, 8u, 9u, 38u, 39u, 40u, 41u, 124u, 136u, 137u})
+        EXPECT_FALSE(entry(i).empty()) << "entry " << i;
+}
+
+TEST_F(ContentPackTest, TransitionMasksAreFullScreenMixValuesThatEndOnTheNewScreen)
+{
+    for (const char* name : {"TR_IrisOut.amc", "TR_IrisIn.amc"}) {
+        SCOPED_TRACE(name);
+        std::vector<Decoded> frames = Frames(kAnmc, name);
+        ASSERT_GE(frames.size(), 2u);
+        for (size_t f = 0; f < frames.size(); ++f) {
+            const IndexedPicture& p = frames[f].picture;
+            ASSERT_EQ(p.width, 640u);
+            ASSERT_EQ(p.height, 480u);
+            auto [low, high] = std::minmax_element(p.pixels.begin(), p.pixels.end());
+            EXPECT_GE(*low, 1) << "frame " << f;
+            EXPECT_LE(*high, 33) << "frame " << f;
+            if (f > 0) {
+                EXPECT_NE(p.pixels, frames[f - 1].picture.pixels) << "frame " << f << " repeats the one before";
+            }
+        }
+        const std::vector<uint8_t>& last = frames.back().picture.pixels;
+        EXPECT_TRUE(std::all_of(last.begin(), last.end(), [](uint8_t v) { return v == 33; }));
+    }
+    // The iris opens the new screen in the middle first, and closes the old one onto it.
+    auto middle = [](const Decoded& d) { return d.picture.At(320, 240); };
+    auto corner = [](const Decoded& d) { return d.picture.At(0, 0); };
+    std::vector<Decoded> out = Frames(kAnmc, "TR_IrisOut.amc");
+    EXPECT_GT(middle(out[0]), corner(out[0]));
+    std::vector<Decoded> in = Frames(kAnmc, "TR_IrisIn.amc");
+    EXPECT_LT(middle(in[0]), corner(in[0]) + 1);
+}
+
+TEST_F(ContentPackTest, ButtonsHaveFourDifferentFramesWithOneHitArea)
+{
+    for (const char* name : {"UI_GenericButton.amc", "UI_GenericCancelBtn.amc"}) {
+        SCOPED_TRACE(name);
+        std::vector<Decoded> frames = Frames(kAnmc, name);
+        ASSERT_EQ(frames.size(), 4u);
+        for (size_t f = 0; f < 4; ++f) {
+            EXPECT_EQ(frames[f].header.drawFlags & 1, 1) << "index 0 is transparent";
+            for (size_t g = f + 1; g < 4; ++g)
+                EXPECT_NE(frames[f].picture.pixels, frames[g].picture.pixels) << f << " and " << g;
+            ASSERT_EQ(frames[f].picture.pixels.size(), frames[0].picture.pixels.size());
+            for (size_t i = 0; i < frames[0].picture.pixels.size(); ++i)
+                ASSERT_EQ(frames[f].picture.pixels[i] != 0, frames[0].picture.pixels[i] != 0) << "pixel " << i;
+        }
+    }
+}
+
+// One PNG of every picture and animation frame of the pack, decoded from the archives,
+// in <build>/test-output/ContentSheet.png.
+TEST_F(ContentPackTest, WritesAContactSheetOfEveryPicture)
+{
+    std::map<uint32_t, std::vector<uint8_t>> palettes;  // by checksum
+    for (const Entry& e : entries) {
+        if (e.type != kPalx)
+            continue;
+        std::vector<uint8_t> block = Load(e.type, e.name);
+        std::vector<ColorEntry> colors;
+        for (size_t i = 0; i + 3 < block.size(); i += 4)
+            colors.push_back({block[i], block[i + 1], block[i + 2], 0});
+        palettes[PaletteChecksum(colors.data(), colors.size())] = block;
+    }
+    struct Cell {
+        std::string name;
+        std::vector<platform::CanvasPixel> pixels;
+        int width;
+        int height;
+    };
+    std::vector<Cell> cells;
+    const int kCell = 160;
+    for (const Entry& e : entries) {
+        if (e.type != kBmpc && e.type != kAnmc)
+            continue;
+        std::vector<Decoded> frames = Frames(e.type, e.name);
+        for (size_t f = 0; f < frames.size(); ++f) {
+            const Decoded& d = frames[f];
+            auto found = palettes.find(d.header.paletteCrc);
+            int step = static_cast<int>(std::max((d.picture.width + kCell - 1) / kCell, (d.picture.height + kCell - 1) / kCell));
+            step = std::max(step, 1);
+            Cell cell{e.name + (frames.size() > 1 ? " #" + std::to_string(f) : ""), {},
+                      static_cast<int>(d.picture.width) / step, static_cast<int>(d.picture.height) / step};
+            for (int y = 0; y < cell.height; ++y) {
+                for (int x = 0; x < cell.width; ++x) {
+                    uint8_t v = d.picture.At(static_cast<uint32_t>(x * step), static_cast<uint32_t>(y * step));
+                    platform::CanvasPixel p;
+                    if (found == palettes.end()) {  // mix values as greys
+                        p = {static_cast<uint8_t>(v * 7), static_cast<uint8_t>(v * 7), static_cast<uint8_t>(v * 7), 255};
+                    } else if (v != 0 || !(d.header.drawFlags & 1)) {
+                        p = {found->second[4 * v], found->second[4 * v + 1], found->second[4 * v + 2], 255};
+                    }
+                    cell.pixels.push_back(p);
+                }
+            }
+            cells.push_back(std::move(cell));
+        }
+    }
+    ASSERT_FALSE(cells.empty());
+    const int columns = 8;
+    const int cellHeight = kCell + 16;
+    int rows = static_cast<int>((cells.size() + columns - 1) / columns);
+    platform::Canvas sheet(columns * (kCell + 8) + 8, rows * (cellHeight + 8) + 8);
+    sheet.MoveTo(0, 0);
+    sheet.RoundedRect(0, 0, sheet.Width(), sheet.Height(), 0);
+    sheet.SetColor({0.85, 0.85, 0.8, 1});
+    sheet.Fill();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        int x = 8 + static_cast<int>(i % columns) * (kCell + 8);
+        int y = 8 + static_cast<int>(i / columns) * (cellHeight + 8);
+        // A checkerboard shows what is transparent.
+        for (int cy = 0; cy < kCell; cy += 8) {
+            for (int cx = 0; cx < kCell; cx += 8) {
+                sheet.RoundedRect(x + cx, y + cy, 8, 8, 0);
+                double shade = ((cx + cy) / 8) % 2 ? 0.7 : 0.95;
+                sheet.SetColor({shade, shade, shade, 1});
+                sheet.Fill();
+            }
+        }
+        const Cell& c = cells[i];
+        sheet.DrawPixels(x + (kCell - c.width) / 2, y + (kCell - c.height) / 2, c.width, c.height, c.pixels.data());
+        sheet.SetColor({0.1, 0.1, 0.15, 1});
+        sheet.Text(x + kCell / 2.0, y + kCell + 12, c.name, 9, false, true);
+    }
+    std::filesystem::path folder = std::filesystem::path(archives->GetSourcePath().CStr()) / "test-output";
+    std::filesystem::create_directories(folder);
+    std::filesystem::path file = folder / "ContentSheet.png";
+    ASSERT_TRUE(sheet.WritePng(file.string()));
+    EXPECT_GT(std::filesystem::file_size(file), 1000u);
+    RecordProperty("ContentSheet", file.string());
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The content build: texts become what the game reads, a bad manifest is refused with
+# its line, and the whole pack built twice from the sources gives the same bytes.
+set -euo pipefail
+zmcontent=$1
+zmarchive=$2
+sources=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Texts: UTF-8 with LF becomes Windows-1252 with CR LF and a final CR LF; string-list
+# sources are compiled under their name without ".txt".
+mkdir -p "$work/src/Main/TEXT" "$work/src/Lang/STR#"
+printf 'Gr\xc3\xbc\xc3\x9fe\nzwei' > "$work/src/Main/TEXT/hello.txt"
+printf '"one",\n"tw\xc3\xb6"\n' > "$work/src/Lang/STR#/list.str.txt"
+"$zmcontent" texts "$work/src" "$work/texts"
+printf 'Gr\xfc\xdfe\r\nzwei\r\n' | cmp - "$work/texts/Main/TEXT/hello.txt"
+# count 2, offsets 12 and 16, "one\0", "tw\xf6\0"
+printf '\x02\x00\x00\x00\x0c\x00\x00\x00\x10\x00\x00\x00one\x00tw\xf6\x00' | cmp - "$work/texts/Lang/STR#/list.str"
+[ -d "$work/texts/MainCD" ] && [ -d "$work/texts/LangCD" ]
+
+# A manifest with a fault names the file and line.
+printf 'palette A.act ramps=#102030\nbutton B.amc palette=None.act size=10x10 color=#ffffff\n' > "$work/bad.txt"
+if "$zmcontent" art "$work/bad.txt" "$work/bad" 2> "$work/err.txt"; then exit 1; fi
+grep -q 'bad.txt:2' "$work/err.txt"
+printf 'palette A.act ramps=#102030\ncursor C.bmc palette=A.act shape=kite\n' > "$work/bad.txt"
+if "$zmcontent" art "$work/bad.txt" "$work/bad" 2> "$work/err.txt"; then exit 1; fi
+grep -q 'bad.txt:2.*kite' "$work/err.txt"
+
+# The whole pack twice.
+build() {
+    local out=$1 stage
+    "$zmcontent" texts "$sources" "$out/texts"
+    "$zmcontent" fonts "$sources/fonts.txt" "$out/fonts"
+    for manifest in "$sources"/art/*.txt; do
+        "$zmcontent" art "$manifest" "$out/art-$(basename "$manifest" .txt)"
+    done
+    for archive in MainCD Main LangCD Lang; do
+        folders=()
+        for stage in "$out"/*/; do folders+=("$stage$archive"); done
+        "$zmarchive" create "$out/$archive.dat" "${folders[@]}"
+    done
+}
+build "$work/first"
+build "$work/second"
+for archive in MainCD Main LangCD Lang; do
+    cmp "$work/first/$archive.dat" "$work/second/$archive.dat"
+done
+echo ok

@@ -1,0 +1,113 @@
+#include "tools/content/ArtPalette.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace content {
+
+namespace {
+
+ColorEntry Entry(Rgb c) { return {c.red, c.green, c.blue, 0}; }
+
+ColorEntry Grey(int level)
+{
+    auto v = static_cast<uint8_t>(std::clamp(level, 0, 255));
+    return {v, v, v, 0};
+}
+
+// Shade s of 0..23: darkened toward black below 12, lightened toward white above.
+ColorEntry Shade(Rgb c, int s)
+{
+    auto mix = [](int from, int to, double t) { return static_cast<uint8_t>(from + (to - from) * t + 0.5); };
+    if (s <= 12) {
+        double t = 0.2 + 0.8 * s / 12.0;
+        return {mix(0, c.red, t), mix(0, c.green, t), mix(0, c.blue, t), 0};
+    }
+    double t = (s - 12) / 13.0 * 0.85;
+    return {mix(c.red, 255, t), mix(c.green, 255, t), mix(c.blue, 255, t), 0};
+}
+
+} // namespace
+
+PaletteEntries BuildPalette(const ManifestLine& line)
+{
+    PaletteEntries entries{};
+    std::vector<Rgb> ramps = line.Colors("ramps");
+    if (ramps.empty() || ramps.size() > 10)
+        throw ManifestError{line.where + ": a colour table has 1 to 10 ramps"};
+    entries[0] = Grey(0);
+    entries[1] = Entry(line.Color("outline", Rgb{24, 20, 32}));
+    entries[2] = Grey(255);
+    entries[3] = Grey(128);
+    entries[4] = Entry(ramps[0]);
+    entries[5] = Grey(64);
+    entries[6] = Grey(192);
+    entries[7] = Grey(224);
+    int index = kRampFirst;
+    for (const Rgb& ramp : ramps) {
+        for (int s = 0; s < kRampLength; ++s)
+            entries[index++] = Shade(ramp, s);
+    }
+    for (int grey = 0; index < 256; ++index, ++grey)
+        entries[index] = Grey(16 + grey * 240 / std::max(1, 255 - kRampFirst - kRampLength * static_cast<int>(ramps.size())));
+    if (line.Has("set")) {
+        std::string text = line.Text("set");
+        size_t start = 0;
+        while (start <= text.size()) {
+            size_t comma = text.find(',', start);
+            std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            size_t colon = item.find(':');
+            Rgb color;
+            char* end = nullptr;
+            long at = colon == std::string::npos ? -1 : std::strtol(item.c_str(), &end, 10);
+            if (colon == std::string::npos || end != item.c_str() + colon || at < 1 || at > 255 ||
+                !ParseColor(item.substr(colon + 1), color))
+                throw ManifestError{line.where + ": set wants index:#rrggbb,..."};
+            entries[static_cast<size_t>(at)] = Entry(color);
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
+    }
+    return entries;
+}
+
+uint8_t Quantizer::Index(const platform::CanvasPixel& pixel)
+{
+    if (pixel.alpha < 128)
+        return 0;
+    uint32_t key = static_cast<uint32_t>(pixel.red) << 16 | static_cast<uint32_t>(pixel.green) << 8 | pixel.blue;
+    auto found = m_cache.find(key);
+    if (found != m_cache.end())
+        return found->second;
+    int best = 1;
+    long bestDistance = -1;
+    for (int i = 1; i < 256; ++i) {
+        long dr = static_cast<long>(pixel.red) - m_entries[i].red;
+        long dg = static_cast<long>(pixel.green) - m_entries[i].green;
+        long db = static_cast<long>(pixel.blue) - m_entries[i].blue;
+        // Green weighs most and blue least, roughly as the eye sees them.
+        long distance = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    m_cache.emplace(key, static_cast<uint8_t>(best));
+    return static_cast<uint8_t>(best);
+}
+
+IndexedPicture Quantizer::Picture(const platform::Canvas& canvas)
+{
+    IndexedPicture picture;
+    picture.width = static_cast<uint32_t>(canvas.Width());
+    picture.height = static_cast<uint32_t>(canvas.Height());
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    for (int y = 0; y < canvas.Height(); ++y) {
+        for (int x = 0; x < canvas.Width(); ++x)
+            picture.pixels[static_cast<size_t>(y) * picture.width + x] = Index(canvas.Pixel(x, y));
+    }
+    return picture;
+}
+
+} // namespace content
