@@ -1,6 +1,8 @@
 #include "platform/ProgramStart.h"
 
+#include <cerrno>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -27,6 +29,24 @@ int StartProgram(const std::string& programUtf8, const std::vector<std::string>&
     if (error == 0 && processId)
         *processId = pid;
     return error;
+}
+
+int RunProgramAndWait(const std::string& programUtf8, const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(programUtf8.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, programUtf8.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace platform

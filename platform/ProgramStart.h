@@ -13,4 +13,9 @@ namespace platform {
 int StartProgram(const std::string& programUtf8, const std::vector<std::string>& arguments,
                  const std::string& workingFolderUtf8, int* processId = nullptr);
 
+// Runs the program (found on PATH when the name has no '/') with the arguments, its
+// output going where this process's goes, and waits for it: its exit status, or -1
+// when it could not be started or did not exit normally.
+int RunProgramAndWait(const std::string& programUtf8, const std::vector<std::string>& arguments);
+
 } // namespace platform

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # The content build: texts become what the game reads, a bad manifest is refused with
-# its line, and the whole pack built twice from the sources gives the same bytes.
+# its line, the whole pack built twice from the sources gives the same bytes, and a
+# voice line decoded by the sound tool lasts as long as its words (the WAV is kept in
+# the test output for a person to listen to).
 set -euo pipefail
 zmcontent=$1
 zmarchive=$2
 sources=$3
+zmfontgen=$4
+zmsound=$5
+listening=$6    # where the voice decoded for a listening check goes
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -31,7 +36,11 @@ grep -q 'bad.txt:2.*kite' "$work/err.txt"
 build() {
     local out=$1 stage
     "$zmcontent" texts "$sources" "$out/texts"
-    "$zmcontent" fonts "$sources/fonts.txt" "$out/fonts"
+    "$zmcontent" fonts "$sources/fonts.txt" "$out/fonts" "$zmfontgen"
+    "$zmcontent" voices "$sources/voices/Voice.txt" "$out/voices"
+    for recipe in "$sources"/sounds/*.txt; do
+        "$zmcontent" sounds "$recipe" "$out/sounds-$(basename "$recipe" .txt)"
+    done
     for manifest in "$sources"/art/*.txt; do
         "$zmcontent" art "$manifest" "$out/art-$(basename "$manifest" .txt)"
     done
@@ -46,4 +55,10 @@ build "$work/second"
 for archive in MainCD Main LangCD Lang; do
     cmp "$work/first/$archive.dat" "$work/second/$archive.dat"
 done
+# The listening check: the helper's first line, about 5 seconds of speech.
+mkdir -p "$listening"
+"$zmsound" decode "$work/first/LangCD.dat" VOIC HRHELP001.afc "$listening/HRHELP001.wav"
+bytes=$(stat -c %s "$listening/HRHELP001.wav")
+seconds=$(( (bytes - 44) / 44100 ))
+[ "$seconds" -ge 3 ] && [ "$seconds" -le 9 ] || { echo "a ${seconds} s voice line"; exit 1; }
 echo ok

@@ -1,5 +1,7 @@
 #include "tools/content/FontList.h"
 
+#include "platform/ProgramStart.h"
+
 #include "tools/common/ToolSupport.h"
 #include "tools/content/PackOutput.h"
 #include "tools/content/TextSources.h"
@@ -41,7 +43,8 @@ bool ReadFontList(const std::filesystem::path& path, std::vector<FontLine>& font
     return true;
 }
 
-bool BuildFontNames(const std::filesystem::path& fontList, PackOutput& output, std::string& problem)
+bool BuildFonts(const std::filesystem::path& fontList, PackOutput& output, const std::string& fontGenerator,
+                const std::filesystem::path& work, std::string& problem)
 {
     std::vector<FontLine> fonts;
     if (!ReadFontList(fontList, fonts, problem))
@@ -60,7 +63,28 @@ bool BuildFontNames(const std::filesystem::path& fontList, PackOutput& output, s
     std::string source;
     for (size_t i = 0; i < names.size(); ++i)
         source += "\"" + names[i] + "\"" + (i + 1 < names.size() ? ",\n" : "\n");
-    return output.Write("Main", "STR#", "FontNames.str", CompiledStringList(source), problem);
+    if (!output.Write("Main", "STR#", "FontNames.str", CompiledStringList(source), problem))
+        return false;
+    std::filesystem::create_directories(work);
+    std::filesystem::path rendered = work / "font.fnt";
+    for (const FontLine& font : fonts) {
+        std::string face = "/usr/share/fonts/truetype/dejavu/" + font.face;
+        if (platform::RunProgramAndWait(fontGenerator, {"build", face, std::to_string(font.size), rendered.string()}) !=
+            0) {
+            problem = "the font generator could not render " + font.name + " from " + face;
+            return false;
+        }
+        std::string bytes;
+        if (!tools::ReadWholeFile(rendered, bytes)) {
+            problem = "cannot read the rendered " + font.name;
+            return false;
+        }
+        if (!output.Write("Main", "FONT", font.name, bytes, problem))
+            return false;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(work, ignored);
+    return true;
 }
 
 } // namespace content

@@ -16,6 +16,7 @@
 #include "engine/media/graphics/ImageHeader.h"
 #include "engine/media/graphics/ImageWriter.h"
 #include "engine/media/graphics/RleRows.h"
+#include "engine/media/fonts/Font.h"
 #include "platform/Canvas.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,46 @@ constexpr TypeCode kBmpc = MakeTypeCode("BMPC");
 constexpr TypeCode kAnmc = MakeTypeCode("ANMC");
 constexpr TypeCode kStrList = MakeTypeCode("STR#");
 constexpr TypeCode kSndList = MakeTypeCode("SND#");
+constexpr TypeCode kSound = MakeTypeCode("SOUN");
+constexpr TypeCode kVoice = MakeTypeCode("VOIC");
+constexpr TypeCode kVoiceList = MakeTypeCode("VLST");
+constexpr TypeCode kFont = MakeTypeCode("FONT");
+
+// The chunks of a compressed sound file (FORM AIFC, big-endian): sample frames and the
+// lip-sync bytes; false when it is not one.
+bool ReadCompressedSound(const std::vector<uint8_t>& file, uint32_t& frames, std::vector<uint8_t>& lips)
+{
+    if (file.size() < 12 || ReadTypeCode(file.data()) != MakeTypeCode("FORM") ||
+        ReadTypeCode(file.data() + 8) != MakeTypeCode("AIFC"))
+        return false;
+    bool haveComm = false;
+    for (size_t at = 12; at + 8 <= file.size();) {
+        TypeCode id = ReadTypeCode(file.data() + at);
+        uint32_t size = ReadBE32(file.data() + at + 4);
+        if (at + 8 + size > file.size())
+            return false;
+        if (id == MakeTypeCode("COMM") && size >= 6) {
+            frames = ReadBE32(file.data() + at + 10);
+            haveComm = true;
+        } else if (id == MakeTypeCode("LIPS")) {
+            lips.assign(file.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                        file.begin() + static_cast<std::ptrdiff_t>(at + 8 + size));
+        }
+        at += 8 + size + (size & 1);
+    }
+    return haveComm;
+}
+
+// The entries of a string list block.
+std::vector<std::string> Entries(const std::vector<uint8_t>& block)
+{
+    std::vector<std::string> out;
+    if (block.size() < 4)
+        return out;
+    for (uint32_t i = 0; i < ReadLE32(block.data()); ++i)
+        out.emplace_back(reinterpret_cast<const char*>(block.data() + ReadLE32(block.data() + 4 + 4 * i)));
+    return out;
+}
 
 struct Entry {
     int archive;
@@ -186,6 +227,15 @@ TEST_F(ContentPackTest, EveryEntryLoadsThroughItsConverter)
         } else if (e.type == kStrList) {
             std::vector<uint8_t> block = Load(e.type, e.name);
             EXPECT_EQ(CheckStringListBlock(block.data(), block.size()), 0);
+        } else if (e.type == kSound || e.type == kVoice) {
+            uint32_t frames = 0;
+            std::vector<uint8_t> lips;
+            EXPECT_TRUE(ReadCompressedSound(Load(e.type, e.name), frames, lips));
+            EXPECT_GT(frames, 0u);
+        } else if (e.type == kFont) {
+            std::vector<uint8_t> bytes = Load(e.type, e.name);
+            Font font(1, e.name.c_str());
+            EXPECT_EQ(font.Load(bytes.data(), bytes.size(), bytes.data(), bytes.size()), 0);
         } else {
             EXPECT_FALSE(Load(e.type, e.name).empty());
         }
@@ -204,7 +254,7 @@ TEST_F(ContentPackTest, TheShellFindsWhatItLoadsAtStartUp)
         {"PALX", "HD_Robot.act"}, {"PALX", "Tutorial_glows.act"}, {"PALX", "UI_Dialog.act"},
         {"PALX", "BP_Paint_Colors.act"}, {"PALX", "UI_GenericButton.act"}, {"PALX", "UI_GenericCancelBtn.act"},
         {"STR#", "Pimsy.str"}, {"STR#", "FontNames.str"}, {"STR#", "Music.str"},
-        {"SND#", "DefaultAppSounds.txt"},
+        {"SND#", "DefaultAppSounds.txt"}, {"VLST", "Voice.txt"},
         {"BMPC", "UI_Hand_Cursor.bmc"}, {"BMPC", "UI_Grab_Cursor.bmc"}, {"BMPC", "UI_Point_Cursor.bmc"},
         {"BMPC", "UI_Paint_Cursor.bmc"},
         {"BMPC", "UI_TL_Textbox.bmc"}, {"BMPC", "UI_ST_Textbox.bmc"}, {"BMPC", "UI_TR_Textbox.bmc"},
@@ -233,6 +283,64 @@ TEST_F(ContentPackTest, TheApplicationStringListNamesThePlayersFolderAndFile)
     EXPECT_EQ(entry(2), "^0.dat");
     for (uint32_t i : {4u, 5u, 6u, 7u, 8u, 9u, 38u, 39u, 40u, 41u, 124u, 136u, 137u})
         EXPECT_FALSE(entry(i).empty()) << "entry " << i;
+}
+
+TEST_F(ContentPackTest, EverySoundFontAndVoiceThatAListNamesIsThere)
+{
+    // "DefaultAppSounds.txt": a name and an id a line.
+    std::vector<uint8_t> list = Load(kSndList, "DefaultAppSounds.txt");
+    std::string text(list.begin(), list.end());
+    std::set<int> ids;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
+        std::string line = text.substr(at, end - at);
+        size_t blank = line.find(' ');
+        ASSERT_NE(blank, std::string::npos) << line;
+        EXPECT_TRUE(loader.Exists(kSound, (line.substr(0, blank) + ".afc").c_str())) << line;
+        ids.insert(std::stoi(line.substr(blank + 1)));
+        at = end + 2;
+    }
+    for (int id : {1501, 1502, 1505, 1506, 1507, 1508, 1509, 1510, 1511})
+        EXPECT_TRUE(ids.count(id)) << "sound " << id;
+    EXPECT_TRUE(loader.Exists(kSound, "ui_incrementCredits_01.afc"));
+
+    for (const std::string& music : Entries(Load(kStrList, "Music.str"))) {
+        if (!music.empty())
+            EXPECT_TRUE(loader.Exists(kSound, music.c_str())) << music;
+    }
+    std::vector<std::string> fonts = Entries(Load(kStrList, "FontNames.str"));
+    for (size_t id : {1u, 45u, 46u, 47u, 60u}) {
+        ASSERT_LT(id, fonts.size());
+        EXPECT_TRUE(loader.Exists(kFont, fonts[id].c_str())) << "font " << id;
+    }
+
+    // "Voice.txt": a voice name and its caption, each line spoken.
+    std::vector<uint8_t> voices = Load(kVoiceList, "Voice.txt");
+    std::string words(voices.begin(), voices.end());
+    size_t spoken = 0;
+    for (size_t at = 0; (at = words.find_first_not_of(" \r\n", at)) != std::string::npos;) {
+        size_t end = words.find(' ', at);
+        std::string name = words.substr(at, end - at);
+        size_t open = words.find('"', end);
+        size_t close = words.find('"', open + 1);
+        ASSERT_NE(close, std::string::npos) << name;
+        std::string caption = words.substr(open + 1, close - open - 1);
+        at = close + 1;
+        uint32_t frames = 0;
+        std::vector<uint8_t> lips;
+        ASSERT_TRUE(ReadCompressedSound(Load(kVoice, name + ".afc"), frames, lips)) << name;
+        // About a sixteenth of a second a letter, and a lip-sync byte every twelfth.
+        double seconds = frames / 22050.0;
+        EXPECT_GT(seconds, caption.size() * 0.03) << name;
+        EXPECT_LT(seconds, caption.size() * 0.15 + 1) << name;
+        EXPECT_NEAR(static_cast<double>(lips.size()), seconds * 12, 2) << name;
+        std::set<uint8_t> distinct(lips.begin(), lips.end());
+        EXPECT_GT(distinct.size(), 4u) << name << "'s mouth hardly moves";
+        EXPECT_TRUE(distinct.count(0)) << name << "'s mouth never closes";
+        ++spoken;
+    }
+    EXPECT_GE(spoken, 1u);
 }
 
 TEST_F(ContentPackTest, TransitionMasksAreFullScreenMixValuesThatEndOnTheNewScreen)

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace content {
+
+class PackOutput;
+
+// The samples (22050 Hz, mono) of one segment of a sound recipe:
+// `<wave> <pitch> <seconds> [<envelope>]` with wave sine, square, triangle, saw or noise;
+// pitch a frequency in Hz, a note (C4, F#5, Bb3), a chord of notes joined by '+', a glide
+// "from>to" or '-' for noise; envelope pluck, soft (the default) or flat.
+bool SynthesizeSegment(const std::string& segment, std::vector<double>& out, std::string& problem);
+// A note name's frequency; false for anything else.
+bool NoteFrequency(const std::string& note, double& hz);
+
+// The sounds of one recipe file (manifest syntax): `sound <name>.afc parts="seg; seg"
+// [volume=0..100]` plays its segments one after another; `music <name>.afc tempo=N
+// melody="C5 E5 - G5" [bass="C3 G2"] [drums=yes]` plays a beat per word ('-' rests) and
+// loops between markers at its start and end. Each is a 'SOUN' entry.
+bool BuildSounds(const std::filesystem::path& recipes, PackOutput& output, std::string& problem);
+
+} // namespace content
