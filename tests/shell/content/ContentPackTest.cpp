@@ -306,8 +306,9 @@ TEST_F(ContentPackTest, EverySoundFontAndVoiceThatAListNamesIsThere)
     EXPECT_TRUE(loader.Exists(kSound, "ui_incrementCredits_01.afc"));
 
     for (const std::string& music : Entries(Load(kStrList, "Music.str"))) {
-        if (!music.empty())
+        if (!music.empty()) {
             EXPECT_TRUE(loader.Exists(kSound, music.c_str())) << music;
+        }
     }
     std::vector<std::string> fonts = Entries(Load(kStrList, "FontNames.str"));
     for (size_t id : {1u, 45u, 46u, 47u, 60u}) {
