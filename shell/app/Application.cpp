@@ -21,6 +21,7 @@
 #include "engine/media/print/ScreenDump.h"
 #include "engine/media/sound/SFxSndChannel.h"
 #include "engine/media/sound/SoundChannelPool.h"
+#include "engine/media/sound/SoundFkt.h"
 
 #include "platform/UserFolders.h"
 
@@ -443,4 +444,21 @@ ErrorCode Application::WriteScreenDump()
         return kErrGeneric;
     const std::string base = platform::WritableDataFolder() + kScreenDumpName;
     return SaveImageAsBmp(base.c_str(), *screen);
+}
+
+bool Application::HandleEvent(const EventMessage& message)
+{
+    if (message.type == kMsgSoundMarker && message.param1 == kFadeDoneMarker) {
+        auto* sound = reinterpret_cast<SoundFkt*>(message.param2);
+        if (!m_soundPool || !sound || !m_soundPool->HoldsSound(sound)) {
+            Trace("Fade End on invalid sound effect!!");
+        } else if (sound->Volume() == 0) {
+            Trace("Fade Out - %d %s - removing sound", sound->Id(), sound->GetName() ? sound->GetName() : "");
+            m_soundPool->Release(sound);
+        } else {
+            Trace("Fade End - %d %s", sound->Id(), sound->GetName() ? sound->GetName() : "");
+        }
+        return true;
+    }
+    return false;
 }

@@ -42,6 +42,8 @@ public:
     static Application* Get();
 
     bool QueryClose() override { return true; }
+    // A sound's fade that ended at silence gives its channel back.
+    bool HandleEvent(const EventMessage& message) override;
     // The engine start-up; the first failure's code is answered and nothing after it
     // is made.
     virtual ErrorCode Startup(const StartupRequest& request);

@@ -15,7 +15,11 @@
 #include "platform/MessageBox.h"
 #include "platform/SystemUi.h"
 #include "shell/app/ArchiveSet.h"
+#include "shell/app/Preferences.h"
 #include "shell/app/ProgramStrings.h"
+#include "shell/sound/GameSoundList.h"
+#include "shell/sound/SoundPlayer.h"
+#include "shell/sound/VoiceList.h"
 
 #include <array>
 #include <cstdint>
@@ -92,10 +96,26 @@ ErrorCode GameApp::Init()
     back->AddDirtyRect(Rect(0, 0, 640, 480), ScreenSurface::kEveryPage);
     display->UpdateScreen();
 
+    m_soundPlayer = std::make_unique<SoundPlayer>();
+    m_soundPlayer->SetMusicTarget(this);
+    if (m_soundPlayer->Init(GetSoundPool(), request.sound) != kNoError) {
+        ShowSystemCursor();
+        ShowFatalError(ProgramString(kStringNoSound));
+        return -1;
+    }
+
     // Whole seconds; the main function seeds again afterwards.
     RandomSeed(static_cast<uint32_t>(static_cast<uint64_t>(GetTimeSeconds())));
     GetScheduler()->SetCapacity(64);
     SetStringList("Pimsy.str");
+    m_appSounds = std::make_unique<GameSoundList>(m_soundPlayer.get(), "DefaultAppSounds.txt", 4);
+
+    String optionsPath(m_archives->GetDataFolder());
+    optionsPath.Append("Options.sdb");
+    m_preferences = std::make_unique<Preferences>(optionsPath, GetStringList());
+    m_preferences->Apply(display, GetSoundPool());
+
+    m_voiceList = std::make_unique<VoiceList>("Voice.txt");
     SetFrameRate(15.0f);
     SetRunning(true);
     return kNoError;
@@ -104,8 +124,16 @@ ErrorCode GameApp::Init()
 GameApp::GameApp() = default;
 
 // Members go before the base class, so the archives leave the loader before the engine
-// services are destroyed.
-GameApp::~GameApp() = default;
+// services are destroyed. Only the application's own preferences are saved here.
+GameApp::~GameApp()
+{
+    m_appSounds.reset();
+    m_soundPlayer.reset();
+    m_voiceList.reset();
+    if (m_preferences)
+        m_preferences->Save();
+    m_preferences.reset();
+}
 
 void GameApp::Run()
 {

@@ -5,6 +5,10 @@
 #include <memory>
 
 class ArchiveSet;
+class GameSoundList;
+class Preferences;
+class SoundPlayer;
+class VoiceList;
 
 // The game's application object.
 class GameApp : public Application {
@@ -20,9 +24,17 @@ public:
     void Resume() override;
 
     ArchiveSet* GetArchiveSet() const { return m_archives.get(); }
+    Preferences* GetPreferences() const { return m_preferences.get(); }
+    SoundPlayer* GetSoundPlayer() const { return m_soundPlayer.get(); }
+    VoiceList* GetVoiceList() const { return m_voiceList.get(); }
+    GameSoundList* GetAppSounds() const { return m_appSounds.get(); }
 
 private:
+    std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<ArchiveSet> m_archives;
+    std::unique_ptr<SoundPlayer> m_soundPlayer;
+    std::unique_ptr<VoiceList> m_voiceList;
+    std::unique_ptr<GameSoundList> m_appSounds;
 };
 
 // The program without its entry: a second copy returns 0 at once; otherwise the game

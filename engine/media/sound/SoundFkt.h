@@ -14,6 +14,7 @@ inline constexpr ErrorCode kErrSoundNotAdded = -10100;
 inline constexpr ErrorCode kErrNoSoundChannel = -10105;
 inline constexpr ErrorCode kErrPlayListEmpty = -10110;
 inline constexpr ErrorCode kErrDuplicateSoundId = -10111;
+inline constexpr ErrorCode kErrSoundNotInList = -10112;
 inline constexpr ErrorCode kErrNoCurrentSound = -10113;
 inline constexpr ErrorCode kErrSoundSystem = -10114;
 

@@ -105,6 +105,12 @@ SoundFkt* SoundPlayList::SoundOf(int16_t id) const
     return e ? e->sound.get() : nullptr;
 }
 
+const String* SoundPlayList::NameOf(int16_t id) const
+{
+    Entry* e = Find(id);
+    return e ? &e->name : nullptr;
+}
+
 int16_t SoundPlayList::PriorityOf(int16_t id) const
 {
     Entry* e = Find(id);

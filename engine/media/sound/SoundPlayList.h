@@ -63,6 +63,8 @@ public:
     // The entry's sound, null while not loaded.
     SoundFkt* SoundOf(int16_t id) const;
     int16_t PriorityOf(int16_t id) const;
+    // The entry's resource name (with ".afc"), null for an id not in the list.
+    const String* NameOf(int16_t id) const;
     bool UnloadsOnStop(int16_t id) const;
     uint32_t BufferBytesOf(int16_t id) const;
     const std::vector<int16_t>& Cache() const { return m_cache; }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/core/ErrorCode.h"
+#include "engine/core/String.h"
+
+#include <array>
+#include <cstdint>
+
+class Display;
+class SoundChannelPool;
+class StringList;
+
+// The game's settings and the two-player state, kept in a record file ("Options.sdb"
+// in the data folder) with one record per setting. Only Save writes the file: the
+// options scene's working copy is dropped on Cancel without touching it.
+class Preferences {
+public:
+    static constexpr size_t kNameBytes = 64;
+    static constexpr size_t kLevelCount = 21;
+
+    // Loads the file of that path; without it every field takes its default and the
+    // two names come from entries 4 and 5 of the string list (when one is given).
+    Preferences(const String& path, StringList* strings);
+    Preferences(const Preferences& other) = default;
+    Preferences& operator=(const Preferences& other) = default;
+    ~Preferences() = default;
+
+    // Brightness to the display's gamma and the sound volume to every channel.
+    void Apply(Display* display, SoundChannelPool* pool) const;
+    // Writes the fourteen records, replacing the file.
+    ErrorCode Save() const;
+
+    // The movie quality for a processor: 1 best, 3 better, 2 good.
+    static uint8_t MovieQualityFor(uint32_t vendorFlags, int32_t family, uint32_t mhz);
+    // The same for the processor this runs on.
+    static uint8_t DetectMovieQuality();
+
+    const String& Path() const { return m_path; }
+
+    std::array<char, kNameBytes> playerName{};
+    int32_t brightness = 100;
+    int32_t voiceVolume = 75;
+    int32_t soundVolume = 75;
+    uint8_t movieQuality = 2;
+    bool captions = false;
+    bool printOption = true;
+    std::array<char, kNameBytes> spareText{};
+    int32_t counterOne = 0;
+    uint8_t tintOne = 0;
+    std::array<char, kNameBytes> playerTwoName{};
+    int32_t counterTwo = 0;
+    uint8_t tintTwo = 3;
+    std::array<uint8_t, kLevelCount> levels{};
+
+private:
+    void Load(StringList* strings);
+
+    String m_path;
+};

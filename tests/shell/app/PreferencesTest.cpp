@@ -1,0 +1,181 @@
+#include "shell/app/Preferences.h"
+
+#include "engine/core/Database.h"
+#include "engine/core/Processor.h"
+#include "engine/core/TypeCode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zm-prefs-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        path = (folder / "Options.sdb").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::vector<uint8_t> FileBytes() const
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::filesystem::path folder;
+    std::string path;
+};
+
+void PutRecord(std::vector<uint8_t>& out, uint32_t id, const std::vector<uint8_t>& data)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(id >> shift));
+    const auto n = static_cast<uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(n >> shift));
+    out.insert(out.end(), data.begin(), data.end());
+}
+
+std::vector<uint8_t> Le32(int32_t v)
+{
+    auto u = static_cast<uint32_t>(v);
+    return {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
+            static_cast<uint8_t>(u >> 24)};
+}
+
+std::vector<uint8_t> Text64(const char* text)
+{
+    std::vector<uint8_t> bytes(64, 0);
+    std::memcpy(bytes.data(), text, std::strlen(text));
+    return bytes;
+}
+
+TEST_F(PreferencesTest, DefaultsWithoutAFile)
+{
+    Preferences prefs(String(path.c_str()), nullptr);
+    EXPECT_FALSE(prefs.captions);
+    EXPECT_TRUE(prefs.printOption);
+    EXPECT_EQ(prefs.soundVolume, 75);
+    EXPECT_EQ(prefs.voiceVolume, 75);
+    EXPECT_EQ(prefs.brightness, 100);
+    EXPECT_EQ(prefs.counterOne, 0);
+    EXPECT_EQ(prefs.counterTwo, 0);
+    EXPECT_EQ(prefs.tintOne, 0);
+    EXPECT_EQ(prefs.tintTwo, 3);
+    for (uint8_t level : prefs.levels)
+        EXPECT_EQ(level, 1);
+    EXPECT_STREQ(prefs.playerName.data(), "");
+    EXPECT_GE(prefs.movieQuality, 1);
+    EXPECT_LE(prefs.movieQuality, 3);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(PreferencesTest, SavedFileHasTheFourteenRecordsInOrder)
+{
+    Preferences prefs(String(path.c_str()), nullptr);
+    std::strcpy(prefs.playerName.data(), "Anna");
+    std::strcpy(prefs.playerTwoName.data(), "Ben");
+    prefs.movieQuality = 3;
+    prefs.captions = true;
+    prefs.counterOne = 120;
+    prefs.tintTwo = 5;
+    prefs.levels[2] = 0;
+    ASSERT_EQ(prefs.Save(), 0);
+
+    std::vector<uint8_t> want;
+    PutRecord(want, 101, Text64("Anna"));
+    PutRecord(want, 100, Le32(75));
+    PutRecord(want, 103, Le32(75));
+    PutRecord(want, 102, Le32(100));
+    PutRecord(want, 104, {3});
+    PutRecord(want, 105, Le32(1));
+    PutRecord(want, 106, Le32(1));
+    PutRecord(want, 107, Text64(""));
+    PutRecord(want, 108, Le32(120));
+    PutRecord(want, 109, {0});
+    PutRecord(want, 110, Text64("Ben"));
+    PutRecord(want, 111, Le32(0));
+    PutRecord(want, 112, {5});
+    std::vector<uint8_t> levels(21, 1);
+    levels[2] = 0;
+    PutRecord(want, 113, levels);
+    EXPECT_EQ(FileBytes(), want);
+
+    Preferences back(String(path.c_str()), nullptr);
+    EXPECT_STREQ(back.playerName.data(), "Anna");
+    EXPECT_STREQ(back.playerTwoName.data(), "Ben");
+    EXPECT_EQ(back.movieQuality, 3);
+    EXPECT_TRUE(back.captions);
+    EXPECT_TRUE(back.printOption);
+    EXPECT_EQ(back.counterOne, 120);
+    EXPECT_EQ(back.tintTwo, 5);
+    EXPECT_EQ(back.levels, prefs.levels);
+}
+
+TEST_F(PreferencesTest, FlagsAreOnOnlyForOneAndMissingRecordsKeepDefaults)
+{
+    {
+        SimpleDatabase db(path.c_str(), MakeTypeCode("pref"), MakeTypeCode("QXNB"));
+        std::vector<uint8_t> two = Le32(2);
+        std::vector<uint8_t> zero = Le32(0);
+        db.SetRecord(105, two.data(), 4);
+        db.SetRecord(106, zero.data(), 4);
+        db.SetRecord(100, two.data(), 2);  // too short: ignored
+        ASSERT_EQ(db.Save(false), 0);
+    }
+    Preferences prefs(String(path.c_str()), nullptr);
+    EXPECT_FALSE(prefs.captions);
+    EXPECT_FALSE(prefs.printOption);
+    EXPECT_EQ(prefs.soundVolume, 75);
+    EXPECT_EQ(prefs.voiceVolume, 75);
+    EXPECT_EQ(prefs.brightness, 100);
+    EXPECT_EQ(prefs.tintTwo, 3);
+    EXPECT_EQ(prefs.levels[20], 1);
+}
+
+TEST_F(PreferencesTest, ADroppedCopyLeavesTheFileAlone)
+{
+    Preferences prefs(String(path.c_str()), nullptr);
+    ASSERT_EQ(prefs.Save(), 0);
+    std::vector<uint8_t> before = FileBytes();
+    {
+        Preferences working(prefs);
+        working.soundVolume = 10;
+        working.captions = true;
+    }
+    EXPECT_EQ(FileBytes(), before);
+}
+
+TEST(PreferencesQuality, ByProcessor)
+{
+    struct Case {
+        uint32_t vendor;
+        int32_t family;
+        uint32_t mhz;
+        uint8_t quality;
+    };
+    const Case cases[] = {
+        {kVendorIntel | kVendorFamily6, 6, 400, 1}, {kVendorIntel | kVendorFamily6, 6, 233, 3},
+        {kVendorIntel | kVendorFamily5, 5, 166, 2}, {kVendorIntel | kVendorFamily6, 6, 209, 2},
+        {kVendorIntel | kVendorFamily6, 6, 310, 1}, {kVendorIntel | kVendorFamily5, 5, 400, 2},
+        {kVendorAmd, 6, 309, 2},  {kVendorAmd, 6, 310, 1},  {kVendorCyrix, 6, 299, 2},
+        {kVendorCyrix, 6, 300, 3}, {kVendorCyrix, 6, 500, 1}, {kVendorOther, 6, 900, 2},
+        {kVendorNoCpuid, 4, 900, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Preferences::MovieQualityFor(c.vendor, c.family, c.mhz), c.quality)
+            << c.vendor << " " << c.family << " " << c.mhz;
+}
+
+} // namespace
