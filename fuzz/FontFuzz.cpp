@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Font font(0, "");
+    Font font(0, "");
     if (font.Load(data, std::min(size, kFontHeaderSize), data, size) != kNoError)
         return 0;
     const char text[] = "Ab \x85 Wy\nz\xFF";
