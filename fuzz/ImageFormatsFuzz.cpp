@@ -1,5 +1,6 @@
 // Converts the input as a palette, a picture and an animation of each type, draws and
 // hit-tests what converts, and runs both pixel decoders over it.
+#include "fuzz/ScratchPath.h"
 #include "engine/core/ByteOrder.h"
 #include "engine/core/File.h"
 #include "engine/core/Loader.h"
@@ -21,7 +22,7 @@ namespace {
 
 const std::string& EntryPath()
 {
-    static const std::string path = "/tmp/zm-fuzz-image-" + std::to_string(::getpid()) + ".bin";
+    static const std::string path = FuzzScratchPath("zm-fuzz-image");
     return path;
 }
 

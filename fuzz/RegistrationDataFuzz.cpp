@@ -1,6 +1,7 @@
 // Reads the input as a registration data file and writes it back, then as a page
 // script's LIST and STRINGTABLE statements, and decodes it as a text with "\xHH"
 // escapes.
+#include "fuzz/ScratchPath.h"
 #include "registration/core/RegFile.h"
 #include "registration/core/ScriptStream.h"
 #include "registration/core/StringTable.h"
@@ -17,7 +18,7 @@ namespace {
 
 std::string ScratchFile()
 {
-    return "/tmp/fuzz-kestrane-" + std::to_string(::getpid()) + ".dat";
+    return FuzzScratchPath("fuzz-kestrane");
 }
 
 void ReadDataFile(const uint8_t* data, size_t size)

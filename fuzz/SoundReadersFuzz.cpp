@@ -1,5 +1,6 @@
 // Reads the input as a WAV, an AIFF and a compressed sound: opens each, fills with
 // markers (sustain loops on for a while, then off), seeks and fills again.
+#include "fuzz/ScratchPath.h"
 #include "engine/media/sound/SoundFiles.h"
 
 #include <unistd.h>
@@ -13,7 +14,7 @@ namespace {
 
 const std::string& InputPath()
 {
-    static const std::string path = "/tmp/zm-sound-fuzz-" + std::to_string(getpid());
+    static const std::string path = FuzzScratchPath("zm-sound-fuzz");
     return path;
 }
 

@@ -65,17 +65,19 @@ run_fuzzers() {
         [ -x "$target" ] || continue
         name=$(basename "$target")
         corpus=$(mktemp -d)
+        mkdir "$corpus.tmp"
         if [ -d "$ROOT/fuzz/corpus/${name#fuzz_}" ]; then
             cp -r "$ROOT/fuzz/corpus/${name#fuzz_}/." "$corpus/"
         fi
         echo "Fuzzing $name for ${FUZZ_SECONDS:-5} s"
-        if ! "$target" -max_total_time="${FUZZ_SECONDS:-5}" -timeout=10 -rss_limit_mb=2048 \
+        # Readers that open files by name write their scratch files into TMPDIR.
+        if ! TMPDIR=$corpus.tmp "$target" -max_total_time="${FUZZ_SECONDS:-5}" -timeout=10 -rss_limit_mb=2048 \
             -artifact_prefix="$dir/" "$corpus" >"$dir/$name.log" 2>&1; then
             tail -n 40 "$dir/$name.log"
-            rm -rf "$corpus"
+            rm -rf "$corpus" "$corpus.tmp"
             echo "$name found a failure; its input is in $dir/" >&2
             return 1
         fi
-        rm -rf "$corpus"
+        rm -rf "$corpus" "$corpus.tmp"
     done
 }
