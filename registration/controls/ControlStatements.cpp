@@ -1,9 +1,13 @@
 #include "registration/controls/ControlStatements.h"
 
 #include "registration/controls/Buttons.h"
+#include "registration/controls/EditControls.h"
 #include "registration/controls/Groups.h"
+#include "registration/controls/ListControls.h"
+#include "registration/controls/StaticControls.h"
 #include "registration/controls/VkDataHolder.h"
-#include "registration/core/VkStringList.h"
+#include "registration/controls/VkDateField.h"
+#include "registration/script/ScriptReading.h"
 
 #include <iomanip>
 
@@ -17,9 +21,90 @@ VkWind& ControlTreeBuilder::Add(std::unique_ptr<VkWind> control, bool takesFont)
     return added;
 }
 
+const VkStringList* ControlTreeBuilder::FindList(const std::string& name) const
+{
+    for (const auto& list : m_lists) {
+        if (list->GetName() == name)
+            return list.get();
+    }
+    return nullptr;
+}
+
+VkStringList& ControlTreeBuilder::AddList(std::unique_ptr<VkStringList> list)
+{
+    m_lists.push_back(std::move(list));
+    return *m_lists.back();
+}
+
+const VkStringList* ControlTreeBuilder::ReadListName(std::istream& in)
+{
+    std::string name;
+    in >> std::setw(256) >> name;
+    const VkStringList* list = FindList(name);
+    if (!list)
+        SkipRestOfLine(in);
+    return list;
+}
+
+uint32_t ControlTreeBuilder::EditFlags()
+{
+    uint32_t flags = m_defaultFlags | (m_firstEdit ? kFlagTabGroup : 0);
+    m_firstEdit = false;
+    return flags;
+}
+
+// The statements of the edits, lists, texts and pictures.
+bool ControlTreeBuilder::ReadControl(const std::string& keyword, std::istream& in)
+{
+    if (keyword == "EDIT")
+        Add(std::make_unique<VkEdit>(in, EditFlags()), true);
+    else if (keyword == "MASKEDIT")
+        Add(std::make_unique<VkMaskEdit>(in, EditFlags()), true);
+    else if (keyword == "COMBO") {
+        if (const VkStringList* list = ReadListName(in)) {
+            auto& combo = static_cast<VkCombo&>(Add(std::make_unique<VkCombo>(in, m_defaultFlags), false));
+            combo.Fill(*list);
+            combo.SetInitialChoice();
+            combo.SetFont(m_font);
+        }
+    } else if (keyword == "POPUP") {
+        if (const VkStringList* list = ReadListName(in)) {
+            auto& popup = static_cast<VkPopup&>(Add(std::make_unique<VkPopup>(in), false));
+            popup.Fill(*list);
+            popup.SetFont(m_font);
+        }
+    } else if (keyword == "DATEFIELD") {
+        std::string months, years;
+        in >> std::setw(256) >> months >> std::setw(256) >> years;
+        auto& date = static_cast<VkDateField&>(Add(std::make_unique<VkDateField>(in), false));
+        date.SetButtonFont(m_font);
+        const VkStringList* monthList = FindList(months);
+        const VkStringList* yearList = FindList(years);
+        if (monthList && yearList)
+            date.SetLists(*monthList, *yearList);
+    } else if (keyword == "CAPTION")
+        Add(std::make_unique<VkCaption>(in), true);
+    else if (keyword == "BOX")
+        Add(std::make_unique<VkBox>(in), false);
+    else if (keyword == "HORIZRULE")
+        Add(std::make_unique<VkHorizRule>(in), false);
+    else if (keyword == "GRAPHIC")
+        Add(std::make_unique<VkDibWind>(in), false);
+    else
+        return false;
+    return true;
+}
+
 bool ControlTreeBuilder::ReadStatement(const std::string& keyword, std::istream& in)
 {
-    if (keyword == "PUSHBUTTON")
+    if (ReadControl(keyword, in))
+        return true;
+    if (keyword == "LIST")
+        AddList(std::make_unique<VkStringList>(in));
+    else if (keyword == "DEFAULTFLAG") {
+        m_defaultFlags = static_cast<uint32_t>(ReadScriptNumber(in));
+        SkipRestOfLine(in);
+    } else if (keyword == "PUSHBUTTON")
         Add(std::make_unique<VkPushButton>(in), true);
     else if (keyword == "CHECKBOX")
         Add(std::make_unique<VkStateButton>(in, VkStateButton::kCheckBox), true);

@@ -1,18 +1,23 @@
 #pragma once
 
 #include "registration/controls/VkWind.h"
+#include "registration/core/VkStringList.h"
 #include "registration/script/VkFont.h"
 
 #include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
 // Builds controls from the control and font statements of a page script: each control
 // becomes a child of the current container (the root, or the group opened last and not
 // yet closed by ENDGROUP), and the current script font goes to the controls that take one.
+// It keeps the script's named lists (LIST), which COMBO, POPUP and DATEFIELD are filled
+// from, and the default flags (DEFAULTFLAG) that edits and combos take.
 // Statements: PUSHBUTTON, CHECKBOX, RADIOBUTTON, TOGGLEBUTTON, HOVERBUTTON, CLEARBUTTON,
-// DATAHOLDER, BASICGROUP, GROUP, CHECKGROUP, MULTIGROUP, ENDGROUP, FONT, USEFONT, SETFONTCOLOR,
-// SETFONTWEIGHT.
+// DATAHOLDER, EDIT, MASKEDIT, COMBO, POPUP, DATEFIELD, CAPTION, BOX, HORIZRULE, GRAPHIC,
+// BASICGROUP, GROUP, CHECKGROUP, MULTIGROUP, ENDGROUP, LIST, DEFAULTFLAG, FONT, USEFONT,
+// SETFONTCOLOR, SETFONTWEIGHT.
 class ControlTreeBuilder {
 public:
     ControlTreeBuilder(VkWind& root, VkFontMgr& fonts);
@@ -25,11 +30,25 @@ public:
 
     VkWind& Current() const { return *m_containers.back(); }
     const VkFont* CurrentFont() const { return m_font; }
+    // A page statement was read: the next EDIT or MASKEDIT starts a tab group (0x4000).
+    void MarkPageStart() { m_firstEdit = true; }
+    // The script list of the name (exact), or none.
+    const VkStringList* FindList(const std::string& name) const;
+    VkStringList& AddList(std::unique_ptr<VkStringList> list);
+    uint32_t DefaultFlags() const { return m_defaultFlags; }
 
 private:
     VkWind& Add(std::unique_ptr<VkWind> control, bool takesFont);
+    // The list named by the next word; none (with the rest of the line skipped) when the
+    // script has no such list.
+    const VkStringList* ReadListName(std::istream& in);
+    bool ReadControl(const std::string& keyword, std::istream& in);
+    uint32_t EditFlags();
 
     std::vector<VkWind*> m_containers;
     VkFontMgr& m_fonts;
     const VkFont* m_font = nullptr;
+    std::vector<std::unique_ptr<VkStringList>> m_lists;
+    uint32_t m_defaultFlags = 0;
+    bool m_firstEdit = false;
 };

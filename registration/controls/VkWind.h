@@ -29,6 +29,7 @@ inline constexpr int32_t kNoticeSelectionChanged = 1002;
 inline constexpr int32_t kNoticeGroupChoice = 1003;
 inline constexpr int32_t kNoticeFocusPrevious = 1004;
 inline constexpr int32_t kNoticeFocusNext = 1005;
+inline constexpr int32_t kNoticeFieldLeft = 1007;
 
 // The common part of every object of the wizard's window tree: a code, a place in the
 // tree (a control owns its children), listeners, flags, a constraint, and a value that is
@@ -86,7 +87,8 @@ public:
     void AddFlags(uint32_t bits) { SetFlags(m_flags | bits); }
     void SetDying(bool dying) { m_dying = dying; }
     bool IsDying() const { return m_dying; }
-    void SetConstraint(Constraint* constraint) { m_constraint = constraint; }
+    // Masked fields and date fields do more with their constraint.
+    virtual void SetConstraint(Constraint* constraint) { m_constraint = constraint; }
     Constraint* GetConstraint() const { return m_constraint; }
     // True without a constraint, else the constraint's check of the value.
     virtual bool Validate() const;

@@ -2,8 +2,10 @@
 
 #include "registration/script/WindowRect.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDIB;
 class VkFont;
@@ -18,7 +20,26 @@ enum class WindowKind {
     RadioButton,
     BitmapButton,  // owner-drawn up and down bitmaps (toggle and hover buttons)
     ClearArea,     // a transparent click area
+    Combo,         // a drop-down list, with an editable text or not
+    PopupButton,   // a push button that opens a pop-up menu
+    Caption,       // a static text on a transparent background
+    Box,           // a frame with a title
+    Rule,          // the two-row horizontal rule
+    Picture,       // a bitmap at its own size
+    Edit,          // a single-line edit field
+    MultiLineEdit,
 };
+
+// One item of a pop-up menu: a choice (id 1 and up), or a submenu of further items.
+struct PopupMenuItem {
+    std::string text;
+    int32_t id = 0;
+    bool newColumn = false;  // the item starts a new column of its menu
+    bool isSubmenu = false;
+    std::vector<PopupMenuItem> submenu;
+};
+
+enum class TextAlignment { Left, Centre, Right };
 
 // The widget of one control, as the model sees it. The model keeps every value itself and
 // pushes each change here; the widget reports what the user does back to its model
@@ -40,6 +61,20 @@ public:
     virtual void SetDefaultButton(bool isDefault) = 0;
     virtual void SetFocus() = 0;
     virtual bool HasFocus() const = 0;
+
+    // What some kinds have besides; other widgets ignore them.
+    // Combo boxes: the entries, the chosen one (-1 none) and whether the text is editable.
+    virtual void SetItems(const std::vector<std::string>& /*items*/) {}
+    virtual void SetCurrentIndex(int32_t /*index*/) {}
+    virtual void SetEditable(bool /*editable*/) {}
+    // Pop-up buttons: the menu they open.
+    virtual void SetMenu(const std::vector<PopupMenuItem>& /*menu*/) {}
+    // Captions.
+    virtual void SetTextAlignment(TextAlignment /*alignment*/) {}
+    // Edit fields: the selection from start to end, the caret at end.
+    virtual void SetSelection(int32_t /*start*/, int32_t /*end*/) {}
+    // Edit fields: a solid caret of this size in place of the thin one.
+    virtual void SetBlockCaret(int32_t /*width*/, int32_t /*height*/) {}
 };
 
 // Makes widgets: the Qt backend, or a recording fake in tests.

@@ -64,3 +64,22 @@ std::string FormatNumberMessage(std::string_view text, long number)
     }
     return out;
 }
+
+std::string FormatTextMessage(std::string_view text, std::string_view insert)
+{
+    std::string out;
+    bool used = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%') {
+            out += '%';
+            ++i;
+        } else if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's' && !used) {
+            out += insert;
+            used = true;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}

@@ -18,3 +18,7 @@ MessageHandler SetMessageHandler(MessageHandler handler);
 // any other conversion stays as written. Texts may come from the page script's string
 // tables, so they are never used as a format string.
 std::string FormatNumberMessage(std::string_view text, long number);
+
+// A message text with its one text: the first "%s" becomes the text and "%%" a percent
+// sign; any other conversion stays as written (never used as a format string).
+std::string FormatTextMessage(std::string_view text, std::string_view insert);

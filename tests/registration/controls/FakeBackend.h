@@ -27,6 +27,15 @@ struct FakePeer : WindowPeer {
     bool isDefault = false;
     bool focused = false;
     std::vector<bool>* focusLog = nullptr;
+    std::vector<std::string> items;
+    int32_t currentIndex = -1;
+    bool editable = false;
+    std::vector<PopupMenuItem> menu;
+    TextAlignment alignment = TextAlignment::Left;
+    int32_t selStart = 0;
+    int32_t selEnd = 0;
+    int32_t caretWidth = 0;
+    int32_t caretHeight = 0;
 
     void SetGeometry(const WindowRect& r) override { rect = r; }
     void SetVisible(bool v) override { visible = v; }
@@ -49,6 +58,21 @@ struct FakePeer : WindowPeer {
     void SetDefaultButton(bool d) override { isDefault = d; }
     void SetFocus() override;
     bool HasFocus() const override { return focused; }
+    void SetItems(const std::vector<std::string>& i) override { items = i; }
+    void SetCurrentIndex(int32_t index) override { currentIndex = index; }
+    void SetEditable(bool e) override { editable = e; }
+    void SetMenu(const std::vector<PopupMenuItem>& m) override { menu = m; }
+    void SetTextAlignment(TextAlignment a) override { alignment = a; }
+    void SetSelection(int32_t start, int32_t end) override
+    {
+        selStart = start;
+        selEnd = end;
+    }
+    void SetBlockCaret(int32_t width, int32_t height) override
+    {
+        caretWidth = width;
+        caretHeight = height;
+    }
 };
 
 // Makes fake widgets and counts beeps; one widget has the focus at a time.
