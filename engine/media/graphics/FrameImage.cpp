@@ -182,13 +182,14 @@ void FrameImage::ToggleMirror()
 {
     m_set->SetMirror(static_cast<uint16_t>(m_set->GetMirror() ^ kBlitMirrorX), false);
     const Rect before = GetBounds();
-    const int32_t centre = before.left + before.Width() / 2;
+    // Reflected within the full width: twice a halved width would move every frame of
+    // an odd-width animation one pixel left.
     for (int32_t i = 0; i < m_set->FrameCount(); ++i) {
         Image* frame = m_set->GetFrame(i);
         if (!frame)
             continue;
         int32_t scaledX = GetFrameOffset(i).x;
-        int32_t newX = 2 * (centre - before.left) - Scaled(frame->Width(), m_xScale) - scaledX;
+        int32_t newX = before.Width() - Scaled(frame->Width(), m_xScale) - scaledX;
         OffsetFrame(i, static_cast<int16_t>(newX - scaledX), 0);
     }
     RecomputeBounds();

@@ -185,7 +185,8 @@ void ImageSet::SetBlitter(Blitter* blitter)
 
 bool ImageSet::HitTest(Point point)
 {
-    return m_currentFrame ? m_currentFrame->HitTest(point) : false;
+    // As drawn, mirrored by the set's bits.
+    return m_currentFrame && DrawCurrent([&](Image& frame) { return frame.HitTest(point); });
 }
 
 bool ImageSet::DrawFrame(int32_t index, const DrawTarget& target, const Rect& dest, const Rect* clip,

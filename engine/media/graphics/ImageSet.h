@@ -31,7 +31,7 @@ public:
     int32_t GetSourceKind() const override;
     // Also gives the blitter to every frame.
     void SetBlitter(Blitter* blitter) override;
-    // The current frame's; false without one.
+    // The current frame's, mirrored as drawn; false without one.
     bool HitTest(Point point) override;
 
     bool DrawFrame(int32_t index, const DrawTarget& target, const Rect& dest, const Rect* clip,

@@ -66,20 +66,34 @@ TEST_F(FrameImageTest, DoubledWidthDrawsTheFrameOffsetTwiceAsFar)
 
 TEST_F(FrameImageTest, MirroringAFullWidthFrameKeepsItsGeometry)
 {
-    IndexedPicture picture{4, 1, {1, 2, 3, 4}};
-    std::vector<AnimationFrame> frames = {Frame(picture, 0, 0, 4, 1)};
-    ASSERT_NO_FATAL_FAILURE(UseArchive({{"ANMC", "a.amc", Text(WriteAnimation(frames, 3, 0))}}));
-    FrameImage image(MakeTypeCode("ANMC"), "a.amc");
-    Rect before = image.GetBounds();
-    image.ToggleMirror();
-    EXPECT_EQ(image.GetBounds(), before);
-    EXPECT_EQ(image.GetFrameOffset(0), Point(0, 0));
-    EXPECT_EQ(image.GetImageSet()->GetMirror(), kBlitMirrorX);
-    BufferSurface dest(8, 1, 8, 6, false, false);
-    image.DrawClipped(dest.Target(), nullptr, false);
-    EXPECT_EQ(dest.Bytes(), (std::vector<uint8_t>{0, 0, 0, 4, 3, 2, 1, 0}));
-    image.ToggleMirror();
-    EXPECT_EQ(image.GetImageSet()->GetMirror(), 0);
+    // An odd width used to move the mirrored frame one pixel left.
+    std::vector<Entry> entries;
+    for (uint32_t width : {4u, 3u}) {
+        IndexedPicture picture{width, 1, {}};
+        for (uint32_t i = 0; i < width; ++i)
+            picture.pixels.push_back(static_cast<uint8_t>(i + 1));
+        std::vector<AnimationFrame> frames = {Frame(picture, 0, 0, static_cast<int16_t>(width), 1)};
+        entries.push_back({"ANMC", width == 4 ? "a4.amc" : "a3.amc", Text(WriteAnimation(frames, 3, 0))});
+    }
+    ASSERT_NO_FATAL_FAILURE(UseArchive(entries));
+    for (uint32_t width : {4u, 3u}) {
+        SCOPED_TRACE(width);
+        FrameImage image(MakeTypeCode("ANMC"), width == 4 ? "a4.amc" : "a3.amc");
+        Rect before = image.GetBounds();
+        image.ToggleMirror();
+        EXPECT_EQ(image.GetBounds(), before);
+        EXPECT_EQ(image.GetFrameOffset(0), Point(0, 0));
+        EXPECT_EQ(image.GetImageSet()->GetMirror(), kBlitMirrorX);
+        BufferSurface dest(8, 1, 8, 6, false, false);
+        image.DrawClipped(dest.Target(), nullptr, false);
+        std::vector<uint8_t> expected(8, 0);
+        for (uint32_t i = 0; i < width; ++i)
+            expected[3 + i] = static_cast<uint8_t>(width - i);
+        EXPECT_EQ(dest.Bytes(), expected);
+        image.ToggleMirror();
+        EXPECT_EQ(image.GetImageSet()->GetMirror(), 0);
+        EXPECT_EQ(image.GetBounds(), before);
+    }
 }
 
 // A missing or empty animation used to give a natural size of 0 that every draw divided by.

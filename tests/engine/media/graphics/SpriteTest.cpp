@@ -1,9 +1,6 @@
 #include "engine/media/graphics/BufferSurface.h"
-#include "engine/media/graphics/ImageArchiveTest.h"
+#include "engine/media/graphics/SpriteTestFixture.h"
 
-#include "engine/core/AppServices.h"
-#include "engine/core/EventHandler.h"
-#include "engine/core/EventManager.h"
 #include "engine/media/graphics/FrameImage.h"
 #include "engine/media/graphics/ImageWriter.h"
 #include "engine/media/graphics/OvkSprite.h"
@@ -22,35 +19,7 @@ public:
     void Draw(const DrawTarget&, const Rect&) override {}
 };
 
-// Takes every message and keeps it.
-class Listener : public EventHandler {
-public:
-    Listener() : EventHandler(false, false, false, 0, 1) {}
-    bool HandleEvent(const EventMessage& message) override
-    {
-        messages.push_back(message);
-        return true;
-    }
-    std::vector<EventMessage> messages;
-};
-
-class SpriteTest : public ImageArchiveTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(ImageArchiveTest::SetUp());
-        events.Register(&listener);
-        GetAppServices().events = &events;
-    }
-    void TearDown() override
-    {
-        GetAppServices().events = nullptr;
-        events.Unregister(&listener);
-        ImageArchiveTest::TearDown();
-    }
-    EventManager events{8};
-    Listener listener;
-};
+class SpriteTest : public SpriteTestFixture {};
 
 TEST_F(SpriteTest, MotionStepsAndNotifies)
 {
