@@ -43,7 +43,7 @@ void CommDevice::ShowStatus(std::string_view text)
 {
     m_lastStatus.assign(text);
     if (m_status)
-        m_status->Show(text);
+        m_status->ShowText(text, true);
 }
 
 void CommDevice::ShowStatusWhenTracing(std::string_view text)
@@ -55,7 +55,7 @@ void CommDevice::ShowStatusWhenTracing(std::string_view text)
 void CommDevice::Trace(std::string_view text)
 {
     if (m_trace)
-        m_trace->Show(text);
+        m_trace->ShowText(text, true);
 }
 
 void CommDevice::DumpBytes(std::string_view label, const void* bytes, long n)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "registration/modem/Displayer.h"
+#include "registration/display/Displayer.h"
+#include "registration/display/Dumper.h"
 #include "registration/modem/Timer.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "platform/ByteOrder.h"
 #include "registration/core/FieldList.h"
-#include "registration/modem/Displayer.h"
+#include "registration/display/Displayer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,7 +80,7 @@ void PacketToFields(const Packet& packet, Displayer* trace, FieldList* list, int
             line.append(code.Data(), 4);
             line += " >  ";
             line.append(reinterpret_cast<const char*>(bytes + valueStart), valueLength);
-            trace->Show(line);
+            trace->ShowText(line, true);
         }
         if (list)
             list->Set(code, bytes + valueStart, valueLength);

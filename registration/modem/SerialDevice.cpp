@@ -133,10 +133,10 @@ int SerialDevice::SetBaudIndex(int index)
 void SerialDevice::StatusDump(Displayer& displayer)
 {
     platform::ModemLineStatus lines = m_port ? m_port->LineStatus() : platform::ModemLineStatus{};
-    displayer.Show(TraceFormat("CTS %d  DSR %d   Ring %d   RcvLine %d", lines.cts, lines.dsr, lines.ring,
-                               lines.carrier));
-    displayer.Show(TraceFormat("Baud  %ld ", m_port ? m_port->Speed() : 0L));
-    displayer.Show(TraceFormat("Parity  %d   OutCTS %d   OutDSR %d  ", 0, 0, 0));
-    displayer.Show(TraceFormat("DTR ctrl %d   sensitivity %d", 1, 0));
-    displayer.Show(TraceFormat("XOnOff Out %d  XonOff In %d   RTS %d", 0, 0, 1));
+    displayer.ShowText(TraceFormat("CTS %d  DSR %d   Ring %d   RcvLine %d", lines.cts, lines.dsr, lines.ring,
+                                   lines.carrier), true);
+    displayer.ShowText(TraceFormat("Baud  %ld ", m_port ? m_port->Speed() : 0L), true);
+    displayer.ShowText(TraceFormat("Parity  %d   OutCTS %d   OutDSR %d  ", 0, 0, 0), true);
+    displayer.ShowText(TraceFormat("DTR ctrl %d   sensitivity %d", 1, 0), true);
+    displayer.ShowText(TraceFormat("XOnOff Out %d  XonOff In %d   RTS %d", 0, 0, 1), true);
 }

@@ -56,7 +56,9 @@ public:
 };
 
 struct RecordingDisplayer : Displayer {
-    void Show(std::string_view text) override { lines.emplace_back(text); }
+    void Show(const void* bytes, size_t n, bool) override { lines.emplace_back(static_cast<const char*>(bytes), n); }
+    void Clear() override {}
+    void Write(const void*, size_t) override {}
     bool Contains(std::string_view part) const
     {
         for (const std::string& line : lines)
