@@ -7,6 +7,7 @@
 #include "registration/controls/StaticControls.h"
 #include "registration/controls/VkDataHolder.h"
 #include "registration/controls/VkDateField.h"
+#include "registration/dialogs/Pages.h"
 #include "registration/script/ScriptReading.h"
 
 #include <iomanip>
@@ -104,9 +105,21 @@ bool ControlTreeBuilder::ReadStatement(const std::string& keyword, std::istream&
     else if (keyword == "DEFAULTFLAG") {
         m_defaultFlags = static_cast<uint32_t>(ReadScriptNumber(in));
         SkipRestOfLine(in);
-    } else if (keyword == "PUSHBUTTON")
-        Add(std::make_unique<VkPushButton>(in), true);
-    else if (keyword == "CHECKBOX")
+    } else if (keyword == "PUSHBUTTON") {
+        VkWind& button = Add(std::make_unique<VkPushButton>(in), true);
+        if ((button.GetFlags() & kFlagDefaultButton) && m_page)
+            m_page->SetDefaultButton(&button);
+    } else if (keyword == "PAGE") {
+        // A page closes what was open and becomes the container of what follows.
+        m_containers.resize(1);
+        m_page = &static_cast<VkRegPage&>(Add(std::make_unique<VkRegPage>(in), false));
+        m_containers.push_back(m_page);
+        MarkPageStart();
+    } else if (keyword == "RULE") {
+        std::string rule = ReadStatementText(in, StatementText::Rule);
+        if (m_page)
+            m_page->AddRule(rule);
+    } else if (keyword == "CHECKBOX")
         Add(std::make_unique<VkStateButton>(in, VkStateButton::kCheckBox), true);
     else if (keyword == "RADIOBUTTON")
         Add(std::make_unique<VkStateButton>(in, VkStateButton::kRadioButton), true);

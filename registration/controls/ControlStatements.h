@@ -14,10 +14,13 @@
 // yet closed by ENDGROUP), and the current script font goes to the controls that take one.
 // It keeps the script's named lists (LIST), which COMBO, POPUP and DATEFIELD are filled
 // from, and the default flags (DEFAULTFLAG) that edits and combos take.
-// Statements: PUSHBUTTON, CHECKBOX, RADIOBUTTON, TOGGLEBUTTON, HOVERBUTTON, CLEARBUTTON,
-// DATAHOLDER, EDIT, MASKEDIT, COMBO, POPUP, DATEFIELD, CAPTION, BOX, HORIZRULE, GRAPHIC,
+// Statements: PAGE (a page of the root; it becomes the container), RULE (a rule of the
+// current page), PUSHBUTTON (with flag 8 the current page's default button), CHECKBOX,
+// RADIOBUTTON, TOGGLEBUTTON, HOVERBUTTON, CLEARBUTTON, DATAHOLDER, EDIT, MASKEDIT, COMBO, POPUP, DATEFIELD, CAPTION, BOX, HORIZRULE, GRAPHIC,
 // BASICGROUP, GROUP, CHECKGROUP, MULTIGROUP, ENDGROUP, LIST, DEFAULTFLAG, FONT, USEFONT,
 // SETFONTCOLOR, SETFONTWEIGHT.
+class VkRegPage;
+
 class ControlTreeBuilder {
 public:
     ControlTreeBuilder(VkWind& root, VkFontMgr& fonts);
@@ -30,6 +33,7 @@ public:
 
     VkWind& Current() const { return *m_containers.back(); }
     const VkFont* CurrentFont() const { return m_font; }
+    VkRegPage* CurrentPage() const { return m_page; }
     // A page statement was read: the next EDIT or MASKEDIT starts a tab group (0x4000).
     void MarkPageStart() { m_firstEdit = true; }
     // The script list of the name (exact), or none.
@@ -48,6 +52,7 @@ private:
     std::vector<VkWind*> m_containers;
     VkFontMgr& m_fonts;
     const VkFont* m_font = nullptr;
+    VkRegPage* m_page = nullptr;
     std::vector<std::unique_ptr<VkStringList>> m_lists;
     uint32_t m_defaultFlags = 0;
     bool m_firstEdit = false;

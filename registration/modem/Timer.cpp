@@ -9,7 +9,7 @@ namespace {
 IdleCallback g_idleCallback;
 void* g_idleWindow = nullptr;
 std::function<bool()> g_messagePump;
-bool g_cancel = false;
+int g_cancel = 0;
 
 } // namespace
 
@@ -47,10 +47,15 @@ void SetMessagePump(std::function<bool()> pump)
 
 void SetCancelRequested(bool cancel)
 {
-    g_cancel = cancel;
+    g_cancel = cancel ? 1 : 0;
 }
 
 bool CancelRequested()
+{
+    return g_cancel != 0;
+}
+
+int& CancelSwitch()
 {
     return g_cancel;
 }

@@ -36,6 +36,8 @@ void SetMessagePump(std::function<bool()> pump);
 // The process-wide cancel flag that the status dialog's Cancel sets.
 void SetCancelRequested(bool cancel);
 bool CancelRequested();
+// The same flag as the integer the status dialog's Cancel sets to 1.
+int& CancelSwitch();
 
 // Calls the idle callback; when Cancel was asked for, stores 1 in cancelled (when given)
 // and answers true; otherwise pumps the window messages and answers false.

@@ -35,6 +35,7 @@ TextRule RuleOf(StatementText kind)
     case StatementText::DataHolder: return {255, true, false, false, Underscore::Alone, false};
     case StatementText::Page: return {255, false, false, false, Underscore::No, false};
     case StatementText::Group: return {511, true, false, false, Underscore::No, true};
+    case StatementText::Rule: return {99, true, true, false, Underscore::No, false};
     }
     return {98, true, false, false, Underscore::No, false};
 }

@@ -31,6 +31,7 @@ enum class StatementText {
     DataHolder,
     Page,          // PAGE, METHODPAGE, MODEMPAGE
     Group,         // BASICGROUP, GROUP, MULTIGROUP: read and discarded
+    Rule,          // RULE
 };
 
 // Reads the statement's text by the rule of its kind:
@@ -47,6 +48,7 @@ enum class StatementText {
 //   DataHolder      255      yes          no             no          "_" alone
 //   Page            255      yes          no             no          left to the page
 //   Group           511      the text is read and discarded ("" returned)
+//   Rule             99      yes          yes            no          no
 //
 // Leading white space is skipped, except for Page. The rest of a line longer than the
 // limit is skipped too, so the next statement starts on the next line.
