@@ -1,6 +1,7 @@
 #include "engine/media/graphics/BlitterRegistry.h"
 
 #include "engine/core/LinkedList.h"
+#include "engine/media/graphics/BlendBlitter.h"
 #include "engine/media/graphics/Blitter.h"
 #include "engine/media/graphics/Raw16Blitter.h"
 #include "engine/media/graphics/Raw32Blitter.h"
@@ -73,4 +74,5 @@ void RegisterStandardBlitters()
     RegisterBlitter(kBlitterRaw16Keyed, new Raw16KeyedBlitter, true);
     RegisterBlitter(kBlitterRaw32, new Raw32Blitter, true);
     RegisterBlitter(kBlitterStandard, new StandardBlitter, true);
+    RegisterBlitter(kBlitterBlend, new BlendBlitter, true);
 }

@@ -47,7 +47,7 @@ void RegisterBlitter(int32_t key, Blitter* blitter, bool owned);
 Blitter* FindBlitter(int32_t key);
 // Deletes the owned blitters and removes every entry; the application's end calls it.
 void ReleaseBlitters();
-// Creates the standard set and registers it, owned, in the order 0, 1, 2, 4, 3, 5, 20
-// (the blend blitter 21 joins when it exists). The application's
-// start-up calls it after the display and the sound system.
+// Creates the standard set and registers it, owned, in the order 0, 1, 2, 4, 3, 5, 20,
+// 21 (the blend blitter at level 32). The application's start-up calls it after the
+// display and the sound system.
 void RegisterStandardBlitters();

@@ -16,13 +16,6 @@ uint8_t ScreenGreenBits()
     return back && back->GreenBits() != 5 ? 6 : 5;
 }
 
-uint32_t SpreadColor(uint16_t color, uint8_t greenBits)
-{
-    if (greenBits == 6)
-        return (color & 0xF81Fu) | ((color & 0x07C0u) << 15);
-    return (color & 0x7C1Fu) | ((color & 0x03E0u) << 15);
-}
-
 uint16_t PackColor16(uint8_t red, uint8_t green, uint8_t blue, uint8_t greenBits)
 {
     if (greenBits == 6)

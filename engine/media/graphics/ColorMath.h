@@ -43,7 +43,12 @@ uint8_t ScreenGreenBits();
 // The spread form of a 16-bit colour, in which the engine blends: the green field moved
 // up by 15 bits so that a level up to 32 multiplies all three fields at once. 5-6-5
 // drops the lowest green bit.
-uint32_t SpreadColor(uint16_t color, uint8_t greenBits);
+inline uint32_t SpreadColor(uint16_t color, uint8_t greenBits)
+{
+    if (greenBits == 6)
+        return (color & 0xF81Fu) | ((color & 0x07C0u) << 15);
+    return (color & 0x7C1Fu) | ((color & 0x03E0u) << 15);
+}
 // The 16-bit colour of a spread sum of weights that add up to 32: each field divided
 // by 32. 5-6-5 gives a lowest green bit of 0.
 inline uint16_t PackSpread(uint32_t sum, uint8_t greenBits)

@@ -17,9 +17,12 @@
 // and red as well.
 namespace rawrows {
 
-// What a row operation reads besides the pixels: the colour table of 8-bit sources.
+// What a row operation reads besides the pixels: the colour table of 8-bit sources, and
+// for blending copies the blend table (spread colours) and the level (0 to 32).
 struct RowContext {
     const uint16_t* colorTable = nullptr;
+    const uint32_t* blendTable = nullptr;
+    uint8_t level = 32;
 };
 
 using RowFn = void (*)(const uint8_t* source, uint8_t* dest, int32_t count, const RowContext& context);

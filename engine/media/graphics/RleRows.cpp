@@ -76,6 +76,7 @@ bool RowReader::Next(Span& out)
             return true;
         }
         if (m_form == CodeForm::kLevels && (code & 0x40)) {
+            m_levelCode = code & 0x1F;
             if (!(code & 0x20))
                 continue;  // a level without a pixel
         } else {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/media/graphics/Blitter.h"
+#include "engine/media/graphics/ScaleSteps.h"
 
+#include <algorithm>
 #include <cstdint>
 
 // Reading the run-length rows of compressed images, shared by the row blitters and the
@@ -49,6 +51,9 @@ public:
     // lie outside the data read as an end code.
     int32_t FirstColumn() const { return m_firstColumn; }
     bool Next(Span& out);
+    // The level bits (code & 31) of the last level code read so far, with or without
+    // a pixel; -1 before the row's first.
+    int32_t LevelCode() const { return m_levelCode; }
 
 private:
     const uint8_t* m_codes = nullptr;
@@ -56,6 +61,52 @@ private:
     CodeForm m_form;
     int32_t m_column = 0;
     int32_t m_firstColumn = 0;
+    int32_t m_levelCode = -1;
 };
+
+// Walks the pieces of a row that cover the columns first .. first + count - 1 in order,
+// calling piece(span, from, n) for n pixels of each span from its pixel `from`; the
+// codes before the first column are read (and their levels taken) but not drawn.
+template <class Piece>
+void WalkRow(RowReader& reader, int32_t first, int32_t count, Piece&& piece)
+{
+    if (reader.FirstColumn() >= first + count)
+        return;
+    Span span;
+    do {
+        if (!reader.Next(span))
+            return;
+    } while (span.start + span.length <= first);
+    int32_t from = first - span.start;
+    int32_t left = count;
+    while (true) {
+        int32_t n = std::min(span.length - from, left);
+        piece(span, from, n);
+        left -= n;
+        from = 0;
+        if (left == 0 || !reader.Next(span))
+            return;
+    }
+}
+
+// Walks the destination pixels of a scaled row, calling pixel(span, column) with the
+// span holding each one's source column.
+template <class Pixel>
+void WalkScaledRow(RowReader& reader, const ScaleAxis& axis, const ScaledAxisPlan& plan, Pixel&& pixel)
+{
+    Span span;
+    if (!reader.Next(span))
+        return;
+    int32_t column = plan.first;
+    int32_t error = plan.error;
+    for (int32_t k = 0; k < plan.count; ++k) {
+        while (column >= span.start + span.length) {
+            if (!reader.Next(span))
+                return;
+        }
+        pixel(span, column);
+        axis.Advance(column, error);
+    }
+}
 
 } // namespace rlerows

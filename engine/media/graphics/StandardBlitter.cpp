@@ -123,23 +123,8 @@ template <class Put, bool Mirror>
 void Row(const RleSource& source, int32_t row, int32_t first, int32_t count, uint8_t* dest, const Context& c)
 {
     RowReader reader(source, row, CodeForm::kLevels);
-    if (reader.FirstColumn() >= first + count)
-        return;
-    Span span;
-    do {
-        if (!reader.Next(span))
-            return;
-    } while (span.start + span.length <= first);
-    int32_t from = first - span.start;
-    int32_t left = count;
-    while (true) {
-        int32_t n = std::min(span.length - from, left);
-        DrawSpan<Put, Mirror>(span, from, n, dest, c);
-        left -= n;
-        from = 0;
-        if (left == 0 || !reader.Next(span))
-            return;
-    }
+    rlerows::WalkRow(reader, first, count,
+                     [&](const Span& span, int32_t from, int32_t n) { DrawSpan<Put, Mirror>(span, from, n, dest, c); });
 }
 
 template <class Put, bool Mirror>
@@ -148,22 +133,13 @@ void ScaledRow(const RleSource& source, int32_t row, const ScaleAxis& axis, cons
 {
     constexpr ptrdiff_t step = Mirror ? -Put::kBytes : Put::kBytes;
     RowReader reader(source, row, CodeForm::kLevels);
-    Span span;
-    if (!reader.Next(span))
-        return;
-    int32_t column = plan.first;
-    int32_t error = plan.error;
-    for (int32_t k = 0; k < plan.count; ++k, dest += step) {
-        while (column >= span.start + span.length) {
-            if (!reader.Next(span))
-                return;
-        }
+    rlerows::WalkScaledRow(reader, axis, plan, [&](const Span& span, int32_t column) {
         if (span.literal)
             Put::One(dest, span.literal[column - span.start], c);
         else if (!(c.keyed && span.value == 0))
             Put::One(dest, span.value, c);
-        axis.Advance(column, error);
-    }
+        dest += step;
+    });
 }
 
 template <class Put>
@@ -187,7 +163,7 @@ bool Readable(const RleSource* s)
 
 } // namespace
 
-bool StandardBlitter::ChooseRows(uint8_t depth, bool mirrored, RowFn& row, ScaledRowFn& scaled) const
+bool StandardBlitter::ChooseRows(uint8_t depth, uint8_t, bool mirrored, RowFn& row, ScaledRowFn& scaled) const
 {
     switch (depth) {
     case 8:
@@ -210,10 +186,12 @@ bool StandardBlitter::ChooseRows(uint8_t depth, bool mirrored, RowFn& row, Scale
 bool StandardBlitter::SetUpContext(const DrawTarget& target, uint16_t flags, RowContext& context)
 {
     m_formatCode = TargetGreenBits(target);
+    PrepareContext(target, context);
+    context.destGreenBits = m_formatCode;
     context.keyed = (flags & kBlitKeyed) != 0;
     context.colorTable = CurrentColorTable;
     context.tableGreenBits = ScreenGreenBits();
-    return TargetDepth(target) == 8 || context.colorTable;
+    return TargetDepth(target) == 8 || context.colorTable || !UsesColorTable();
 }
 
 bool StandardBlitter::DrawAt(const void* source, uint16_t flags, const DrawTarget& target, int32_t x, int32_t y,
@@ -224,7 +202,7 @@ bool StandardBlitter::DrawAt(const void* source, uint16_t flags, const DrawTarge
     RowFn row = nullptr;
     ScaledRowFn scaled = nullptr;
     if (!target.surface || !target.pixels || !Readable(rleSource) || !SetUpContext(target, flags, context) ||
-        !ChooseRows(TargetDepth(target), (flags & kBlitMirrorX) != 0, row, scaled))
+        !ChooseRows(TargetDepth(target), m_formatCode, (flags & kBlitMirrorX) != 0, row, scaled))
         return true;
     const RleSource& rle = *rleSource;
     RawSource extent;
@@ -249,7 +227,7 @@ bool StandardBlitter::DrawScaled(const void* source, uint16_t flags, const DrawT
     RowFn row = nullptr;
     ScaledRowFn scaled = nullptr;
     if (!target.surface || !target.pixels || !Readable(rleSource) || !SetUpContext(target, flags, context) ||
-        !ChooseRows(TargetDepth(target), (flags & kBlitMirrorX) != 0, row, scaled))
+        !ChooseRows(TargetDepth(target), m_formatCode, (flags & kBlitMirrorX) != 0, row, scaled))
         return true;
     const RleSource& rle = *rleSource;
     ScaleSteps steps;

@@ -33,7 +33,13 @@ public:
     struct RowContext {
         const uint16_t* colorTable = nullptr;
         uint8_t tableGreenBits = 6;  // the colour table's 16-bit format
+        uint8_t destGreenBits = 6;   // a 16-bit destination's format
         bool keyed = false;          // blit flag bit 0
+        // Blending rows: the spread colours of the table's entries and the level.
+        const uint32_t* blendTable = nullptr;
+        uint8_t level = 32;
+        // Transition rows: the picture transitioned from.
+        const RawSource* stored = nullptr;
     };
     // An unscaled row: `count` destination pixels from source column `first` of the
     // row; mirrored rows write leftwards from `dest`.
@@ -44,9 +50,16 @@ public:
                                  const ScaledAxisPlan& plan, uint8_t* dest, const RowContext& context);
 
 protected:
-    // The row operations for a destination depth and mirroring; false for a depth
-    // without them. A derived blitter may give rows of its own.
-    virtual bool ChooseRows(uint8_t depth, bool mirrored, RowFn& row, ScaledRowFn& scaled) const;
+    // The row operations for a destination depth (and, at 16 bits, its green bits) and
+    // mirroring; false for a depth without them. A derived blitter may give rows of its
+    // own.
+    virtual bool ChooseRows(uint8_t depth, uint8_t greenBits, bool mirrored, RowFn& row,
+                            ScaledRowFn& scaled) const;
+    // Before each draw, ahead of the colour table being read: a derived blitter fills
+    // what its rows read besides.
+    virtual void PrepareContext(const DrawTarget&, RowContext&) {}
+    // Whether the rows read CurrentColorTable (without one they draw nothing).
+    virtual bool UsesColorTable() const { return true; }
 
 private:
     bool SetUpContext(const DrawTarget& target, uint16_t flags, RowContext& context);

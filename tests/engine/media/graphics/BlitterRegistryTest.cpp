@@ -1,5 +1,6 @@
 #include "engine/media/graphics/BlitterRegistry.h"
 
+#include "engine/media/graphics/BlendBlitter.h"
 #include "engine/media/graphics/Raw16Blitter.h"
 #include "engine/media/graphics/Raw32Blitter.h"
 #include "engine/media/graphics/Raw8Blitter.h"
@@ -104,6 +105,14 @@ TEST_F(BlitterRegistryTest, StandardSetAndRelease)
         EXPECT_STREQ(blitter->ClassPath(), ":Obj::Blitter:");
         EXPECT_EQ(blitter->GetKind(), Blitter::kKindRaw);
     }
+    for (int32_t key : {kBlitterStandard, kBlitterBlend}) {
+        Blitter* blitter = FindBlitter(key);
+        ASSERT_NE(blitter, nullptr) << key;
+        EXPECT_EQ(blitter->GetKind(), Blitter::kKindRunLength);
+    }
+    auto* blend = dynamic_cast<BlendBlitter*>(FindBlitter(kBlitterBlend));
+    ASSERT_NE(blend, nullptr);
+    EXPECT_EQ(blend->Level(), 32);
     auto* extra = new CountedBlitter;
     RegisterBlitter(kBlitterStandard, extra, true);
     ReleaseBlitters();
