@@ -57,18 +57,22 @@ void BlendRow(const RleSource& source, int32_t row, int32_t first, int32_t count
 {
     constexpr ptrdiff_t step = Mirror ? -2 : 2;
     RowReader reader(source, row, CodeForm::kLevels);
-    rlerows::WalkRow(reader, first, count, [&](const Span& span, int32_t from, int32_t n) {
+    rlerows::RowPieces pieces(reader, first, count);
+    Span span;
+    int32_t from = 0;
+    int32_t n = 0;
+    while (pieces.Next(span, from, n)) {
         const uint32_t level = RowLevel(reader.LevelCode(), c.level);
         if (span.literal) {
             const uint8_t* s = span.literal + from;
             for (int32_t i = 0; i < n; ++i, dest += step)
                 BlendPut<Green>::One(dest, s[i], level, c);
-            return;
+            continue;
         }
         if (span.value != 0)
             BlendPut<Green>::Fill(dest, step, span.value, n, level, c);
         dest += step * n;
-    });
+    }
 }
 
 template <int Green, bool Mirror>
@@ -77,13 +81,14 @@ void ScaledBlendRow(const RleSource& source, int32_t row, const ScaleAxis& axis,
 {
     constexpr ptrdiff_t step = Mirror ? -2 : 2;
     RowReader reader(source, row, CodeForm::kLevels);
-    rlerows::WalkScaledRow(reader, axis, plan, [&](const Span& span, int32_t column) {
-        const uint32_t level = RowLevel(reader.LevelCode(), c.level);
+    rlerows::ScaledRowPixels pixels(reader, axis, plan);
+    Span span;
+    int32_t column = 0;
+    for (; pixels.Next(span, column); dest += step) {
         const uint8_t index = span.literal ? span.literal[column - span.start] : span.value;
         if (span.literal || index != 0)
-            BlendPut<Green>::One(dest, index, level, c);
-        dest += step;
-    });
+            BlendPut<Green>::One(dest, index, RowLevel(reader.LevelCode(), c.level), c);
+    }
 }
 
 template <int Green>

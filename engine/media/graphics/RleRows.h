@@ -64,49 +64,82 @@ private:
     int32_t m_levelCode = -1;
 };
 
-// Walks the pieces of a row that cover the columns first .. first + count - 1 in order,
-// calling piece(span, from, n) for n pixels of each span from its pixel `from`; the
-// codes before the first column are read (and their levels taken) but not drawn.
-template <class Piece>
-void WalkRow(RowReader& reader, int32_t first, int32_t count, Piece&& piece)
-{
-    if (reader.FirstColumn() >= first + count)
-        return;
-    Span span;
-    do {
-        if (!reader.Next(span))
-            return;
-    } while (span.start + span.length <= first);
-    int32_t from = first - span.start;
-    int32_t left = count;
-    while (true) {
-        int32_t n = std::min(span.length - from, left);
-        piece(span, from, n);
-        left -= n;
-        from = 0;
-        if (left == 0 || !reader.Next(span))
-            return;
-    }
-}
+// The pieces of a row that cover the columns first .. first + count - 1, in order: each
+// Next gives n pixels of a span from its pixel `from`. The codes before the first column
+// are read (and their levels taken) but not given.
+class RowPieces {
+public:
+    RowPieces(RowReader& reader, int32_t first, int32_t count) : m_reader(reader), m_first(first), m_left(count) {}
 
-// Walks the destination pixels of a scaled row, calling pixel(span, column) with the
-// span holding each one's source column.
-template <class Pixel>
-void WalkScaledRow(RowReader& reader, const ScaleAxis& axis, const ScaledAxisPlan& plan, Pixel&& pixel)
-{
-    Span span;
-    if (!reader.Next(span))
-        return;
-    int32_t column = plan.first;
-    int32_t error = plan.error;
-    for (int32_t k = 0; k < plan.count; ++k) {
-        while (column >= span.start + span.length) {
-            if (!reader.Next(span))
-                return;
+    // False at the row's end or when all the columns were given.
+    bool Next(Span& span, int32_t& from, int32_t& n)
+    {
+        if (m_left <= 0)
+            return false;
+        if (m_started) {
+            if (!m_reader.Next(span))
+                return false;
+            from = 0;
+        } else {
+            m_started = true;
+            if (m_reader.FirstColumn() >= m_first + m_left)
+                return false;
+            do {
+                if (!m_reader.Next(span))
+                    return false;
+            } while (span.start + span.length <= m_first);
+            from = m_first - span.start;
         }
-        pixel(span, column);
-        axis.Advance(column, error);
+        n = std::min(span.length - from, m_left);
+        m_left -= n;
+        return true;
     }
-}
+
+private:
+    RowReader& m_reader;
+    int32_t m_first;
+    int32_t m_left;
+    bool m_started = false;
+};
+
+// The destination pixels of a scaled row in order: each Next gives the source column of
+// the next one and leaves `span` on the span that holds it (the caller keeps `span`
+// from one call to the next).
+class ScaledRowPixels {
+public:
+    ScaledRowPixels(RowReader& reader, const ScaleAxis& axis, const ScaledAxisPlan& plan)
+        : m_reader(reader), m_axis(axis), m_column(plan.first), m_error(plan.error), m_left(plan.count)
+    {
+    }
+
+    // False at the row's end or after the plan's last pixel.
+    bool Next(Span& span, int32_t& column)
+    {
+        if (m_left <= 0)
+            return false;
+        if (m_started) {
+            m_axis.Advance(m_column, m_error);
+        } else {
+            m_started = true;
+            if (!m_reader.Next(span))
+                return false;
+        }
+        while (m_column >= span.start + span.length) {
+            if (!m_reader.Next(span))
+                return false;
+        }
+        column = m_column;
+        --m_left;
+        return true;
+    }
+
+private:
+    RowReader& m_reader;
+    const ScaleAxis m_axis;
+    int32_t m_column;
+    int32_t m_error;
+    int32_t m_left;
+    bool m_started = false;
+};
 
 } // namespace rlerows

@@ -123,8 +123,12 @@ template <class Put, bool Mirror>
 void Row(const RleSource& source, int32_t row, int32_t first, int32_t count, uint8_t* dest, const Context& c)
 {
     RowReader reader(source, row, CodeForm::kLevels);
-    rlerows::WalkRow(reader, first, count,
-                     [&](const Span& span, int32_t from, int32_t n) { DrawSpan<Put, Mirror>(span, from, n, dest, c); });
+    rlerows::RowPieces pieces(reader, first, count);
+    Span span;
+    int32_t from = 0;
+    int32_t n = 0;
+    while (pieces.Next(span, from, n))
+        DrawSpan<Put, Mirror>(span, from, n, dest, c);
 }
 
 template <class Put, bool Mirror>
@@ -133,13 +137,15 @@ void ScaledRow(const RleSource& source, int32_t row, const ScaleAxis& axis, cons
 {
     constexpr ptrdiff_t step = Mirror ? -Put::kBytes : Put::kBytes;
     RowReader reader(source, row, CodeForm::kLevels);
-    rlerows::WalkScaledRow(reader, axis, plan, [&](const Span& span, int32_t column) {
+    rlerows::ScaledRowPixels pixels(reader, axis, plan);
+    Span span;
+    int32_t column = 0;
+    for (; pixels.Next(span, column); dest += step) {
         if (span.literal)
             Put::One(dest, span.literal[column - span.start], c);
         else if (!(c.keyed && span.value == 0))
             Put::One(dest, span.value, c);
-        dest += step;
-    });
+    }
 }
 
 template <class Put>

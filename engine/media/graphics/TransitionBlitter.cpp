@@ -77,17 +77,21 @@ void TransitionRow(const RleSource& source, int32_t row, int32_t first, int32_t 
         MixRun<Green>(dest, step, s, count, kShowStored);
         return;
     }
-    rlerows::WalkRow(reader, first, count, [&](const Span& span, int32_t from, int32_t n) {
+    rlerows::RowPieces pieces(reader, first, count);
+    Span span;
+    int32_t from = 0;
+    int32_t n = 0;
+    while (pieces.Next(span, from, n)) {
         if (span.literal) {
             const uint8_t* values = span.literal + from;
             for (int32_t i = 0; i < n; ++i, dest += step, s += 2)
                 Mix<Green>(dest, s, MixValue(values[i]));
-            return;
+            continue;
         }
         MixRun<Green>(dest, step, s, n, MixValue(span.value));
         dest += step * n;
         s += 2 * n;
-    });
+    }
 }
 
 // Scaled masks are never drawn by the game; each destination pixel mixes with the
@@ -100,12 +104,14 @@ void ScaledTransitionRow(const RleSource& source, int32_t row, const ScaleAxis& 
     if (!c.stored)
         return;
     RowReader reader(source, row, CodeForm::kLevels);
-    rlerows::WalkScaledRow(reader, axis, plan, [&](const Span& span, int32_t column) {
+    rlerows::ScaledRowPixels pixels(reader, axis, plan);
+    Span span;
+    int32_t column = 0;
+    for (; pixels.Next(span, column); dest += step) {
         const uint8_t value = span.literal ? span.literal[column - span.start] : span.value;
         if (const uint8_t* s = StoredAt(*c.stored, column, row))
             Mix<Green>(dest, s, MixValue(value));
-        dest += step;
-    });
+    }
 }
 
 template <int Green>
