@@ -274,13 +274,18 @@ private:
 
 } // namespace
 
-BoxAnswer ShowPlainMessageBox(MessageKind kind, BoxButtons buttons, std::string_view titleCp1252,
-                              std::string_view textCp1252, std::FILE* answers)
+void WriteMessageLine(MessageKind kind, std::string_view titleCp1252, std::string_view textCp1252)
 {
     std::string title = Cp1252ToUtf8(titleCp1252);
     std::string text = Cp1252ToUtf8(textCp1252);
     std::fprintf(stderr, "%s: %s%s%s\n", KindLabel(kind), title.c_str(), title.empty() ? "" : ": ", text.c_str());
     std::fflush(stderr);
+}
+
+BoxAnswer ShowPlainMessageBox(MessageKind kind, BoxButtons buttons, std::string_view titleCp1252,
+                              std::string_view textCp1252, std::FILE* answers)
+{
+    WriteMessageLine(kind, titleCp1252, textCp1252);
 
     bool question = buttons == BoxButtons::YesNoCancel;
     BoxAnswer closeAnswer = question ? BoxAnswer::Cancel : BoxAnswer::Ok;

@@ -23,4 +23,7 @@ enum class BoxAnswer { Ok, Yes, No, Cancel };
 BoxAnswer ShowPlainMessageBox(MessageKind kind, BoxButtons buttons, std::string_view titleCp1252,
                               std::string_view textCp1252, std::FILE* answers = stdin);
 
+// The message as one line on standard error ("error: title: text"), as every box writes it.
+void WriteMessageLine(MessageKind kind, std::string_view titleCp1252, std::string_view textCp1252);
+
 } // namespace platform

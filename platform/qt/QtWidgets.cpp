@@ -1,6 +1,7 @@
 #include "platform/qt/QtWidgets.h"
 
 #include "registration/controls/Buttons.h"
+#include "registration/dialogs/Pages.h"
 #include "registration/graphics/Dib.h"
 
 #include <QApplication>
@@ -39,6 +40,15 @@ QtPushButton* DefaultButton(QWidget* window)
 
 } // namespace
 
+void PaintDib(QPainter& painter, const CDIB& dib, const QRect& rect)
+{
+    PainterCanvas canvas(painter);
+    painter.save();
+    painter.translate(rect.topLeft());
+    dib.Draw(canvas, rect.width(), rect.height());
+    painter.restore();
+}
+
 QtPlainWidget::QtPlainWidget(VkWind& model, bool group, QWidget* parent)
     : QFrame(parent), m_model(model), m_group(group)
 {
@@ -48,6 +58,11 @@ QtPlainWidget::QtPlainWidget(VkWind& model, bool group, QWidget* parent)
 
 void QtPlainWidget::keyPressEvent(QKeyEvent* event)
 {
+    // A page presses its own default button (the keys of its controls come up here).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* page = dynamic_cast<VkBasicDialog*>(&m_model); page && page->PressDefaultButton())
+            return;
+    }
     if (parentWidget()) {
         QFrame::keyPressEvent(event);
         return;

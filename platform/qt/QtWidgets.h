@@ -7,12 +7,17 @@
 #include <QRadioButton>
 
 class CDIB;
+class QPainter;
 class VkWind;
+
+// Draws the whole bitmap stretched to the rectangle.
+void PaintDib(QPainter& painter, const CDIB& dib, const QRect& rect);
 
 // The widget kinds of the backend, each reporting what the user does to its model.
 
-// Pages, plain windows and groups. A top-level one takes Enter for the default button
-// of the page and Escape for the window; a group passes the focus on to its model.
+// Pages, plain windows and groups. A page takes Enter for its default button; a top-level
+// one takes Enter for the first shown default button and Escape for the window; a group
+// passes the focus on to its model.
 class QtPlainWidget : public QFrame {
 public:
     QtPlainWidget(VkWind& model, bool group, QWidget* parent);

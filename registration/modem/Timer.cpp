@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 
 #include <cmath>
+#include <deque>
 
 namespace {
 
@@ -10,6 +11,8 @@ IdleCallback g_idleCallback;
 void* g_idleWindow = nullptr;
 std::function<bool()> g_messagePump;
 int g_cancel = 0;
+CallPoster g_poster;
+std::deque<std::function<void()>> g_posted;
 
 } // namespace
 
@@ -71,5 +74,29 @@ bool IdlePump(int* cancelled)
     }
     if (g_messagePump)
         g_messagePump();
+    RunPostedCalls();
     return false;
+}
+
+void SetCallPoster(CallPoster poster)
+{
+    g_poster = std::move(poster);
+}
+
+void PostCall(std::function<void()> call)
+{
+    if (g_poster)
+        g_poster(std::move(call));
+    else
+        g_posted.push_back(std::move(call));
+}
+
+void RunPostedCalls()
+{
+    // A call may post another: that one waits for the next round.
+    for (size_t n = g_posted.size(); n > 0 && !g_posted.empty(); --n) {
+        std::function<void()> call = std::move(g_posted.front());
+        g_posted.pop_front();
+        call();
+    }
 }

@@ -40,5 +40,14 @@ bool CancelRequested();
 int& CancelSwitch();
 
 // Calls the idle callback; when Cancel was asked for, stores 1 in cancelled (when given)
-// and answers true; otherwise pumps the window messages and answers false.
+// and answers true; otherwise pumps the window messages, runs the posted calls and
+// answers false.
 bool IdlePump(int* cancelled = nullptr);
+
+// Posted window messages: a call that runs later on the program's thread, when messages
+// are pumped. The toolkit's backend sets the poster (its queued calls); without one the
+// calls wait in a queue of their own that RunPostedCalls (and so IdlePump) empties.
+using CallPoster = std::function<void(std::function<void()>)>;
+void SetCallPoster(CallPoster poster);
+void PostCall(std::function<void()> call);
+void RunPostedCalls();
