@@ -333,6 +333,12 @@ void Application::MouseUp(Point point, int16_t button)
         events->MouseUp(point, button);
 }
 
+void Application::UpdateSprites()
+{
+    if (OvkSprite* cursor = GetCursor())
+        cursor->Tick(nullptr);
+}
+
 OvkSprite* Application::GetCursor()
 {
     return m_display ? m_display->GetCursor() : nullptr;

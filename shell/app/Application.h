@@ -81,7 +81,9 @@ public:
     virtual void FrameHookThird() {}
     virtual void FrameHookSecond() {}
     virtual void FrameTick() {}
-    virtual void UpdateSprites() {}
+    // One tick of the display's cursor sprite; the game's application updates its scenes'
+    // animators instead.
+    virtual void UpdateSprites();
     virtual void DrawFrame() {}
     virtual void WaitVerticalBlank();
     virtual bool Flip();

@@ -135,4 +135,29 @@ TEST(GameAppCursorTest, SuspendHidesTheEngineCursorAndResumeShowsIt)
     EXPECT_EQ(platform::SystemCursorShowCount(), start);
 }
 
+// Counts the ticks the frame gives it.
+class TickedCursor : public SolidCursor {
+public:
+    TickedCursor() : SolidCursor(Rect(0, 0, 4, 4), 1) {}
+    void Tick(Animator* animator) override
+    {
+        ++ticks;
+        SolidCursor::Tick(animator);
+    }
+    int ticks = 0;
+};
+
+TEST_F(ApplicationCursorTest, EachFrameTicksTheCursorSprite)
+{
+    auto* cursor = new TickedCursor;
+    app.SetCursor(cursor, true);
+    app.FrameStep();
+    EXPECT_EQ(cursor->ticks, 0);
+    for (int frame = 1; frame <= 3; ++frame) {
+        clock.Advance(app.FrameInterval());
+        app.FrameStep();
+        EXPECT_EQ(cursor->ticks, frame);
+    }
+}
+
 } // namespace
