@@ -17,6 +17,7 @@
 #include "shell/app/ArchiveSet.h"
 #include "shell/app/Preferences.h"
 #include "shell/app/ProgramStrings.h"
+#include "shell/scenes/CaptionBox.h"
 #include "shell/sound/GameSoundList.h"
 #include "shell/sound/SoundPlayer.h"
 #include "shell/sound/VoiceList.h"
@@ -113,7 +114,8 @@ ErrorCode GameApp::Init()
     String optionsPath(m_archives->GetDataFolder());
     optionsPath.Append("Options.sdb");
     m_preferences = std::make_unique<Preferences>(optionsPath, GetStringList());
-    m_preferences->Apply(display, GetSoundPool());
+    ApplyPreferences(*m_preferences);
+    LoadCaptionFrame();
 
     m_voiceList = std::make_unique<VoiceList>("Voice.txt");
     SetFrameRate(15.0f);
@@ -128,11 +130,22 @@ GameApp::GameApp() = default;
 GameApp::~GameApp()
 {
     m_appSounds.reset();
+    FreeCaptionFrame();
     m_soundPlayer.reset();
     m_voiceList.reset();
     if (m_preferences)
         m_preferences->Save();
     m_preferences.reset();
+}
+
+void GameApp::ApplyPreferences(const Preferences& preferences)
+{
+    PreferenceTargets targets;
+    targets.display = GetDisplay();
+    targets.pool = GetSoundPool();
+    targets.application = m_preferences.get();
+    targets.voiceVolume = m_voiceVolumeSink;
+    preferences.Apply(targets);
 }
 
 void GameApp::Run()

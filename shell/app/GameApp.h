@@ -2,11 +2,15 @@
 
 #include "shell/app/Application.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
 class ArchiveSet;
 class GameSoundList;
 class Preferences;
+struct PreferenceTargets;
 class SoundPlayer;
 class VoiceList;
 
@@ -23,6 +27,13 @@ public:
     void Suspend() override;
     void Resume() override;
 
+    // Applies preferences (the application's own or the options' working copy) to the
+    // display, the sound channels, the application's preferences and the scenes.
+    void ApplyPreferences(const Preferences& preferences);
+    // What sets the current scene's shared voice volume; until the scene framework sets
+    // one, the voice volume reaches no scene.
+    void SetVoiceVolumeSink(std::function<void(int32_t)> sink) { m_voiceVolumeSink = std::move(sink); }
+
     ArchiveSet* GetArchiveSet() const { return m_archives.get(); }
     Preferences* GetPreferences() const { return m_preferences.get(); }
     SoundPlayer* GetSoundPlayer() const { return m_soundPlayer.get(); }
@@ -35,6 +46,7 @@ private:
     std::unique_ptr<SoundPlayer> m_soundPlayer;
     std::unique_ptr<VoiceList> m_voiceList;
     std::unique_ptr<GameSoundList> m_appSounds;
+    std::function<void(int32_t)> m_voiceVolumeSink;
 };
 
 // The program without its entry: a second copy returns 0 at once; otherwise the game

@@ -125,12 +125,16 @@ ErrorCode Preferences::Save() const
     return db.Save(false);
 }
 
-void Preferences::Apply(Display* display, SoundChannelPool* pool) const
+void Preferences::Apply(const PreferenceTargets& targets) const
 {
-    if (display)
-        display->SetGamma(brightness * 0.01);
-    if (pool)
-        pool->SetAllChannelVolumes(static_cast<int16_t>(soundVolume), false);
+    if (targets.display)
+        targets.display->SetGamma(brightness * 0.01);
+    if (targets.application && targets.application != this)
+        targets.application->captions = captions;
+    if (targets.pool)
+        targets.pool->SetAllChannelVolumes(static_cast<int16_t>(soundVolume), false);
+    if (targets.voiceVolume)
+        targets.voiceVolume(voiceVolume);
 }
 
 uint8_t Preferences::MovieQualityFor(uint32_t vendorFlags, int32_t family, uint32_t mhz)

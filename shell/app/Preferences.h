@@ -5,10 +5,23 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class Display;
 class SoundChannelPool;
 class StringList;
+class Preferences;
+
+// Where Preferences::Apply puts the settings; each may be missing.
+struct PreferenceTargets {
+    Display* display = nullptr;
+    SoundChannelPool* pool = nullptr;
+    // The application's own preferences: a copy being applied gives them its captions
+    // flag.
+    Preferences* application = nullptr;
+    // Sets the scenes' shared voice volume (percent).
+    std::function<void(int32_t)> voiceVolume;
+};
 
 // The game's settings and the two-player state, kept in a record file ("Options.sdb"
 // in the data folder) with one record per setting. Only Save writes the file: the
@@ -25,8 +38,9 @@ public:
     Preferences& operator=(const Preferences& other) = default;
     ~Preferences() = default;
 
-    // Brightness to the display's gamma and the sound volume to every channel.
-    void Apply(Display* display, SoundChannelPool* pool) const;
+    // Brightness to the display's gamma, the captions flag to the application's
+    // preferences, the sound volume to every channel and the voice volume to the scenes.
+    void Apply(const PreferenceTargets& targets) const;
     // Writes the fourteen records, replacing the file.
     ErrorCode Save() const;
 

@@ -62,6 +62,12 @@ inline uint16_t BlendSpread(uint32_t spread, uint16_t pixel, uint32_t level, uin
 {
     return PackSpread(spread * level + SpreadColor(pixel, greenBits) * (32 - level), greenBits);
 }
+// Each of the red, green and blue fields shifted right by two bits: a quarter of the
+// brightness. The top bit of a 1-5-5-5 pixel becomes 0.
+inline uint16_t QuarterBrightness(uint16_t pixel, uint8_t greenBits)
+{
+    return static_cast<uint16_t>((pixel >> 2) & (greenBits == 6 ? 0x39E7u : 0x1CE7u));
+}
 // Packs 8-bit channels into 16 bits by their top bits.
 uint16_t PackColor16(uint8_t red, uint8_t green, uint8_t blue, uint8_t greenBits);
 

@@ -1,5 +1,6 @@
 #include "engine/media/graphics/Raster.h"
 
+#include "engine/media/graphics/ColorMath.h"
 #include "engine/media/graphics/DrawTarget.h"
 #include "engine/media/graphics/LineSlices.h"
 #include "engine/media/graphics/PaletteTable.h"
@@ -111,6 +112,24 @@ void FillRect(const DrawTarget& target, const Rect& rect, uint8_t colour, const 
         return;
     for (int32_t y = fill.top; y < fill.bottom; ++y)
         pen.Row(target, fill.left, y, fill.Width());
+}
+
+void DarkenRect(const DrawTarget& target, const Rect& rect, const Rect* clip)
+{
+    Rect area, dark;
+    if (!raster::TargetArea(target, clip, area) || !IntersectRects(rect, area, dark) ||
+        target.surface->Depth() != 16)
+        return;
+    const uint8_t greenBits = target.surface->GreenBits();
+    for (int32_t y = dark.top; y < dark.bottom; ++y) {
+        uint8_t* p = raster::PixelAddress(target, dark.left, y, 2);
+        for (int32_t x = dark.left; x < dark.right; ++x, p += 2) {
+            uint16_t pixel;
+            std::memcpy(&pixel, p, 2);
+            pixel = QuarterBrightness(pixel, greenBits);
+            std::memcpy(p, &pixel, 2);
+        }
+    }
 }
 
 namespace {

@@ -15,6 +15,9 @@ struct DrawTarget;
 // is left out entirely, so a frame running past the clip shows no line at its edge.
 void FrameRect(const DrawTarget& target, const Rect& rect, uint8_t colour, const Rect* clip);
 void FillRect(const DrawTarget& target, const Rect& rect, uint8_t colour, const Rect* clip);
+// Every pixel of the rectangle at a quarter of its brightness, 16-bit targets only, in
+// the target surface's own format (1-5-5-5 or 5-6-5).
+void DarkenRect(const DrawTarget& target, const Rect& rect, const Rect* clip);
 // An opaque one-pixel line, both endpoints included, by integer run-length slices.
 void DrawLine(const DrawTarget& target, Point from, Point to, uint8_t colour, const Rect* clip);
 // Moves the endpoints of a line that leaves the area onto its edges (first the first

@@ -3,6 +3,7 @@
 #include "engine/core/Database.h"
 #include "engine/core/Processor.h"
 #include "engine/core/TypeCode.h"
+#include "engine/media/graphics/FakeDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,32 @@ TEST_F(PreferencesTest, ADroppedCopyLeavesTheFileAlone)
         working.captions = true;
     }
     EXPECT_EQ(FileBytes(), before);
+}
+
+TEST_F(PreferencesTest, ApplyGivesGammaCaptionsAndVoiceVolume)
+{
+    Preferences application(path.c_str(), nullptr);
+    Preferences working(application);
+    working.brightness = 80;
+    working.captions = true;
+    working.voiceVolume = 40;
+    FakeDisplay display(6);
+    std::vector<int32_t> voiceVolumes;
+    PreferenceTargets targets;
+    targets.display = &display;
+    targets.application = &application;
+    targets.voiceVolume = [&](int32_t volume) { voiceVolumes.push_back(volume); };
+
+    working.Apply(targets);
+    EXPECT_DOUBLE_EQ(display.GetGamma(), 0.8);
+    EXPECT_TRUE(application.captions) << "a copy's captions flag reaches the application's preferences";
+    EXPECT_EQ(application.voiceVolume, 75) << "nothing else is copied";
+    EXPECT_EQ(voiceVolumes, std::vector<int32_t>{40});
+
+    application.Apply(targets);
+    EXPECT_TRUE(application.captions);
+    EXPECT_EQ(voiceVolumes, (std::vector<int32_t>{40, 75}));
+    display.SetGamma(1.0);
 }
 
 TEST(PreferencesQuality, ByProcessor)

@@ -88,6 +88,36 @@ TEST_F(RasterTest, FillStaysInsideClipAndTarget)
     EXPECT_EQ(surface.Get(11, 7), 0x7FFFu);
 }
 
+TEST(DarkenRectTest, EachFieldAtAQuarterInTheSurfacesFormat)
+{
+    struct Case {
+        uint8_t greenBits;
+        uint16_t pixel;
+        uint16_t dark;
+    };
+    const Case cases[] = {
+        {5, 0x7FFF, 0x1CE7},  // 31,31,31 -> 7,7,7
+        {5, 0xFFFF, 0x1CE7},  // the top bit becomes 0
+        {5, 0x5294, 0x14A5},  // 20,20,20 -> 5,5,5
+        {6, 0xFFFF, 0x39E7},  // 31,63,31 -> 7,15,7
+        {6, 0x8410, 0x2104},  // 16,32,16 -> 4,8,4
+        {6, 0x07E0, 0x01E0},  // green alone
+        {6, 0x0003, 0x0000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixel);
+        BufferSurface surface(6, 5, 16, c.greenBits);
+        surface.FillWords(c.pixel);
+        const Rect clip(0, 0, 4, 5);
+        DarkenRect(surface.Target(), Rect(1, 1, 10, 3), &clip);
+        for (int32_t y = 0; y < 5; ++y)
+            for (int32_t x = 0; x < 6; ++x) {
+                const bool inside = x >= 1 && x < 4 && y >= 1 && y < 3;
+                ASSERT_EQ(surface.Get(x, y), inside ? c.dark : c.pixel) << x << "," << y;
+            }
+    }
+}
+
 TEST_F(RasterTest, LinesByRunLengthSlices)
 {
     struct Case {
