@@ -10,6 +10,7 @@ sources=$3
 zmfontgen=$4
 zmsound=$5
 listening=$6    # where the voice decoded for a listening check goes
+zmimage=$7
 # Fontconfig (the canvas's text) keeps its fonts to the process's end; not our leak.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 work=$(mktemp -d)
@@ -33,6 +34,42 @@ grep -q 'bad.txt:2' "$work/err.txt"
 printf 'palette A.act ramps=#102030\ncursor C.bmc palette=A.act shape=kite\n' > "$work/bad.txt"
 if "$zmcontent" art "$work/bad.txt" "$work/bad" 2> "$work/err.txt"; then exit 1; fi
 grep -q 'bad.txt:2.*kite' "$work/err.txt"
+
+# The scene kinds: every line of the fixture draws; a character's mouth frames and an
+# animated object's frames differ; the decoded pictures stay in the test output for a
+# person to look at.
+"$zmcontent" art "$(dirname "$0")/fixtures/scenery.txt" "$work/scenery"
+"$zmarchive" create "$work/scenery.dat" "$work/scenery/Main"
+sheet="$listening/scenery"
+mkdir -p "$sheet"
+for name in Hills Sea Room Space Star Planet; do
+    "$zmimage" decode "$work/scenery.dat" BMPC "$name.bmc" "$sheet/$name.png"
+done
+differ() {  # <animation> <frame> <frame>: the two frames are not the same picture
+    "$zmimage" decode "$work/scenery.dat" ANMC "$1.amc" "$sheet/$1-$2.png" --frame "$2"
+    "$zmimage" decode "$work/scenery.dat" ANMC "$1.amc" "$sheet/$1-$3.png" --frame "$3"
+    if "$zmimage" compare "$sheet/$1-$2.png" "$sheet/$1-$3.png" 2>/dev/null; then
+        echo "$1: frames $2 and $3 are the same"; exit 1
+    fi
+}
+differ Kid 0 3      # closed, then open (3 x 3 mouths: row 1)
+differ Kid 6 8      # wide open, narrow and wide
+differ Robot 0 7    # 2 x 4 mouths
+differ Critter 1 4
+differ Ball 0 1
+differ Die 0 5
+differ Meteor 0 4
+differ Ship 0 1
+differ Blob 0 3
+if "$zmimage" decode "$work/scenery.dat" ANMC Kid.amc "$work/none.png" --frame 9 2>/dev/null; then
+    echo "a 3 x 3 character has 9 frames"; exit 1
+fi
+printf 'palette A.act ramps=#102030\nobject O.bmc palette=A.act shape=teapot color=#ffffff\n' > "$work/bad.txt"
+if "$zmcontent" art "$work/bad.txt" "$work/bad" 2> "$work/err.txt"; then exit 1; fi
+grep -q 'bad.txt:2.*shape' "$work/err.txt"
+printf 'palette A.act ramps=#102030\ncharacter K.bmc palette=A.act color=#ffffff\n' > "$work/bad.txt"
+if "$zmcontent" art "$work/bad.txt" "$work/bad" 2> "$work/err.txt"; then exit 1; fi
+grep -q 'bad.txt:2' "$work/err.txt"
 
 # The whole pack twice.
 build() {

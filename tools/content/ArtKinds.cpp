@@ -1,6 +1,8 @@
 #include "tools/content/ArtKinds.h"
 
 #include "platform/Canvas.h"
+#include "tools/content/ArtDrawing.h"
+#include "tools/content/ArtScenery.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,41 +13,6 @@ using platform::CanvasColor;
 namespace content {
 
 namespace {
-
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kBlack{0, 0, 0};
-
-CanvasColor C(Rgb c, double alpha = 1.0) { return {c.red / 255.0, c.green / 255.0, c.blue / 255.0, alpha}; }
-
-Rgb Mix(Rgb a, Rgb b, double t)
-{
-    auto m = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(std::lround(x + (y - x) * t)); };
-    return {m(a.red, b.red), m(a.green, b.green), m(a.blue, b.blue)};
-}
-Rgb Lighter(Rgb c, double t) { return Mix(c, kWhite, t); }
-Rgb Darker(Rgb c, double t) { return Mix(c, kBlack, t); }
-Rgb GreyOf(Rgb c)
-{
-    auto v = static_cast<uint8_t>((c.red * 3 + c.green * 4 + c.blue * 2) / 9);
-    return {v, v, v};
-}
-
-Rgb Outline(const PaletteEntries& palette) { return {palette[1].red, palette[1].green, palette[1].blue}; }
-
-IndexedPicture Quantized(const Canvas& canvas, const PaletteEntries& palette)
-{
-    Quantizer quantizer(palette);
-    return quantizer.Picture(canvas);
-}
-
-// A text that stays readable on any body colour: light letters over a dark shadow.
-void Label(Canvas& canvas, double cx, double baseline, const std::string& text, double size, Rgb ink, Rgb shadow)
-{
-    canvas.SetColor(C(shadow));
-    canvas.Text(cx + 1.2, baseline + 1.2, text, size, true, true);
-    canvas.SetColor(C(ink));
-    canvas.Text(cx, baseline, text, size, true, true);
-}
 
 // ---- panel: a rounded board with a lit gradient, a rim and soft bubbles.
 DrawnArt Panel(const ManifestLine& line, const PaletteEntries& palette)
@@ -351,7 +318,7 @@ DrawnArt Mask(const ManifestLine& line)
 bool IsDrawnKind(const std::string& kind)
 {
     return kind == "panel" || kind == "frame" || kind == "button" || kind == "cursor" || kind == "boxpiece" ||
-           kind == "mask";
+           kind == "mask" || kind == "backdrop" || kind == "character" || kind == "object";
 }
 
 DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
@@ -370,6 +337,12 @@ DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
         return Cursor(line, *palette);
     if (line.kind == "boxpiece")
         return BoxPiece(line, *palette);
+    if (line.kind == "backdrop")
+        return DrawBackdrop(line, *palette);
+    if (line.kind == "character")
+        return DrawCharacter(line, *palette);
+    if (line.kind == "object")
+        return DrawObject(line, *palette);
     throw ManifestError{line.where + ": no kind is named " + line.kind};
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/ResourceBlock.h"
 #include "engine/core/String.h"
 #include "engine/core/StringList.h"
+#include "engine/core/Tokenizer.h"
 #include "engine/media/graphics/ImageConverters.h"
 #include "engine/media/graphics/ImageHeader.h"
 #include "engine/media/graphics/ImageWriter.h"
@@ -342,6 +343,54 @@ TEST_F(ContentPackTest, EverySoundFontAndVoiceThatAListNamesIsThere)
         ++spoken;
     }
     EXPECT_GE(spoken, 1u);
+}
+
+TEST_F(ContentPackTest, TheDialogLayoutsHoldTheirCaptionItemsOnTheBoard)
+{
+    const std::vector<std::string> fonts = Entries(Load(kStrList, "FontNames.str"));
+    const struct {
+        const char* name;
+        std::vector<uint32_t> ids;
+    } layouts[] = {
+        {"SingleCaption.txt", {3}},
+        {"TS_Status.txt", {3, 4}},
+    };
+    const Rect board(100, 80, 540, 380);
+    const Rect buttonStrip(110, 318, 530, 366);
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        std::vector<uint8_t> text = Load(MakeTypeCode("ITM#"), layout.name);
+        ASSERT_FALSE(text.empty());
+        Tokenizer tokens(reinterpret_cast<const char*>(text.data()), static_cast<uint32_t>(text.size()));
+        Rect container;
+        ASSERT_EQ(tokens.ReadRect(container), 0);
+        EXPECT_EQ(container, board) << "the layout covers the dialog's board";
+        std::vector<uint32_t> ids;
+        uint32_t id = 0;
+        while (tokens.ReadUInt32(id) == 0) {
+            String creator, words;
+            Rect rect;
+            uint32_t font = 0;
+            uint16_t justification = 0;
+            uint8_t colour = 0;
+            ASSERT_EQ(tokens.ReadString(creator), 0);
+            EXPECT_STREQ(creator.CStr(), "Caption");
+            ASSERT_EQ(tokens.ReadRect(rect), 0);
+            ASSERT_EQ(tokens.ReadString(words), 0);
+            ASSERT_EQ(tokens.ReadUInt32(font), 0);
+            ASSERT_EQ(tokens.ReadUInt16(justification), 0);
+            ASSERT_EQ(tokens.ReadUInt8(colour), 0);
+            rect.Offset(container.left, container.top);
+            Rect inside;
+            EXPECT_TRUE(IntersectRects(rect, board, inside) && inside == rect) << "item " << id << " on the board";
+            EXPECT_FALSE(RectsOverlap(rect, buttonStrip)) << "item " << id << " clear of the buttons";
+            ASSERT_LT(font, fonts.size());
+            EXPECT_TRUE(loader.Exists(kFont, fonts[font].c_str())) << "font " << font;
+            EXPECT_EQ(colour, 9) << "the caption colour of colour table 1";
+            ids.push_back(id);
+        }
+        EXPECT_EQ(ids, layout.ids);
+    }
 }
 
 TEST_F(ContentPackTest, TransitionMasksAreFullScreenMixValuesThatEndOnTheNewScreen)

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/Canvas.h"
+#include "tools/content/ArtPalette.h"
+#include "tools/content/Manifest.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+// What every drawn kind shares: colours for the canvas, lighter and darker shades, the
+// area's outline colour, labels, and the canvas mapped onto the area's colour table.
+namespace content {
+
+inline constexpr Rgb kWhite{255, 255, 255};
+inline constexpr Rgb kBlack{0, 0, 0};
+
+inline platform::CanvasColor C(Rgb c, double alpha = 1.0)
+{
+    return {c.red / 255.0, c.green / 255.0, c.blue / 255.0, alpha};
+}
+
+inline Rgb Mix(Rgb a, Rgb b, double t)
+{
+    auto m = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(std::lround(x + (y - x) * t)); };
+    return {m(a.red, b.red), m(a.green, b.green), m(a.blue, b.blue)};
+}
+inline Rgb Lighter(Rgb c, double t) { return Mix(c, kWhite, t); }
+inline Rgb Darker(Rgb c, double t) { return Mix(c, kBlack, t); }
+inline Rgb GreyOf(Rgb c)
+{
+    auto v = static_cast<uint8_t>((c.red * 3 + c.green * 4 + c.blue * 2) / 9);
+    return {v, v, v};
+}
+
+inline Rgb Outline(const PaletteEntries& palette) { return {palette[1].red, palette[1].green, palette[1].blue}; }
+
+inline IndexedPicture Quantized(const platform::Canvas& canvas, const PaletteEntries& palette)
+{
+    Quantizer quantizer(palette);
+    return quantizer.Picture(canvas);
+}
+
+// A text that stays readable on any body colour: light letters over a dark shadow.
+inline void Label(platform::Canvas& canvas, double cx, double baseline, const std::string& text, double size,
+                  Rgb ink, Rgb shadow)
+{
+    canvas.SetColor(C(shadow));
+    canvas.Text(cx + 1.2, baseline + 1.2, text, size, true, true);
+    canvas.SetColor(C(ink));
+    canvas.Text(cx, baseline, text, size, true, true);
+}
+
+// A small deterministic generator for scenery (stars, spots): the same name gives the
+// same picture on every build.
+class Scatter {
+public:
+    explicit Scatter(const std::string& seed)
+    {
+        for (unsigned char c : seed)
+            m_state = (m_state ^ c) * 1099511628211ull;
+    }
+    // 0 to 1.
+    double Next()
+    {
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 7;
+        m_state ^= m_state << 17;
+        return static_cast<double>(m_state >> 11) / 9007199254740992.0;
+    }
+
+private:
+    uint64_t m_state = 1469598103934665603ull;
+};
+
+} // namespace content
