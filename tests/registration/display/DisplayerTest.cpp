@@ -1,5 +1,8 @@
 #include "registration/display/Displayers.h"
 #include "registration/display/Dumper.h"
+#include "registration/display/VkEditTarget.h"
+
+#include "registration/controls/EditControls.h"
 
 #include "platform/Clock.h"
 
@@ -245,4 +248,25 @@ TEST(DisplayerTest, FileDisplayerWritesBytesAndTruncates)
 
     std::string dump = ModemDumpPath();
     EXPECT_EQ(dump.substr(dump.size() - 14), "/ModemDump.txt");
+}
+
+TEST(DisplayerTest, TraceIntoAPageEditField)
+{
+    std::istringstream statement("TRCE 0 0 300 200 _");
+    VkEdit edit(statement, 0);
+    ASSERT_TRUE(edit.IsMultiLine());
+    VkEditTarget target(edit);
+    TextDisplayer trace;
+    trace.SetEdit(&target);
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) {
+        std::string line = "row " + std::to_string(i) + " of the modem trace";
+        trace.ShowText(line, true);
+        expected += line + "\r\n";
+    }
+    ASSERT_GT(edit.GetText().size(), 32000u);
+    EXPECT_EQ(edit.GetText(), expected);
+    EXPECT_EQ(static_cast<size_t>(edit.SelectionStart()), expected.size());
+    trace.Clear();
+    EXPECT_EQ(edit.GetText(), "");
 }
