@@ -1,16 +1,21 @@
 // Converts the input as a palette, a picture and an animation of each type, draws and
-// hit-tests what converts, and runs both pixel decoders over it.
+// hit-tests what converts (also blended and as a transition mask into 16 bits), and runs
+// both pixel decoders over it.
 #include "fuzz/ScratchPath.h"
 #include "engine/core/ByteOrder.h"
 #include "engine/core/File.h"
 #include "engine/core/Loader.h"
 #include "engine/core/ResourceBlock.h"
+#include "engine/media/graphics/BlendBlitter.h"
+#include "engine/media/graphics/ColorMath.h"
 #include "engine/media/graphics/ImageCodecs.h"
 #include "engine/media/graphics/ImageConverters.h"
 #include "engine/media/graphics/ImageHeader.h"
 #include "engine/media/graphics/MemorySurface.h"
+#include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/graphics/ResImage.h"
 #include "engine/media/graphics/StandardBlitter.h"
+#include "engine/media/graphics/TransitionBlitter.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +58,52 @@ void Exercise(Image& image)
     }
 }
 
+// Draws the image blended at level 20 (its level codes scaled by it) and, when it has
+// run-length rows, as a transition mask over a stored picture, plain, mirrored and
+// scaled, into a small 5-6-5 surface.
+void ExerciseBlended(Image& image)
+{
+    static std::vector<uint16_t> colors(256);
+    static std::vector<uint32_t> blends(256);
+    for (int i = 0; i < 256; ++i) {
+        colors[i] = static_cast<uint16_t>(i * 257);
+        blends[i] = SpreadColor(colors[i], 6);
+    }
+    CurrentColorTable = colors.data();
+    CurrentBlendTable = blends.data();
+    static BlendBlitter blend;
+    static RawBlend565Blitter rawBlend;
+    static TransitionBlitter transition;
+    MemorySurface dest(40, 30, 16, 0);
+    MemorySurface stored(24, 20, 16, 0);
+    if (!dest.HasPixels() || !stored.HasPixels())
+        return;
+    DrawTarget target;
+    dest.LockTarget(target);
+    blend.SetLevel(20);
+    rawBlend.SetLevel(20);
+    transition.SetStoredPicture(&stored);
+    std::vector<Blitter*> blitters;
+    if (image.GetSourceKind() == 2)
+        blitters = {&blend, &transition};
+    else
+        blitters = {&rawBlend};
+    Blitter* own = image.GetBlitter();
+    for (Blitter* blitter : blitters) {
+        image.SetBlitter(blitter);
+        for (uint16_t flags = 0; flags < 8; flags += 3) {
+            image.SetFlags(flags);
+            image.DrawAt(target, -3, 2, nullptr);
+            Rect scaled(-5, -5, 37, 19);
+            image.Draw(target, scaled, nullptr, nullptr, Rect(), Point());
+        }
+    }
+    image.SetBlitter(own);
+    transition.SetStoredPicture(nullptr);
+    CurrentColorTable = nullptr;
+    CurrentBlendTable = nullptr;
+}
+
 void ExerciseBlock(const uint8_t* block, uint32_t size)
 {
     if (size < ImageHeader::kSize)
@@ -60,9 +111,11 @@ void ExerciseBlock(const uint8_t* block, uint32_t size)
     if (block[0] == kImageKindRaw) {
         MemorySurface surface(const_cast<uint8_t*>(block), size);
         Exercise(surface);
+        ExerciseBlended(surface);
     } else {
         ResImage image(block, size);
         Exercise(image);
+        ExerciseBlended(image);
     }
 }
 
