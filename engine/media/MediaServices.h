@@ -2,6 +2,7 @@
 
 class Display;
 class EventHandler;
+class SoundChannelPool;
 
 // The application's media services, for engine code below the application layer;
 // filled in and cleared by the application, owned there.
@@ -14,3 +15,5 @@ struct MediaServices {
 MediaServices& GetMediaServices();
 
 inline Display* GetAppDisplay() { return GetMediaServices().display; }
+// The application's sound channel pool; null when the sound pool is not one.
+SoundChannelPool* GetAppSoundPool();

@@ -92,6 +92,8 @@ public:
     virtual void UpdateFramePosition();
 
     int32_t GetRepeatCount() const { return m_repeatCount; }
+    // Ticks since the last frame change; -1 right after a play operation.
+    int32_t GetTickCounter() const { return m_tickCounter; }
     int32_t FrameSoundCount() const { return static_cast<int32_t>(m_frameSounds.size()); }
     const std::vector<SoundInfo>& FrameSounds() const { return m_frameSounds; }
 
