@@ -1,5 +1,6 @@
 #include "platform/qt/QtBackend.h"
 
+#include "platform/qt/QtFieldWidgets.h"
 #include "platform/qt/QtWidgets.h"
 
 #include "registration/controls/VkWind.h"
@@ -8,6 +9,8 @@
 #include "platform/SystemUi.h"
 #include "platform/TextEncoding.h"
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QPointer>
 #include <algorithm>
 
@@ -29,7 +32,11 @@ public:
 
     void SetGeometry(const WindowRect& r) override
     {
-        m_widget->setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+        int height = std::max(0, r.Height());
+        // A combo box's rectangle is its dropped-down size: the closed box is one line.
+        if (auto* combo = qobject_cast<QComboBox*>(m_widget.data()))
+            height = std::min(height, combo->sizeHint().height());
+        m_widget->setGeometry(r.left, r.top, std::max(0, r.Width()), height);
     }
     void SetVisible(bool visible) override
     {
@@ -41,7 +48,21 @@ public:
     void SetText(const std::string& text) override
     {
         QString qt = FromCp1252(text);
-        if (auto* button = qobject_cast<QAbstractButton*>(m_widget.data()); button && m_kind != WindowKind::BitmapButton)
+        QWidget* w = m_widget.data();
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            if (edit->text() != qt)
+                edit->setText(qt);
+        } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
+            if (edit->toPlainText() != qt)
+                edit->setPlainText(qt);
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            if (combo->isEditable() && combo->currentText() != qt)
+                combo->setEditText(qt);
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            label->setText(qt);
+        } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+            box->setTitle(qt);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(m_widget.data()); button && m_kind != WindowKind::BitmapButton)
             button->setText(qt);
         else if (!m_widget->parentWidget())
             m_widget->setWindowTitle(qt);
@@ -81,10 +102,14 @@ public:
     {
         if (auto* button = dynamic_cast<QtBitmapButton*>(m_widget.data()))
             button->SetBitmaps(up, down);
+        else if (auto* picture = dynamic_cast<QtPicture*>(m_widget.data()))
+            picture->SetDib(up);
     }
     void SetBorder(bool border) override
     {
-        if (auto* frame = qobject_cast<QFrame*>(m_widget.data()))
+        if (auto* edit = qobject_cast<QLineEdit*>(m_widget.data()))
+            edit->setFrame(border);
+        else if (auto* frame = qobject_cast<QFrame*>(m_widget.data()))
             frame->setFrameShape(border ? QFrame::Box : QFrame::NoFrame);
     }
     void SetDefaultButton(bool isDefault) override
@@ -94,6 +119,59 @@ public:
     }
     void SetFocus() override { m_widget->setFocus(Qt::TabFocusReason); }
     bool HasFocus() const override { return m_widget && m_widget->hasFocus(); }
+
+    void SetItems(const std::vector<std::string>& items) override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(m_widget.data())) {
+            QString shown = combo->currentText();
+            combo->clear();
+            for (const std::string& item : items)
+                combo->addItem(FromCp1252(item));
+            if (combo->isEditable())
+                combo->setEditText(shown);
+        }
+    }
+    void SetCurrentIndex(int32_t index) override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(m_widget.data()))
+            combo->setCurrentIndex(index);
+    }
+    void SetEditable(bool editable) override
+    {
+        if (auto* combo = dynamic_cast<QtComboBox*>(m_widget.data()))
+            combo->SetEditableText(editable);
+    }
+    void SetMenu(const std::vector<PopupMenuItem>& menu) override
+    {
+        if (auto* button = dynamic_cast<QtPopupButton*>(m_widget.data()))
+            button->SetMenu(menu);
+    }
+    void SetTextAlignment(TextAlignment alignment) override
+    {
+        if (auto* label = qobject_cast<QLabel*>(m_widget.data())) {
+            Qt::Alignment horizontal = alignment == TextAlignment::Centre  ? Qt::AlignHCenter
+                                       : alignment == TextAlignment::Right ? Qt::AlignRight
+                                                                           : Qt::AlignLeft;
+            label->setAlignment(horizontal | Qt::AlignTop);
+        }
+    }
+    void SetSelection(int32_t start, int32_t end) override
+    {
+        if (auto* edit = qobject_cast<QLineEdit*>(m_widget.data())) {
+            int length = static_cast<int>(edit->text().size());
+            start = std::clamp(start, 0, length);
+            end = std::clamp(end, 0, length);
+            if (start == end)
+                edit->setCursorPosition(end);
+            else
+                edit->setSelection(start, end - start);
+        }
+    }
+    void SetBlockCaret(int32_t width, int32_t height) override
+    {
+        if (auto* edit = dynamic_cast<QtLineEdit*>(m_widget.data()))
+            edit->SetBlockCaret(QSize(width, height));
+    }
 
 private:
     QPointer<QWidget> m_widget;
@@ -110,6 +188,20 @@ QWidget* MakeWidget(VkWind& control, WindowKind kind, QWidget* parent)
     case WindowKind::RadioButton: return new QtRadioButton(control, parent);
     case WindowKind::BitmapButton: return new QtBitmapButton(control, parent);
     case WindowKind::ClearArea: return new QtClearArea(control, parent);
+    case WindowKind::Combo: return new QtComboBox(control, parent);
+    case WindowKind::PopupButton: return new QtPopupButton(control, parent);
+    case WindowKind::Caption: {
+        // A static text on the page's own background, wrapping as the page script expects.
+        auto* label = new QLabel(parent);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return label;
+    }
+    case WindowKind::Box: return new QGroupBox(parent);
+    case WindowKind::Rule: return new QtRule(parent);
+    case WindowKind::Picture: return new QtPicture(parent);
+    case WindowKind::Edit: return new QtLineEdit(control, parent);
+    case WindowKind::MultiLineEdit: return new QtTextEdit(control, parent);
     }
     return new QtPlainWidget(control, false, parent);
 }

@@ -1,5 +1,7 @@
 #include "platform/qt/QtWidgets.h"
 
+#include "platform/qt/PainterCanvas.h"
+
 #include "registration/controls/Buttons.h"
 #include "registration/dialogs/Pages.h"
 #include "registration/graphics/Dib.h"
@@ -10,22 +12,6 @@
 #include <QPainter>
 
 namespace {
-
-// Draws a bitmap stretched with a painter.
-class PainterCanvas : public DibCanvas {
-public:
-    explicit PainterCanvas(QPainter& painter) : m_painter(painter) {}
-    void DrawDib(const CDIB& dib, int x, int y, int width, int height) override
-    {
-        // The pixels are 0xAARRGGBB values, which is what ARGB32 holds.
-        QImage image(reinterpret_cast<const uchar*>(dib.Pixels().data()), dib.Width(), dib.Height(),
-                     dib.Width() * 4, QImage::Format_ARGB32);
-        m_painter.drawImage(QRect(x, y, width, height), image);
-    }
-
-private:
-    QPainter& m_painter;
-};
 
 // The default push button of the widget's window that Enter presses: the first one
 // shown and enabled.

@@ -1,0 +1,219 @@
+#include "platform/qt/QtFieldWidgets.h"
+
+#include "platform/qt/PainterCanvas.h"
+
+#include "registration/controls/EditControls.h"
+#include "registration/controls/ListControls.h"
+#include "registration/controls/StaticControls.h"
+#include "registration/graphics/Dib.h"
+
+#include "platform/TextEncoding.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+
+std::string ToCp1252(const QString& text)
+{
+    return platform::Utf8ToCp1252(text.toStdString());
+}
+
+QString FromCp1252(const std::string& text)
+{
+    return QString::fromStdString(platform::Cp1252ToUtf8(text));
+}
+
+void AddItems(QMenu& menu, const std::vector<PopupMenuItem>& items)
+{
+    for (const PopupMenuItem& item : items) {
+        if (item.isSubmenu) {
+            QMenu* sub = menu.addMenu(FromCp1252(item.text));
+            AddItems(*sub, item.submenu);
+            continue;
+        }
+        QAction* action = menu.addAction(FromCp1252(item.text));
+        action->setData(item.id);
+        if (item.newColumn)
+            action->setProperty("newColumn", true);
+    }
+}
+
+} // namespace
+
+QtComboBox::QtComboBox(VkWind& model, QWidget* parent) : QComboBox(parent), m_model(model)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QComboBox::activated, this, [this](int index) { static_cast<VkCombo&>(m_model).OnSelChange(index); });
+}
+
+void QtComboBox::SetEditableText(bool editable)
+{
+    if (editable == isEditable())
+        return;
+    setEditable(editable);
+    if (editable) {
+        connect(lineEdit(), &QLineEdit::textEdited, this,
+                [this](const QString& text) { static_cast<VkCombo&>(m_model).OnEditText(ToCp1252(text)); });
+    }
+}
+
+QtPopupButton::QtPopupButton(VkWind& model, QWidget* parent)
+    : QPushButton(parent), m_model(model), m_menu(new QMenu(this))
+{
+    setAutoDefault(false);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void QtPopupButton::SetMenu(const std::vector<PopupMenuItem>& items)
+{
+    m_menu->clear();
+    AddItems(*m_menu, items);
+}
+
+void QtPopupButton::ShowMenu()
+{
+    QAction* chosen = m_menu->exec(mapToGlobal(QPoint(0, 0)));
+    setDefault(false);
+    if (chosen && chosen->data().isValid())
+        static_cast<VkPopup&>(m_model).OnMenuCommand(chosen->data().toInt());
+}
+
+void QtPopupButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && isEnabled()) {
+        event->accept();
+        ShowMenu();
+        return;
+    }
+    QPushButton::mousePressEvent(event);
+}
+
+void QtPopupButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && isEnabled()) {
+        ShowMenu();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void QtRule::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    auto colour = [](VkHorizRule::Rgb c) { return QColor(c.red, c.green, c.blue); };
+    painter.setPen(colour(VkHorizRule::kTopRow));
+    painter.drawLine(0, 0, 999, 0);
+    painter.setPen(colour(VkHorizRule::kSecondRow));
+    painter.drawLine(0, 1, 999, 1);
+}
+
+void QtPicture::SetDib(const CDIB* dib)
+{
+    m_dib = dib;
+    update();
+}
+
+void QtPicture::paintEvent(QPaintEvent*)
+{
+    if (!m_dib)
+        return;
+    QPainter painter(this);
+    PainterCanvas canvas(painter);
+    m_dib->Draw(canvas, m_dib->Width(), m_dib->Height());
+}
+
+QtLineEdit::QtLineEdit(VkWind& model, QWidget* parent) : QLineEdit(parent), m_model(model)
+{
+    connect(this, &QLineEdit::textEdited, this,
+            [this](const QString& text) { static_cast<VkEdit&>(m_model).OnEditText(ToCp1252(text)); });
+}
+
+void QtLineEdit::SetBlockCaret(QSize size)
+{
+    m_blockCaret = size;
+    update();
+}
+
+void QtLineEdit::ReportSelection()
+{
+    auto& edit = static_cast<VkEdit&>(m_model);
+    if (hasSelectedText())
+        edit.SetSelection(selectionStart(), selectionEnd());
+    else
+        edit.SetSelection(cursorPosition(), cursorPosition());
+}
+
+void QtLineEdit::keyPressEvent(QKeyEvent* event)
+{
+    auto& edit = static_cast<VkEdit&>(m_model);
+    if (!edit.FiltersKeys()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    auto& mask = static_cast<VkMaskEdit&>(edit);
+    if (event->key() == Qt::Key_Delete) {
+        ReportSelection();
+        mask.OnKeyDown(VkMaskEdit::Key::Delete);
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace) {
+        ReportSelection();
+        mask.OnChar(VkMaskEdit::kBackspace);
+        return;
+    }
+    QString text = event->text();
+    bool printable = !text.isEmpty() && text[0].isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!printable) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    for (char c : ToCp1252(text)) {
+        ReportSelection();
+        mask.OnChar(c);
+    }
+}
+
+void QtLineEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    m_model.OnFocus();
+}
+
+void QtLineEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    static_cast<VkEdit&>(m_model).OnKillFocus();
+}
+
+void QtLineEdit::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    if (!m_blockCaret.isValid() || !hasFocus())
+        return;
+    QRect line = cursorRect();
+    QRect block(line.center().x(), line.center().y() - m_blockCaret.height() / 2, m_blockCaret.width(),
+                m_blockCaret.height());
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.fillRect(block, Qt::white);
+}
+
+QtTextEdit::QtTextEdit(VkWind& model, QWidget* parent) : QPlainTextEdit(parent), m_model(model)
+{
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this,
+            [this] { static_cast<VkEdit&>(m_model).OnEditText(ToCp1252(toPlainText())); });
+}
+
+void QtTextEdit::focusInEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    m_model.OnFocus();
+}
+
+void QtTextEdit::focusOutEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    static_cast<VkEdit&>(m_model).OnKillFocus();
+}

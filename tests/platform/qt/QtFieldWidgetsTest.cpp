@@ -1,0 +1,223 @@
+#include "platform/qt/QtBackend.h"
+#include "platform/qt/QtFieldWidgets.h"
+
+#include "registration/constraints/Constraint.h"
+#include "registration/controls/ControlStatements.h"
+#include "registration/controls/EditControls.h"
+#include "registration/controls/Groups.h"
+#include "registration/controls/ListControls.h"
+#include "registration/controls/StaticControls.h"
+#include "registration/controls/VkDateField.h"
+
+#include "support/TempFolderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QTest>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// A 6 x 3 24-bit bitmap file of one colour.
+std::string BitmapFile(uint8_t red, uint8_t green, uint8_t blue)
+{
+    auto put32 = [](std::string& s, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    std::string s = "BM";
+    put32(s, 0);
+    put32(s, 0);
+    put32(s, 54);
+    put32(s, 40);
+    put32(s, 6);
+    put32(s, 3);
+    s += std::string("\x01\x00\x18\x00", 4);
+    for (int i = 0; i < 6; ++i)
+        put32(s, 0);
+    for (int row = 0; row < 3; ++row) {
+        for (int i = 0; i < 6; ++i)
+            s += std::string{static_cast<char>(blue), static_cast<char>(green), static_cast<char>(red)};
+        s += std::string(2, '\0');  // rows end on 4 bytes
+    }
+    return s;
+}
+
+const char kPage[] = ">LIST States\nClick to Select\nAlabama\nGuam\n"
+                     ">LIST Month\nMonth\nJanuary\nFebruary\n"
+                     ">LIST Year\nYear\n->1900 - 1919\n1900\n1901\n--\n-|2000\n"
+                     ">FONT Body Sans 9 C\n"
+                     ">CAPTION CAPT 10 5 200 18 Registration details\n"
+                     ">HORIZRULE RULE 10 26 300 2 -1\n"
+                     ">BOX BOX1 10 32 300 120 0 Address\n"
+                     ">USEFONT Nothing\n"
+                     ">EDIT NAME 20 52 120 20 Smith\n"
+                     ">EDIT NOTE 150 52 150 40 _\n"
+                     ">MASKEDIT PHON 20 78 120 20 _\n"
+                     ">COMBO States STAT 20 100 120 100 -1 0 1 Texas\n"
+                     ">POPUP Year YEAR 150 100 80 22 -1 1 0 _\n"
+                     ">DATEFIELD Month Year DATE 20 160 200 22 -1 0\n"
+                     ">GRAPHIC PICT 250 160 0 BLUE\n";
+
+class QtFieldWidgetsTest : public TempFolderTest {
+protected:
+    QtFieldWidgetsTest() : TempFolderTest("zm-qtfields-") {}
+
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "tests_platform_qt";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(TempFolderTest::SetUp());
+        FreeConstraints();
+        WriteBytes("BLUE.bmp", BitmapFile(0x10, 0x20, 0xC0));
+        SetBitmapFolder(dir.string());
+        WindowRect::Previous().Clear();
+        window.SetRect({0, 0, 320, 200});
+        window.SetText("Registration");
+        page = &window.AddChild(std::make_unique<VkBasicWindow>(FieldCode("PAG1"), WindowRect{0, 0, 320, 200}, -1));
+        ControlTreeBuilder builder(*page, fonts);
+        std::istringstream in(kPage);
+        builder.ReadAll(in);
+        Model("PHON").SetConstraint(&AddConstraint(std::make_unique<MaskConstraint>("PHON", 0, "000-0000", "   -    ")));
+        window.CreatePeers(backend);
+        top = QtWindowBackend::WidgetOf(window.Peer());
+        ASSERT_NE(top, nullptr);
+        top->show();
+        top->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    }
+
+    void TearDown() override
+    {
+        SetBitmapFolder("");
+        FreeConstraints();
+        TempFolderTest::TearDown();
+    }
+
+    VkWind& Model(const char* code) { return *window.FindByCode(FieldCode(code)); }
+    QWidget* Widget(const char* code) { return QtWindowBackend::WidgetOf(Model(code).Peer()); }
+
+    VkFontMgr fonts;
+    QtWindowBackend backend;
+    VkBasicWindow window;
+    VkWind* page = nullptr;
+    QWidget* top = nullptr;
+};
+
+TEST_F(QtFieldWidgetsTest, KeysTypedIntoAMaskedFieldAreTheModelsToDecide)
+{
+    auto& model = static_cast<VkMaskEdit&>(Model("PHON"));
+    auto* edit = static_cast<QtLineEdit*>(Widget("PHON"));
+    edit->setFocus();
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, "55x51");
+    EXPECT_EQ(model.GetText(), "555-1   ");
+    EXPECT_EQ(edit->text(), "555-1   ");
+    EXPECT_EQ(edit->cursorPosition(), 5);
+    EXPECT_EQ(edit->BlockCaret(), QSize(7, 14));
+
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClick(edit, Qt::Key_Left);
+    EXPECT_EQ(edit->cursorPosition(), 2);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), "55 -1   ");
+    EXPECT_EQ(edit->cursorPosition(), 1);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->text(), "5  -1   ");
+    EXPECT_EQ(model.GetText(), "5  -1   ");
+}
+
+TEST_F(QtFieldWidgetsTest, PlainEditsAndCombosReportToTheirModels)
+{
+    auto* name = static_cast<QLineEdit*>(Widget("NAME"));
+    EXPECT_EQ(name->text(), "Smith");
+    EXPECT_NE(dynamic_cast<QtTextEdit*>(Widget("NOTE")), nullptr);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, "son");
+    EXPECT_EQ(Model("NAME").GetValue(), "Smithson");
+    Widget("PHON")->setFocus();
+    auto& edit = static_cast<VkEdit&>(Model("NAME"));
+    EXPECT_EQ(edit.SelectionEnd(), 0);
+
+    auto* combo = static_cast<QComboBox*>(Widget("STAT"));
+    auto& model = static_cast<VkCombo&>(Model("STAT"));
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_TRUE(combo->isEditable());
+    EXPECT_LT(combo->height(), 100);
+    combo->setCurrentIndex(2);
+    emit combo->activated(2);
+    EXPECT_EQ(model.VkControl::GetState(), 2);
+    EXPECT_EQ(model.GetValue(), "Guam");
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), "Texas");
+    EXPECT_EQ(model.GetValue(), "Texas");
+}
+
+TEST_F(QtFieldWidgetsTest, PopupMenuMatchesItsList)
+{
+    auto* button = static_cast<QtPopupButton*>(Widget("YEAR"));
+    EXPECT_EQ(button->text(), "Year");
+    QList<QAction*> actions = button->Menu()->actions();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_EQ(actions[0]->text(), "Year");
+    EXPECT_EQ(actions[0]->data().toInt(), 1);
+    ASSERT_NE(actions[1]->menu(), nullptr);
+    EXPECT_EQ(actions[1]->text(), "1900 - 1919");
+    QList<QAction*> sub = actions[1]->menu()->actions();
+    ASSERT_EQ(sub.size(), 2);
+    EXPECT_EQ(sub[1]->text(), "1901");
+    EXPECT_EQ(sub[1]->data().toInt(), 4);
+    EXPECT_EQ(actions[2]->text(), "2000");
+    EXPECT_TRUE(actions[2]->property("newColumn").toBool());
+
+    // A choice shows in the caption, and the date field's buttons work the same way.
+    static_cast<VkPopup&>(Model("YEAR")).OnMenuCommand(4);
+    EXPECT_EQ(button->text(), "1901");
+    auto& date = static_cast<VkDateField&>(Model("DATE"));
+    date.SetValue("2/31/1900");
+    EXPECT_EQ(static_cast<QPushButton*>(QtWindowBackend::WidgetOf(date.Day().Peer()))->text(), "28");
+    EXPECT_EQ(static_cast<QtPopupButton*>(QtWindowBackend::WidgetOf(date.Day().Peer()))->Menu()->actions().size(), 29);
+}
+
+TEST_F(QtFieldWidgetsTest, PageOfControlsIsDrawn)
+{
+    auto* caption = static_cast<QLabel*>(Widget("CAPT"));
+    EXPECT_EQ(caption->text(), "Registration details");
+    EXPECT_TRUE(caption->alignment() & Qt::AlignHCenter);
+    EXPECT_FALSE(caption->autoFillBackground());
+    EXPECT_EQ(static_cast<QGroupBox*>(Widget("BOX1"))->title(), "Address");
+    EXPECT_EQ(Widget("PICT")->geometry(), QRect(250, 160, 6, 3));
+    EXPECT_FALSE(Widget("PICT")->isEnabled());
+
+    QImage rule = Widget("RULE")->grab().toImage();
+    EXPECT_EQ(rule.pixelColor(5, 0), QColor(85, 85, 85));
+    EXPECT_EQ(rule.pixelColor(299, 1), QColor(238, 238, 238));
+    QImage picture = Widget("PICT")->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(2, 1), QColor(0x10, 0x20, 0xC0));
+
+    QPixmap shot = top->grab();
+    EXPECT_EQ(shot.size(), QSize(320, 200));
+    std::string path = std::filesystem::absolute("registration_controls.png").string();
+    ASSERT_TRUE(shot.save(QString::fromStdString(path)));
+    RecordProperty("picture", path);
+    std::printf("picture of the controls: %s\n", path.c_str());
+}
+
+} // namespace
