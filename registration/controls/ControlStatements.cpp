@@ -8,6 +8,7 @@
 #include "registration/controls/VkDataHolder.h"
 #include "registration/controls/VkDateField.h"
 #include "registration/dialogs/Pages.h"
+#include "registration/modem/CtryDialerWind.h"
 #include "registration/script/ScriptReading.h"
 
 #include <iomanip>
@@ -83,6 +84,9 @@ bool ControlTreeBuilder::ReadControl(const std::string& keyword, std::istream& i
         const VkStringList* yearList = FindList(years);
         if (monthList && yearList)
             date.SetLists(*monthList, *yearList);
+    } else if (keyword == "COUNTRYDIALER") {
+        auto& dialer = static_cast<CtryDialerWind&>(Add(std::make_unique<CtryDialerWind>(in, m_language), false));
+        dialer.SetPartsFont(m_font);
     } else if (keyword == "CAPTION")
         Add(std::make_unique<VkCaption>(in), true);
     else if (keyword == "BOX")

@@ -16,9 +16,10 @@
 // from, and the default flags (DEFAULTFLAG) that edits and combos take.
 // Statements: PAGE (a page of the root; it becomes the container), RULE (a rule of the
 // current page), PUSHBUTTON (with flag 8 the current page's default button), CHECKBOX,
-// RADIOBUTTON, TOGGLEBUTTON, HOVERBUTTON, CLEARBUTTON, DATAHOLDER, EDIT, MASKEDIT, COMBO, POPUP, DATEFIELD, CAPTION, BOX, HORIZRULE, GRAPHIC,
-// BASICGROUP, GROUP, CHECKGROUP, MULTIGROUP, ENDGROUP, LIST, DEFAULTFLAG, FONT, USEFONT,
-// SETFONTCOLOR, SETFONTWEIGHT.
+// RADIOBUTTON, TOGGLEBUTTON, HOVERBUTTON, CLEARBUTTON, DATAHOLDER, EDIT, MASKEDIT, COMBO,
+// POPUP, DATEFIELD, COUNTRYDIALER, CAPTION, BOX, HORIZRULE, GRAPHIC, BASICGROUP, GROUP,
+// CHECKGROUP, MULTIGROUP, ENDGROUP, LIST, DEFAULTFLAG, FONT, USEFONT, SETFONTCOLOR,
+// SETFONTWEIGHT.
 class VkRegPage;
 
 class ControlTreeBuilder {
@@ -40,6 +41,8 @@ public:
     const VkStringList* FindList(const std::string& name) const;
     VkStringList& AddList(std::unique_ptr<VkStringList> list);
     uint32_t DefaultFlags() const { return m_defaultFlags; }
+    // The two-letter language code that the country dialer's table follows.
+    void SetLanguageCode(const std::string& code) { m_language = code; }
 
 private:
     VkWind& Add(std::unique_ptr<VkWind> control, bool takesFont);
@@ -56,4 +59,5 @@ private:
     std::vector<std::unique_ptr<VkStringList>> m_lists;
     uint32_t m_defaultFlags = 0;
     bool m_firstEdit = false;
+    std::string m_language;
 };
