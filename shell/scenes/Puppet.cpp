@@ -213,7 +213,7 @@ void Puppet::FollowVoice(SoundFkt* sound)
     }
 }
 
-bool Puppet::Say(const String& voiceName, const String* actionName, bool captions, int32_t placement)
+bool Puppet::Say(const String& voiceName, const String* actionName, bool captions, intptr_t placement)
 {
     m_lineList.reset();
     SoundFkt* sound = m_owner->SayVoice(voiceName.CStr(), this, captions, placement);
@@ -258,7 +258,7 @@ void Puppet::SayCurrentLine()
             }
         }
         line[voiceLength] = '\0';
-        const int32_t placement = CaptionPlacement();
+        const intptr_t placement = CaptionPlacement();
         FollowVoice(m_helpCharacter ? m_owner->SaySecondVoice(line, this, true, placement)
                                     : m_owner->SayVoice(line, this, true, placement));
     }

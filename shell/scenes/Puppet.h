@@ -45,7 +45,7 @@ public:
     // Drops the current line list, speaks the voice on the character channel with the
     // mouth following it, then plays the action when one is given. True when a sound
     // started.
-    bool Say(const String& voiceName, const String* actionName, bool captions, int32_t placement);
+    bool Say(const String& voiceName, const String* actionName, bool captions, intptr_t placement);
     // With a name: the 'STR#' list of that name becomes the current line list from its
     // first line, spoken on the help character's channel when asked. Then the line at
     // the line counter is said; without a name, the next line of the current list.
@@ -74,7 +74,7 @@ public:
     FrameImage* LoadAnimation(const String& name);
     FrameImage* FindAnimation(const String& name) const;
 
-    int32_t CaptionPlacement() const { return m_owner->CaptionPlacement(); }
+    intptr_t CaptionPlacement() const { return m_owner->CaptionPlacement(); }
     LipSyncSprite* TalkSprite() const { return m_talkSprite; }
     // The sprite object shown for sprite index, null while hidden.
     OvkSprite* SpriteObject(int index) const { return m_sprites[index]; }

@@ -23,12 +23,12 @@ public:
     // Speaks the voice on the character channel (1000) or the help character's (1001);
     // the receiver hears its end-of-line event (type 21002). The sound, or null when
     // none started.
-    virtual SoundFkt* SayVoice(const char* voiceName, EventHandler* receiver, bool captions, int32_t placement) = 0;
+    virtual SoundFkt* SayVoice(const char* voiceName, EventHandler* receiver, bool captions, intptr_t placement) = 0;
     virtual SoundFkt* SaySecondVoice(const char* voiceName, EventHandler* receiver, bool captions,
-                                     int32_t placement) = 0;
+                                     intptr_t placement) = 0;
     virtual void StopVoice(int32_t channel) = 0;
-    // Where the scene places its captions.
-    virtual int32_t CaptionPlacement() = 0;
+    // Where the scene places its captions: a preset, or the address of a rectangle.
+    virtual intptr_t CaptionPlacement() = 0;
     // The control scene's picture over every scene (layer 31999), and its removal.
     virtual void ShowControlPicture(const String& pictureName) = 0;
     virtual void RemoveControlPicture() = 0;

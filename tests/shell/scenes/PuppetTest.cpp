@@ -30,16 +30,16 @@ public:
 
     EventHandler* PuppetEventTarget() override { return this; }
     Animator* PuppetAnimator() override { return &animator; }
-    SoundFkt* SayVoice(const char* voice, EventHandler* receiver, bool captions, int32_t placement) override
+    SoundFkt* SayVoice(const char* voice, EventHandler* receiver, bool captions, intptr_t placement) override
     {
         return Speak("say", voice, receiver, captions, placement);
     }
-    SoundFkt* SaySecondVoice(const char* voice, EventHandler* receiver, bool captions, int32_t placement) override
+    SoundFkt* SaySecondVoice(const char* voice, EventHandler* receiver, bool captions, intptr_t placement) override
     {
         return Speak("second", voice, receiver, captions, placement);
     }
     void StopVoice(int32_t channel) override { calls.push_back("stop " + std::to_string(channel)); }
-    int32_t CaptionPlacement() override { return 3; }
+    intptr_t CaptionPlacement() override { return 3; }
     void ShowControlPicture(const String& name) override { calls.push_back(std::string("picture ") + name.CStr()); }
     void RemoveControlPicture() override { calls.push_back("remove picture"); }
     void HideCaptionBox() override { calls.push_back("hide caption"); }
@@ -50,7 +50,7 @@ public:
         return true;
     }
 
-    SoundFkt* Speak(const char* how, const char* voice, EventHandler* receiver, bool captions, int32_t placement)
+    SoundFkt* Speak(const char* how, const char* voice, EventHandler* receiver, bool captions, intptr_t placement)
     {
         calls.push_back(std::string(how) + " " + voice);
         EXPECT_NE(receiver, nullptr);
