@@ -195,6 +195,11 @@ std::string CupsDefaultDestination()
 
 } // namespace
 
+bool HasDefaultPrintDestination()
+{
+    return !CupsDefaultDestination().empty();
+}
+
 std::unique_ptr<PrintDevice> OpenDefaultPrintDevice(std::string_view settingsKey)
 {
     if (const char* file = std::getenv(kPrintToFileVariable); file && *file)

@@ -51,5 +51,7 @@ inline constexpr char kPrintToFileSetting[] = "PrintToFile";
 // by the setting under settingsKey in the user root, else the CUPS default destination;
 // null when there is none.
 std::unique_ptr<PrintDevice> OpenDefaultPrintDevice(std::string_view settingsKey);
+// Whether CUPS has a default destination.
+bool HasDefaultPrintDestination();
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/ProgramStart.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +48,28 @@ int RunProgramAndWait(const std::string& programUtf8, const std::vector<std::str
             return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string FindProgramOnPath(const std::string& nameUtf8)
+{
+    if (nameUtf8.empty())
+        return {};
+    if (nameUtf8.find('/') != std::string::npos)
+        return ::access(nameUtf8.c_str(), X_OK) == 0 ? nameUtf8 : std::string();
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        std::string folder = folders.substr(start, end - start);
+        std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + nameUtf8;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return {};
 }
 
 } // namespace platform

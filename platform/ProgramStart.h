@@ -18,4 +18,8 @@ int StartProgram(const std::string& programUtf8, const std::vector<std::string>&
 // when it could not be started or did not exit normally.
 int RunProgramAndWait(const std::string& programUtf8, const std::vector<std::string>& arguments);
 
+// The full path of the program that PATH finds for the name (or the name itself when it
+// holds a '/' and is executable); "" when there is none.
+std::string FindProgramOnPath(const std::string& nameUtf8);
+
 } // namespace platform

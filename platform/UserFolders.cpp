@@ -45,4 +45,9 @@ std::string ConfigFolder()
     return BaseFolder("XDG_CONFIG_HOME", ".config") + "/" + kProgramFolderName;
 }
 
+std::string AutostartFolder()
+{
+    return Utf8ToCp1252Escaped(BaseFolder("XDG_CONFIG_HOME", ".config") + "/autostart");
+}
+
 } // namespace platform

@@ -23,5 +23,9 @@ std::string RegistrationDataFolder();
 // "$XDG_CONFIG_HOME/zelbrin-math" (default ~/.config/zelbrin-math), UTF-8, without a
 // trailing separator.
 std::string ConfigFolder();
+// "$XDG_CONFIG_HOME/autostart" (default ~/.config/autostart), where the desktop looks for
+// the entries of programs to start at the next login; Windows-1252 (escaped where needed),
+// without a trailing separator; not created here.
+std::string AutostartFolder();
 
 } // namespace platform

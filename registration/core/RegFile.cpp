@@ -1,5 +1,7 @@
 #include "registration/core/RegFile.h"
 
+#include "registration/core/WholeFile.h"
+
 #include "platform/ByteOrder.h"
 #include "platform/UserFolders.h"
 
@@ -176,19 +178,8 @@ bool RegFile::Write()
     if (m_keepFile || !Check() || !m_writable)
         return false;
     std::vector<uint8_t> records = Records();
-    std::string temp = m_path + ".tmp";
-    platform::DeleteFile(temp);
-    platform::NativeFile file;
-    if (file.Create(temp, platform::FileAccess::Write) != platform::FileError::None)
+    if (!WriteWholeFile(m_path, records.data(), records.size()))
         return false;
-    size_t done = 0;
-    bool written = file.Write(records.data(), records.size(), &done) == platform::FileError::None &&
-                   done == records.size();
-    written = file.Close() == platform::FileError::None && written;
-    if (!written || platform::ReplaceFile(temp, m_path) != platform::FileError::None) {
-        platform::DeleteFile(temp);
-        return false;
-    }
     return true;
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+class FieldList;
+class MAPIMailer;
+
+// Where the owner picks the file of a registration saved for mailing by hand: the
+// wizard's save dialog (overwrite prompt, read-only box hidden), or a test's answer.
+class SaveFileChooser {
+public:
+    virtual ~SaveFileChooser() = default;
+    // False when the owner cancelled; else the chosen path.
+    virtual bool Choose(const std::string& proposedName, std::string& path) = 0;
+};
+
+// The e-mail road of the sending flow. With the mail program allowed (SETMAIL) and
+// present, the field block goes to the service's address as a message's text; else the
+// owner saves it into a file to attach by hand, headed by message 9. `fields` are the
+// header fields with the wizard's fields merged over them. Failures show message 7.
+bool SendByMail(const FieldList& fields, bool mailAllowed, MAPIMailer& mailer, SaveFileChooser& chooser);
+
+// "<last name or Unknown> <product> Registration".
+std::string MailSubject(const FieldList& fields);

@@ -1,0 +1,256 @@
+#include "registration/core/Messages.h"
+#include "registration/modem/Displayer.h"
+#include "registration/sending/StreamFTPToNet.h"
+#include "support/SavedEnvironment.h"
+#include "support/TempFolderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+
+extern char** environ;
+
+namespace {
+
+class RecordingDisplayer : public Displayer {
+public:
+    void Show(std::string_view text) override { lines.emplace_back(text); }
+    std::vector<std::string> lines;
+};
+
+// Debian's python, which python3-pyftpdlib installs for.
+constexpr char kPython[] = "/usr/bin/python3";
+
+// The local FTP server and location page of local_ftp_server.py, stopped when it goes.
+class LocalFtpServer {
+public:
+    bool Start(const std::string& folder, const std::string& location)
+    {
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::string script = std::string(std::getenv("ZM_TEST_SOURCE_DIR")) +
+                             "/registration/sending/local_ftp_server.py";
+        std::vector<std::string> args = {kPython, script, folder, location};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int error = ::posix_spawn(&m_pid, kPython, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        m_input = in[1];
+        if (error != 0) {
+            ::close(out[0]);
+            m_pid = 0;
+            return false;
+        }
+        FILE* reader = ::fdopen(out[0], "r");
+        bool ok = std::fscanf(reader, "ftp %d http %d", &ftpPort, &httpPort) == 2;
+        std::fclose(reader);
+        return ok;
+    }
+    void Stop()
+    {
+        if (m_input >= 0)
+            ::close(m_input);
+        m_input = -1;
+        if (m_pid > 0) {
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+        m_pid = 0;
+    }
+    ~LocalFtpServer() { Stop(); }
+
+    int ftpPort = 0;
+    int httpPort = 0;
+
+private:
+    pid_t m_pid = 0;
+    int m_input = -1;
+};
+
+bool HaveFtpServer()
+{
+    return std::system("/usr/bin/python3 -c 'import pyftpdlib' >/dev/null 2>&1") == 0;
+}
+
+class StreamFTPToNetTest : public TempFolderTest {
+protected:
+    StreamFTPToNetTest() : TempFolderTest("zm-ftp-") {}
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(TempFolderTest::SetUp());
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        m_previous = SetMessageHandler([this](std::string_view, std::string_view text) { boxes.emplace_back(text); });
+    }
+    void TearDown() override
+    {
+        SetMessageHandler(m_previous);
+        TempFolderTest::TearDown();
+    }
+
+    // A server whose location page names its "incoming" folder.
+    void StartServer(const std::string& location)
+    {
+        if (!HaveFtpServer())
+            GTEST_SKIP() << "python3-pyftpdlib is not installed";
+        std::filesystem::create_directories(dir / "ftp/incoming");
+        ASSERT_TRUE(server.Start((dir / "ftp").string(), location));
+    }
+    std::string LocationUrl() const { return "http://127.0.0.1:" + std::to_string(server.httpPort) + "/location"; }
+    StreamFTPToNet Sender(const std::string& url)
+    {
+        StreamFTPToNet sender(url, "PVNX0716143005.reg", &displayer, true);
+        sender.SetPort(server.ftpPort);
+        platform::InternetOptions options;
+        options.connectTimeoutSeconds = 10;
+        options.stallSeconds = 10;
+        sender.SetOptions(options);
+        sender.SetBlockObserver([this](size_t n) { blocks.push_back(n); });
+        return sender;
+    }
+
+    SavedEnvironment environment{"XDG_CONFIG_HOME"};
+    LocalFtpServer server;
+    RecordingDisplayer displayer;
+    std::vector<std::string> boxes;
+    std::vector<size_t> blocks;
+
+private:
+    MessageHandler m_previous;
+};
+
+TEST(FtpLocationTest, SplitsHostAndFolderAndRefusesAnythingElse)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* host;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"ftp.example.com/incoming/\r\n", true, "ftp.example.com", "/incoming/"},
+        {"127.0.0.1/reg\nsecond line", true, "127.0.0.1", "/reg"},
+        {"ftp.example.com", false, "", ""},
+        {"user:pw@ftp.example.com/in/", false, "", ""},
+        {"ftp.example.com:2121/in/", false, "", ""},
+        {"ftp://ftp.example.com/in/", false, "", ""},
+        {"ftp.example.com/in/../../etc/", false, "", ""},
+        {"ftp.example.com/in dir/", false, "", ""},
+        {"-x.example.com/in/", false, "", ""},
+        {"/in/", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string host, path;
+        EXPECT_EQ(StreamFTPToNet::SplitLocation(c.text, host, path), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(host, c.host);
+            EXPECT_EQ(path, c.path);
+        }
+    }
+}
+
+TEST(FtpLocationTest, FileNameIsProductThenMonthDayHourMinuteSecond)
+{
+    SavedEnvironment environment{"TZ"};
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(FtpFileName("PVNX", 932135405), "PVNX0716143005.reg");
+    unsetenv("TZ");
+    tzset();
+}
+
+TEST(FtpLocationTest, StatusTexts)
+{
+    const std::pair<unsigned long, const char*> cases[] = {
+        {10, "Resolving domain name"}, {11, "Found IP address"}, {20, "Connecting to server"},
+        {21, "Connected to server"},   {30, "Sending request"},  {31, "Request sent"},
+        {40, "Receiving response"},    {50, "Closing Connection"}, {60, ""}, {0x4A, "Got callback 4A"},
+    };
+    for (auto [status, text] : cases)
+        EXPECT_EQ(VkInternetSession::StatusText(status), text) << status;
+    RecordingDisplayer displayer;
+    VkInternetSession session(&displayer);
+    session.OnStatusCallback(60);
+    session.OnStatusCallback(21);
+    EXPECT_EQ(session.LastStatus(), 21u);
+    EXPECT_EQ(displayer.lines, std::vector<std::string>{"Connected to server\n"});
+}
+
+TEST_F(StreamFTPToNetTest, UploadsTheFileIntoTheNamedFolderInBlocks)
+{
+    StartServer("127.0.0.1/incoming/\r\n");
+    if (IsSkipped())
+        return;
+    std::string content;
+    for (int i = 0; content.size() < 5000; ++i)
+        content += static_cast<char>(i % 50 == 49 ? '\n' : 'A' + i % 26);
+    content.resize(5000);
+    StreamFTPToNet sender = Sender(LocationUrl());
+    ASSERT_TRUE(sender.Send(content)) << (displayer.lines.empty() ? "" : displayer.lines.back());
+    EXPECT_EQ(blocks, (std::vector<size_t>{2048, 2048, 904}));
+    EXPECT_EQ(ReadBytes("ftp/incoming/PVNX0716143005.reg"), content);
+    EXPECT_EQ(displayer.lines,
+              (std::vector<std::string>{"Checking for internet connection", "Attempting to connect to internet",
+                                        "Sending File", "Registration sent...closing connection", " "}));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(StreamFTPToNetTest, LocationWithoutASlashCannotBeReached)
+{
+    StartServer("no folder here\r\n");
+    if (IsSkipped())
+        return;
+    StreamFTPToNet sender = Sender(LocationUrl());
+    EXPECT_FALSE(sender.Send("x"));
+    EXPECT_EQ(displayer.lines.back(), "Unable to connect to site");
+    EXPECT_TRUE(blocks.empty());
+}
+
+TEST_F(StreamFTPToNetTest, LocationNamingAnotherPortOrUserIsRefused)
+{
+    // The upload went wherever the service's reply said, user names and ports included.
+    StartServer("anonymous@127.0.0.1/incoming/\r\n");
+    if (IsSkipped())
+        return;
+    StreamFTPToNet sender = Sender(LocationUrl());
+    EXPECT_FALSE(sender.Send("x"));
+    EXPECT_EQ(displayer.lines.back(), "Unable to connect to site");
+}
+
+TEST_F(StreamFTPToNetTest, StoppedServerFails)
+{
+    StartServer("127.0.0.1/incoming/\r\n");
+    if (IsSkipped())
+        return;
+    std::string url = LocationUrl();
+    int ftpPort = server.ftpPort;
+    server.Stop();
+    StreamFTPToNet sender = Sender(url);
+    EXPECT_FALSE(sender.Send("x"));
+    EXPECT_EQ(displayer.lines.back(), "Unable to connect to site");
+
+    // The location read, but the FTP server gone.
+    StreamFTPToNet direct("127.0.0.1", "PVNX.reg", &displayer, false);
+    direct.SetPort(ftpPort);
+    EXPECT_FALSE(direct.Send("x"));
+    EXPECT_FALSE(ReadBytes("ftp/incoming/PVNX.reg").size());
+}
+
+} // namespace
