@@ -43,7 +43,8 @@ void ReminderRecord::Fill(std::string_view productCode, std::string_view product
                           std::string_view extraText)
 {
     std::memcpy(&m_bytes[kCodeAt], "    ", 4);
-    std::memcpy(&m_bytes[kCodeAt], productCode.data(), std::min<size_t>(productCode.size(), 4));
+    if (!productCode.empty())
+        std::memcpy(&m_bytes[kCodeAt], productCode.data(), std::min<size_t>(productCode.size(), 4));
     // The name may fill its field without a terminator.
     PutText(kNameAt, kNameSize, productName.substr(0, kNameSize));
     WriteLE32(&m_bytes[kCreatedAt], static_cast<uint32_t>(created));
@@ -98,5 +99,6 @@ std::string ReminderRecord::Text(size_t offset, size_t size) const
 void ReminderRecord::PutText(size_t offset, size_t size, std::string_view text)
 {
     std::memset(&m_bytes[offset], 0, size);
-    std::memcpy(&m_bytes[offset], text.data(), std::min(text.size(), size));
+    if (!text.empty())
+        std::memcpy(&m_bytes[offset], text.data(), std::min(text.size(), size));
 }

@@ -9,6 +9,7 @@ import http.server
 import logging
 import sys
 import threading
+import warnings
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
@@ -16,6 +17,8 @@ from pyftpdlib.servers import FTPServer
 
 folder, location = sys.argv[1], sys.argv[2]
 logging.basicConfig(level=logging.CRITICAL)
+# Anonymous upload is the point of this server.
+warnings.simplefilter("ignore")
 
 
 class LocationPage(http.server.BaseHTTPRequestHandler):

@@ -1,0 +1,81 @@
+#include "platform/qt/QtFormPrint.h"
+#include "registration/core/FieldList.h"
+#include "support/SavedEnvironment.h"
+#include "support/TempFolderTest.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class QtFormPrintTest : public TempFolderTest {
+protected:
+    QtFormPrintTest() : TempFolderTest("zm-qtprint-") {}
+
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "tests_platform_qt";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(TempFolderTest::SetUp());
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        unsetenv("ZM_PRINT_TO_FILE");
+        fields.SetCString(FieldCode("PROD"), "PVNX");
+        fields.SetCString(FieldCode("FNAM"), "Ada");
+        fields.SetCString(FieldCode("LNAM"), "Okafor");
+        view.SetFields(&fields);
+        view.SetPrintJob(&job);
+    }
+
+    SavedEnvironment environment{"XDG_CONFIG_HOME", "ZM_PRINT_TO_FILE"};
+    FieldList fields;
+    CPrintMeView view;
+    QtFormPrintJob job;
+};
+
+TEST_F(QtFormPrintTest, ChildsFaxFormPrintsToPdf)
+{
+    setenv("ZM_PRINT_TO_FILE", PathOf("form.pdf").c_str(), 1);
+    view.SetAgeClass(1);
+    ASSERT_TRUE(view.PrintForm(CPrintMeView::kFax));
+    ASSERT_GT(ReadBytes("form.pdf").size(), 1000u);
+    // The page as a picture, kept beside the test's output for a look.
+    std::filesystem::path out = std::filesystem::current_path() / "printed-form";
+    std::string command = "pdftoppm -r 40 -png -singlefile '" + PathOf("form.pdf") + "' '" + out.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    QImage page(QString::fromStdString(out.string() + ".png"));
+    ASSERT_FALSE(page.isNull());
+    // Ink in the header's band and in the first column's rows, none at the page's foot.
+    auto inkIn = [&](int x0, int y0, int x1, int y1) {
+        int dark = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                dark += qGray(page.pixel(x, y)) < 128;
+        return dark;
+    };
+    double scale = 40.0 / 100.0;  // pixels per hundredth of an inch
+    EXPECT_GT(inkIn(int(250 * scale), int(20 * scale), int(590 * scale), int(60 * scale)), 20);
+    EXPECT_GT(inkIn(int(50 * scale), int(100 * scale), int(200 * scale), int(160 * scale)), 10);
+    EXPECT_EQ(inkIn(0, page.height() - 20, page.width(), page.height()), 0);
+}
+
+TEST_F(QtFormPrintTest, CancelledPrintDialogFails)
+{
+    bool asked = false;
+    job.SetDialogRunner([&](QPrintDialog&) {
+        asked = true;
+        return false;
+    });
+    EXPECT_FALSE(view.PrintForm(CPrintMeView::kMailing));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(view.PrintCancelled());
+}
+
+} // namespace
