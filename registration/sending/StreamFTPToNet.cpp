@@ -6,7 +6,7 @@
 #include "registration/core/Profile.h"
 #include "registration/core/StringTable.h"
 #include "registration/core/TimeStamp.h"
-#include "registration/modem/Displayer.h"
+#include "registration/display/Displayer.h"
 
 #include <cstdlib>
 
@@ -74,7 +74,7 @@ void VkInternetSession::OnStatusCallback(unsigned long status)
     m_lastStatus = status;
     std::string text = StatusText(status);
     if (!text.empty() && m_displayer)
-        m_displayer->Show(text + "\n");
+        m_displayer->ShowText(text, true);
 }
 
 StreamFTPToNet::StreamFTPToNet(std::string location, std::string fileName, Displayer* displayer, bool fetchLocation)
@@ -86,7 +86,7 @@ StreamFTPToNet::StreamFTPToNet(std::string location, std::string fileName, Displ
 void StreamFTPToNet::Status(int n)
 {
     if (m_displayer)
-        m_displayer->Show(FtpText(n));
+        m_displayer->ShowText(FtpText(n), false);
 }
 
 bool StreamFTPToNet::SplitLocation(const std::string& text, std::string& host, std::string& path)
@@ -142,11 +142,11 @@ bool StreamFTPToNet::Send(const std::string& content)
     case platform::InternetSession::StoreResult::Stored:
         Status(7);
         if (m_displayer)
-            m_displayer->Show(" ");
+            m_displayer->ShowText(" ", false);
         return true;
     case platform::InternetSession::StoreResult::ConnectFailed:
         if (m_displayer)
-            m_displayer->Show(error.empty() ? FtpText(5) : error);
+            m_displayer->ShowText(error.empty() ? FtpText(5) : error, false);
         return false;
     case platform::InternetSession::StoreResult::SendFailed:
     case platform::InternetSession::StoreResult::Cancelled:

@@ -1,5 +1,5 @@
 #include "registration/core/Messages.h"
-#include "registration/modem/Displayer.h"
+#include "registration/display/Displayer.h"
 #include "registration/sending/StreamFTPToNet.h"
 #include "support/SavedEnvironment.h"
 #include "support/TempFolderTest.h"
@@ -19,9 +19,17 @@ extern char** environ;
 
 namespace {
 
+// Each show as one entry, its line break included.
 class RecordingDisplayer : public Displayer {
 public:
-    void Show(std::string_view text) override { lines.emplace_back(text); }
+    void Clear() override {}
+    void Show(const void* bytes, size_t n, bool lineBreak) override
+    {
+        lines.emplace_back(static_cast<const char*>(bytes), n);
+        if (lineBreak)
+            lines.back() += "\r\n";
+    }
+    void Write(const void*, size_t) override {}
     std::vector<std::string> lines;
 };
 
@@ -190,7 +198,7 @@ TEST(FtpLocationTest, StatusTexts)
     session.OnStatusCallback(60);
     session.OnStatusCallback(21);
     EXPECT_EQ(session.LastStatus(), 21u);
-    EXPECT_EQ(displayer.lines, std::vector<std::string>{"Connected to server\n"});
+    EXPECT_EQ(displayer.lines, std::vector<std::string>{"Connected to server\r\n"});
 }
 
 TEST_F(StreamFTPToNetTest, UploadsTheFileIntoTheNamedFolderInBlocks)
