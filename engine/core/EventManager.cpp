@@ -1,6 +1,7 @@
 #include "engine/core/EventManager.h"
 
 #include "engine/core/AppServices.h"
+#include "engine/core/DeferredDelete.h"
 #include "engine/core/EngineClock.h"
 #include "engine/core/EventHandler.h"
 #include "engine/core/KeyCodes.h"
@@ -163,6 +164,7 @@ bool EventManager::WalkHandlers(Visit visit)
 
 bool EventManager::Send(const EventMessage& message, EventHandler* target)
 {
+    DispatchScope dispatch;
     EventHandler* receiver = target ? target : message.target;
     if (receiver) {
         if (!IsRegistered(receiver))
@@ -205,6 +207,7 @@ void EventManager::DeliverPostedTask(void* manager)
 
 void EventManager::DeliverPosted()
 {
+    DispatchScope dispatch;
     DeletionWatch watch(*this);
     uint32_t remaining = m_postedCount;
     for (uint32_t i = 0; i < m_postedCapacity && remaining > 0; ++i) {
@@ -223,6 +226,7 @@ void EventManager::DeliverPosted()
 
 void EventManager::MouseMoved(Point point)
 {
+    DispatchScope dispatch;
     g_lastPointer = point;
     WalkHandlers([&](EventHandler* handler) {
         if (handler->MoveAnywhereOn())
@@ -293,6 +297,7 @@ void EventManager::ApplyClickRule(Point point, double now)
 
 void EventManager::MouseDown(Point point, int16_t button, uint16_t modifiers)
 {
+    DispatchScope dispatch;
     if (g_pressedButton != 0)
         return;
     MouseMoved(point);
@@ -325,6 +330,7 @@ void EventManager::MouseDown(Point point, int16_t button, uint16_t modifiers)
 
 void EventManager::MouseUp(Point point, int16_t button)
 {
+    DispatchScope dispatch;
     if (button != g_pressedButton)
         return;
     EventHandler* capture = m_capture;
@@ -338,6 +344,7 @@ void EventManager::MouseUp(Point point, int16_t button)
 
 void EventManager::CancelMouse(Point point)
 {
+    DispatchScope dispatch;
     if (EventHandler* capture = m_capture) {
         MouseMoved(point);
         if (m_capture == capture)
@@ -350,6 +357,7 @@ void EventManager::CancelMouse(Point point)
 
 bool EventManager::KeyDown(int16_t key, uint16_t modifiers)
 {
+    DispatchScope dispatch;
     if (g_pressedButton != 0)
         return false;
     EventHandler* focus = m_focus;
@@ -371,6 +379,7 @@ bool EventManager::KeyDown(int16_t key, uint16_t modifiers)
 
 bool EventManager::KeyUp(int16_t key, uint16_t modifiers)
 {
+    DispatchScope dispatch;
     if (g_pressedButton != 0)
         return false;
     EventHandler* focus = m_focus;
@@ -383,6 +392,7 @@ bool EventManager::KeyUp(int16_t key, uint16_t modifiers)
 
 void EventManager::SetFocus(EventHandler* handler)
 {
+    DispatchScope dispatch;
     if (handler == m_focus)
         return;
     if (EventHandler* old = m_focus) {
@@ -459,6 +469,7 @@ void EventManager::FocusPrevious()
 
 void EventManager::SetHover(EventHandler* handler)
 {
+    DispatchScope dispatch;
     if (handler == m_hover)
         return;
     if (EventHandler* old = m_hover) {
@@ -473,6 +484,7 @@ void EventManager::SetHover(EventHandler* handler)
 
 void EventManager::ClearHover()
 {
+    DispatchScope dispatch;
     if (EventHandler* old = m_hover) {
         m_hover = nullptr;
         if (old->HoverOn())

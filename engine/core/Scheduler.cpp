@@ -1,6 +1,7 @@
 #include "engine/core/Scheduler.h"
 
 #include "engine/core/AppServices.h"
+#include "engine/core/DeferredDelete.h"
 #include "engine/core/EngineClock.h"
 #include "engine/core/EventHandler.h"
 #include "engine/core/MemoryPool.h"
@@ -237,6 +238,7 @@ void Scheduler::Flush()
 
 void Scheduler::Step()
 {
+    DispatchScope dispatch;
     Flush();
     ClockState state = ReadClock();
     if (state.paused)

@@ -18,6 +18,10 @@
 #include "shell/app/Preferences.h"
 #include "shell/app/ProgramStrings.h"
 #include "shell/scenes/CaptionBox.h"
+#include "shell/scenes/LayerRegistry.h"
+#include "shell/scenes/PimScene.h"
+#include "shell/scenes/PlayerFile.h"
+#include "shell/scenes/UserRecord.h"
 #include "shell/sound/GameSoundList.h"
 #include "shell/sound/SoundPlayer.h"
 #include "shell/sound/VoiceList.h"
@@ -123,14 +127,29 @@ ErrorCode GameApp::Init()
     return kNoError;
 }
 
-GameApp::GameApp() = default;
+// The layer registry exists from the start, so scenes can be made before Init ends.
+GameApp::GameApp()
+    : m_layers(std::make_unique<LayerRegistry>()),
+      m_voiceVolumeSink([](int32_t volume) { PimScene::SetSharedVoiceVolume(static_cast<int16_t>(volume)); })
+{
+}
 
 // Members go before the base class, so the archives leave the loader before the engine
 // services are destroyed. Only the application's own preferences are saved here.
 GameApp::~GameApp()
 {
+    m_playerFile.reset();
     m_appSounds.reset();
+    // Scenes hand their voice channel back to the pool and their captions to the control
+    // scene, so they go while both are there.
+    {
+        DeferredPtr<PimScene> current = std::move(m_currentScene);
+        DeferredPtr<PimScene> control = std::move(m_controlScene);
+        current.reset();
+        control.reset();
+    }
     FreeCaptionFrame();
+    m_layers.reset();
     m_soundPlayer.reset();
     m_voiceList.reset();
     if (m_preferences)
@@ -146,6 +165,86 @@ void GameApp::ApplyPreferences(const Preferences& preferences)
     targets.application = m_preferences.get();
     targets.voiceVolume = m_voiceVolumeSink;
     preferences.Apply(targets);
+}
+
+GameApp* GameApp::Get()
+{
+    return dynamic_cast<GameApp*>(Application::Get());
+}
+
+void GameApp::SetPlayerFile(std::unique_ptr<PlayerFile> file)
+{
+    m_playerFile = std::move(file);
+}
+
+void GameApp::SetControlScene(DeferredPtr<PimScene> scene)
+{
+    m_controlScene = std::move(scene);
+}
+
+void GameApp::SetCurrentScene(DeferredPtr<PimScene> scene)
+{
+    m_currentScene = std::move(scene);
+}
+
+void GameApp::SetPreferences(std::unique_ptr<Preferences> preferences)
+{
+    m_preferences = std::move(preferences);
+}
+
+void GameApp::SetSoundPlayer(std::unique_ptr<SoundPlayer> player)
+{
+    m_soundPlayer = std::move(player);
+}
+
+void GameApp::SetVoiceList(std::unique_ptr<VoiceList> list)
+{
+    m_voiceList = std::move(list);
+}
+
+void GameApp::IdleTick()
+{
+    m_layers->IdleTickAll();
+}
+
+void GameApp::FrameTick()
+{
+    m_layers->FrameTickAll();
+}
+
+void GameApp::UpdateSprites()
+{
+    m_layers->UpdateAll(false);
+}
+
+void GameApp::DrawFrame()
+{
+    m_layers->RedrawAll(true);
+    if (Display* display = GetDisplay())
+        display->UpdateScreen();
+}
+
+void GameApp::RecordActivity(int32_t sceneId, int32_t level)
+{
+    if (!IsRecordedScene(sceneId))
+        return;
+    size_t index = static_cast<size_t>(sceneId / 1000);
+    if (m_onePlayer) {
+        if (!m_playerFile)
+            return;
+        UserRecord record;
+        record.Read(*m_playerFile);
+        record.lastSceneId = sceneId;
+        record.visited[index] = 1;
+        if (level >= 0)
+            record.levels[index] = static_cast<uint8_t>(level);
+        record.Write(*m_playerFile);
+        m_playerFile->Flush();
+    } else if (m_preferences) {
+        if (level != -1)
+            m_preferences->levels[index] = static_cast<uint8_t>(level);
+        m_preferences->Save();
+    }
 }
 
 void GameApp::Run()

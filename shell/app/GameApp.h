@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/DeferredDelete.h"
 #include "shell/app/Application.h"
 
 #include <cstdint>
@@ -9,6 +10,9 @@
 
 class ArchiveSet;
 class GameSoundList;
+class LayerRegistry;
+class PimScene;
+class PlayerFile;
 class Preferences;
 struct PreferenceTargets;
 class SoundPlayer;
@@ -21,17 +25,30 @@ public:
     ErrorCode Init();
     GameApp();
     ~GameApp() override;
+
+    // The global application as the game's; null when there is none or it is another.
+    static GameApp* Get();
     // Hides the system's cursor over the window, then runs the frame loop.
     void Run() override;
     // The engine cursor goes with the application's activity.
     void Suspend() override;
     void Resume() override;
+    // The layer registry's views: idle ticks, frame ticks, sprite updates and one
+    // redraw a frame, then the display presents.
+    void IdleTick() override;
+    void FrameTick() override;
+    void UpdateSprites() override;
+    void DrawFrame() override;
+
+    // Only for scene ids from 2000 up to 12000: the visit (and the level, unless -1)
+    // goes into the player's record in one-player mode with a player file, or (level
+    // and names) into the preferences, saved, in two-player mode.
+    void RecordActivity(int32_t sceneId, int32_t level);
 
     // Applies preferences (the application's own or the options' working copy) to the
     // display, the sound channels, the application's preferences and the scenes.
     void ApplyPreferences(const Preferences& preferences);
-    // What sets the current scene's shared voice volume; until the scene framework sets
-    // one, the voice volume reaches no scene.
+    // What sets the scenes' shared voice volume (PimScene's, unless replaced).
     void SetVoiceVolumeSink(std::function<void(int32_t)> sink) { m_voiceVolumeSink = std::move(sink); }
 
     ArchiveSet* GetArchiveSet() const { return m_archives.get(); }
@@ -39,8 +56,31 @@ public:
     SoundPlayer* GetSoundPlayer() const { return m_soundPlayer.get(); }
     VoiceList* GetVoiceList() const { return m_voiceList.get(); }
     GameSoundList* GetAppSounds() const { return m_appSounds.get(); }
+    LayerRegistry* GetLayerRegistry() const { return m_layers.get(); }
+    // One player with a player file, or two players without one.
+    bool IsOnePlayer() const { return m_onePlayer; }
+    void SetOnePlayer(bool onePlayer) { m_onePlayer = onePlayer; }
+    // Null in two-player mode.
+    PlayerFile* GetPlayerFile() const { return m_playerFile.get(); }
+    void SetPlayerFile(std::unique_ptr<PlayerFile> file);
+    // The scene drawn above every other, and the current one; both owned, deleted after
+    // the dispatch under way when replaced from inside one.
+    PimScene* GetControlScene() const { return m_controlScene.get(); }
+    void SetControlScene(DeferredPtr<PimScene> scene);
+    PimScene* GetCurrentScene() const { return m_currentScene.get(); }
+    void SetCurrentScene(DeferredPtr<PimScene> scene);
+
+    // The services that Init makes, put in place by hand where Init does not run.
+    void SetPreferences(std::unique_ptr<Preferences> preferences);
+    void SetSoundPlayer(std::unique_ptr<SoundPlayer> player);
+    void SetVoiceList(std::unique_ptr<VoiceList> list);
 
 private:
+    bool m_onePlayer = false;
+    std::unique_ptr<PlayerFile> m_playerFile;
+    std::unique_ptr<LayerRegistry> m_layers;
+    DeferredPtr<PimScene> m_currentScene;
+    DeferredPtr<PimScene> m_controlScene;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<ArchiveSet> m_archives;
     std::unique_ptr<SoundPlayer> m_soundPlayer;

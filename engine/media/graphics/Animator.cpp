@@ -1,5 +1,6 @@
 #include "engine/media/graphics/Animator.h"
 
+#include "engine/core/DeferredDelete.h"
 #include "engine/media/MediaServices.h"
 #include "engine/media/graphics/Display.h"
 #include "engine/media/graphics/OvkSprite.h"
@@ -36,7 +37,7 @@ Animator::~Animator()
 {
     for (auto& info : m_sprites) {
         if (info->owned)
-            delete info->sprite;
+            DeleteWhenSafe(info->sprite);
     }
 }
 
@@ -154,8 +155,9 @@ void Animator::Erase(size_t index, bool invalidate)
     m_sprites.erase(m_sprites.begin() + static_cast<ptrdiff_t>(index));
     if (invalidate)
         InvalidateSprite(*info, kAllPages);
+    // A sprite (or the control it shows) may be removed from inside its own handler.
     if (info->owned)
-        delete info->sprite;
+        DeleteWhenSafe(info->sprite);
 }
 
 void Animator::RemoveSprite(OvkSprite* sprite, bool invalidate)
@@ -210,6 +212,8 @@ OvkSprite* Animator::SpriteAt(const Point& point, uint16_t lowest, uint16_t high
 
 void Animator::Update(bool noTick)
 {
+    // A tick may end the scene that owns this animator.
+    DispatchScope dispatch;
     if (m_sprites.empty())
         return;
     if (!noTick) {

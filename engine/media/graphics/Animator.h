@@ -47,6 +47,14 @@ public:
     void RemoveSprite(OvkSprite* sprite, bool invalidate);
     void RemoveLayers(uint16_t lowest, uint16_t highest);
     StaticSprite* AddDrawable(Drawable* drawable, bool owned, int16_t layer);
+    // A control (any drawable with SetAnimator) learns which animator draws it, then is
+    // added as a drawable. The controls live in the shell, above this layer.
+    template <class Control>
+    StaticSprite* AddControl(Control* control, bool owned, int16_t layer)
+    {
+        control->SetAnimator(this);
+        return AddDrawable(control, owned, layer);
+    }
     // The topmost visible sprite of a layer in the range whose hit test takes the point.
     OvkSprite* SpriteAt(const Point& point, uint16_t lowest, uint16_t highest);
 

@@ -143,6 +143,8 @@ public:
     EventHandler* NotifyTarget() const { return m_notifyTarget; }
     bool HasNotifyTarget() const { return m_notify; }
     int32_t EventType() const { return m_eventType; }
+    // The message type of the sound's markers and its end (70 unless changed).
+    void SetEventType(int32_t type) { m_eventType = type; }
 
 protected:
     void SetFormat(const SoundFormat& format) { m_format = format; }
