@@ -72,20 +72,34 @@ PaletteEntries BuildPalette(const ManifestLine& line)
     return entries;
 }
 
-uint8_t Quantizer::Index(const platform::CanvasPixel& pixel)
+namespace {
+
+// A 4 x 4 ordered-dither threshold map (0 to 15).
+constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+// About half a step of a 24-shade ramp, per channel.
+constexpr int kDitherSpread = 12;
+
+uint8_t Clamp(int value)
 {
-    if (pixel.alpha < 128)
-        return 0;
-    uint32_t key = static_cast<uint32_t>(pixel.red) << 16 | static_cast<uint32_t>(pixel.green) << 8 | pixel.blue;
+    return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+} // namespace
+
+uint8_t Quantizer::Nearest(uint8_t red, uint8_t green, uint8_t blue, bool& exact)
+{
+    uint32_t key = static_cast<uint32_t>(red) << 16 | static_cast<uint32_t>(green) << 8 | blue;
     auto found = m_cache.find(key);
-    if (found != m_cache.end())
-        return found->second;
+    if (found != m_cache.end()) {
+        exact = found->second.exact;
+        return found->second.index;
+    }
     int best = 1;
     long bestDistance = -1;
     for (int i = 1; i < 256; ++i) {
-        long dr = static_cast<long>(pixel.red) - m_entries[i].red;
-        long dg = static_cast<long>(pixel.green) - m_entries[i].green;
-        long db = static_cast<long>(pixel.blue) - m_entries[i].blue;
+        long dr = static_cast<long>(red) - m_entries[i].red;
+        long dg = static_cast<long>(green) - m_entries[i].green;
+        long db = static_cast<long>(blue) - m_entries[i].blue;
         // Green weighs most and blue least, roughly as the eye sees them.
         long distance = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
         if (bestDistance < 0 || distance < bestDistance) {
@@ -93,8 +107,29 @@ uint8_t Quantizer::Index(const platform::CanvasPixel& pixel)
             bestDistance = distance;
         }
     }
-    m_cache.emplace(key, static_cast<uint8_t>(best));
+    exact = bestDistance == 0;
+    m_cache.emplace(key, Match{static_cast<uint8_t>(best), exact});
     return static_cast<uint8_t>(best);
+}
+
+uint8_t Quantizer::Index(const platform::CanvasPixel& pixel)
+{
+    if (pixel.alpha < 128)
+        return 0;
+    bool exact = false;
+    return Nearest(pixel.red, pixel.green, pixel.blue, exact);
+}
+
+uint8_t Quantizer::Index(const platform::CanvasPixel& pixel, int x, int y)
+{
+    if (pixel.alpha < 128)
+        return 0;
+    bool exact = false;
+    uint8_t index = Nearest(pixel.red, pixel.green, pixel.blue, exact);
+    if (exact)
+        return index;
+    const int offset = (kBayer[y & 3][x & 3] * 2 - 15) * kDitherSpread / 30;
+    return Nearest(Clamp(pixel.red + offset), Clamp(pixel.green + offset), Clamp(pixel.blue + offset), exact);
 }
 
 IndexedPicture Quantizer::Picture(const platform::Canvas& canvas)
@@ -105,7 +140,7 @@ IndexedPicture Quantizer::Picture(const platform::Canvas& canvas)
     picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
     for (int y = 0; y < canvas.Height(); ++y) {
         for (int x = 0; x < canvas.Width(); ++x)
-            picture.pixels[static_cast<size_t>(y) * picture.width + x] = Index(canvas.Pixel(x, y));
+            picture.pixels[static_cast<size_t>(y) * picture.width + x] = Index(canvas.Pixel(x, y), x, y);
     }
     return picture;
 }

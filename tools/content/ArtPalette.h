@@ -24,16 +24,27 @@ inline constexpr int kRampFirst = 8;
 inline constexpr int kRampLength = 24;
 
 // Turns drawn pixels into indexes of a colour table: a pixel at least half covered
-// becomes the nearest entry from 1 to 255, a less covered one index 0.
+// becomes the nearest entry from 1 to 255, a less covered one index 0. A picture's
+// pixels that are not exactly a colour of the table (gradients, soft edges) are
+// dithered by a 4 x 4 ordered pattern, so gradients show no bands; exact colours (flat
+// fills, the indexes the code reads back) keep their entry.
 class Quantizer {
 public:
     explicit Quantizer(const PaletteEntries& entries) : m_entries(entries) {}
     uint8_t Index(const platform::CanvasPixel& pixel);
+    // The same, dithered at the pixel's place.
+    uint8_t Index(const platform::CanvasPixel& pixel, int x, int y);
     IndexedPicture Picture(const platform::Canvas& canvas);
 
 private:
+    struct Match {
+        uint8_t index;
+        bool exact;
+    };
+    uint8_t Nearest(uint8_t red, uint8_t green, uint8_t blue, bool& exact);
+
     const PaletteEntries& m_entries;
-    std::unordered_map<uint32_t, uint8_t> m_cache;
+    std::unordered_map<uint32_t, Match> m_cache;
 };
 
 } // namespace content

@@ -37,6 +37,22 @@ void Sphere(Canvas& canvas, double cx, double cy, double r, Rgb body)
     canvas.Fill(true);
 }
 
+// A flat ring about a ball of radius r: the back half drawn before the ball, the front
+// half (one curve below the centre) after it.
+void RingBack(Canvas& canvas, double cx, double cy, double rx, double ry, Rgb color, double width)
+{
+    canvas.Ellipse(cx, cy, rx, ry);
+    canvas.SetColor(C(color));
+    canvas.Stroke(width);
+}
+void RingFront(Canvas& canvas, double cx, double cy, double rx, double ry, Rgb color, double width)
+{
+    canvas.MoveTo(cx - rx, cy);
+    canvas.CurveTo(cx - rx, cy + ry * 4 / 3, cx + rx, cy + ry * 4 / 3, cx + rx, cy);
+    canvas.SetColor(C(color));
+    canvas.Stroke(width);
+}
+
 void Cloud(Canvas& canvas, double x, double y, double size)
 {
     const double puffs[][3] = {{0, 0, 0.5}, {0.45, -0.2, 0.6}, {0.95, 0, 0.45}, {0.5, 0.15, 0.5}};
@@ -145,10 +161,10 @@ DrawnArt DrawBackdrop(const ManifestLine& line, const PaletteEntries& palette)
         canvas.SetRadialGradient(w * 0.3, h * 0.35, w * 0.35, C(Lighter(sky[1], 0.3), 0.5), C(sky[1], 0.0));
         canvas.Fill();
         Stars(canvas, w, h, scatter, w * h / 1500);
-        Sphere(canvas, w * 0.78, h * 0.7, std::min(w, h) * 0.16, ground);
-        canvas.Ellipse(w * 0.78, h * 0.7, std::min(w, h) * 0.28, std::min(w, h) * 0.06);
-        canvas.SetColor(C(Lighter(ground, 0.6), 0.8));
-        canvas.Stroke(3);
+        const double pr = std::min(w, h) * 0.16;
+        RingBack(canvas, w * 0.78, h * 0.7, pr * 1.75, pr * 0.38, Lighter(ground, 0.6), 3);
+        Sphere(canvas, w * 0.78, h * 0.7, pr, ground);
+        RingFront(canvas, w * 0.78, h * 0.7, pr * 1.75, pr * 0.38, Lighter(ground, 0.6), 3);
     } else if (scenery == "hills" || scenery == "sea") {
         canvas.Ellipse(w * 0.82, h * 0.16, h * 0.08, h * 0.08);
         canvas.SetRadialGradient(w * 0.82, h * 0.16, h * 0.08, C(Rgb{255, 250, 200}), C(Rgb{255, 200, 60}));
@@ -374,6 +390,10 @@ DrawnArt DrawObject(const ManifestLine& line, const PaletteEntries& palette)
             canvas.Fill();
             canvas.Restore();
         } else if (shape == "planet") {
+            const bool ring = line.Int("ring", 0) != 0;
+            const double ringWidth = std::max(2.0, r * 0.08);
+            if (ring)
+                RingBack(canvas, cx, cy, r, r * 0.25, Lighter(accent, 0.3), ringWidth);
             Sphere(canvas, cx, cy, r * 0.7, color);
             for (int band = -1; band <= 1; ++band) {
                 double y = cy + band * r * 0.25 + std::sin(turn + band) * r * 0.04;
@@ -384,11 +404,8 @@ DrawnArt DrawObject(const ManifestLine& line, const PaletteEntries& palette)
             canvas.Ellipse(cx, cy, r * 0.7, r * 0.7);
             canvas.SetColor(C(outline));
             canvas.Stroke(2);
-            if (line.Int("ring", 0) != 0) {
-                canvas.Ellipse(cx, cy, r, r * 0.25);
-                canvas.SetColor(C(Lighter(accent, 0.3)));
-                canvas.Stroke(std::max(2.0, r * 0.08));
-            }
+            if (ring)
+                RingFront(canvas, cx, cy, r, r * 0.25, Lighter(accent, 0.3), ringWidth);
         } else if (shape == "meteor") {
             Scatter scatter(line.name);
             double lumps[9];
