@@ -1,5 +1,6 @@
 #include "registration/controls/ControlStatements.h"
 
+#include "registration/constraints/Constraint.h"
 #include "registration/controls/Buttons.h"
 #include "registration/controls/EditControls.h"
 #include "registration/controls/Groups.h"
@@ -11,6 +12,7 @@
 #include "registration/modem/CtryDialerWind.h"
 #include "registration/script/ScriptReading.h"
 
+#include <algorithm>
 #include <iomanip>
 
 ControlTreeBuilder::ControlTreeBuilder(VkWind& root, VkFontMgr& fonts) : m_containers{&root}, m_fonts(fonts) {}
@@ -95,9 +97,31 @@ bool ControlTreeBuilder::ReadControl(const std::string& keyword, std::istream& i
         Add(std::make_unique<VkHorizRule>(in), false);
     else if (keyword == "GRAPHIC")
         Add(std::make_unique<VkDibWind>(in), false);
+    else if (keyword == "CONSTRAINT")
+        AddConstraint(std::make_unique<Constraint>(in));
+    else if (keyword == "MASK")
+        AddConstraint(std::make_unique<MaskConstraint>(in));
+    else if (keyword == "SETCONSTRAINT")
+        ReadSetConstraint(in);
     else
         return false;
     return true;
+}
+
+void ControlTreeBuilder::ReadSetConstraint(std::istream& in)
+{
+    FieldCode code = ReadScriptCode(in);
+    while (in.peek() == ' ' || in.peek() == '\t')
+        in.get();
+    std::string name;
+    std::getline(in, name);
+    if (!name.empty() && name.back() == '\r')
+        name.pop_back();
+    name.resize(std::min<size_t>(name.size(), kConstraintNameLength));
+    Constraint* constraint = FindConstraint(name);
+    VkWind* control = m_containers.front()->FindByCode(code);
+    if (constraint && control)
+        control->SetConstraint(constraint);
 }
 
 bool ControlTreeBuilder::ReadStatement(const std::string& keyword, std::istream& in)

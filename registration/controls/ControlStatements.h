@@ -17,7 +17,8 @@
 // Statements: PAGE (a page of the root; it becomes the container), RULE (a rule of the
 // current page), PUSHBUTTON (with flag 8 the current page's default button), CHECKBOX,
 // RADIOBUTTON, TOGGLEBUTTON, HOVERBUTTON, CLEARBUTTON, DATAHOLDER, EDIT, MASKEDIT, COMBO,
-// POPUP, DATEFIELD, COUNTRYDIALER, CAPTION, BOX, HORIZRULE, GRAPHIC, BASICGROUP, GROUP,
+// POPUP, DATEFIELD, COUNTRYDIALER, CAPTION, BOX, HORIZRULE, GRAPHIC, CONSTRAINT, MASK,
+// SETCONSTRAINT (constraints go to the program-wide list), BASICGROUP, GROUP,
 // CHECKGROUP, MULTIGROUP, ENDGROUP, LIST, DEFAULTFLAG, FONT, USEFONT, SETFONTCOLOR,
 // SETFONTWEIGHT.
 class VkRegPage;
@@ -51,6 +52,10 @@ private:
     const VkStringList* ReadListName(std::istream& in);
     bool ReadControl(const std::string& keyword, std::istream& in);
     uint32_t EditFlags();
+    // SETCONSTRAINT: a control code and a constraint name (the rest of the line, up to 49
+    // characters); the control, anywhere under the root, gets the constraint when both exist.
+    void ReadSetConstraint(std::istream& in);
+    static constexpr size_t kConstraintNameLength = 49;
 
     std::vector<VkWind*> m_containers;
     VkFontMgr& m_fonts;

@@ -404,6 +404,26 @@ TEST_F(MaskEditTest, UntouchedFieldReadsEmptyWithFlag20000)
     EXPECT_EQ(noFilter.GetText(), "");
 }
 
+TEST_F(PageControlsTest, ScriptAttachesMaskConstraintsByCode)
+{
+    Build(">MASK PHON 0x20000 000-0000 ___-____\n"
+          ">CONSTRAINT NAME 1 2 25\n"
+          ">MASKEDIT PHON 0 0 100 20 _\n"
+          ">EDIT NAME 0 0 100 20 _\n"
+          ">SETCONSTRAINT PHON PHON\r\n"
+          ">SETCONSTRAINT NAME NAME\n"
+          ">SETCONSTRAINT NONE PHON\n"
+          ">CAPTION AFTR 0 0 10 10 still read\n");
+    auto& phone = Find<VkMaskEdit>("PHON");
+    ASSERT_NE(phone.Filter(), nullptr);
+    phone.OnChar('5');
+    EXPECT_EQ(phone.GetText(), "5__-____");
+    phone.SetText("___-____");
+    EXPECT_EQ(phone.GetValue(), "");
+    EXPECT_EQ(Find<VkEdit>("NAME").GetConstraint(), FindConstraint("NAME"));
+    EXPECT_EQ(Find<VkCaption>("AFTR").GetText(), "still read");
+}
+
 TEST_F(PageControlsTest, DateFieldKeepsTheDaysOfTheMonthAndYear)
 {
     Build(">LIST Years\nYear\n1900\n1999\n2000\n"
