@@ -1,0 +1,18 @@
+// KestraneScheduler: started at login by its autostart entry, it shows the reminders
+// that are due, starts the registration wizard when the owner chooses to register,
+// saves the records and quits.
+#include "platform/qt/QtReminderView.h"
+
+#include <QApplication>
+
+#include <ctime>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QtReminderView view;
+    SpawnProgramStarter starter;
+    ReminderScheduler scheduler(view, starter);
+    scheduler.RunOnce(static_cast<int64_t>(std::time(nullptr)));
+    return 0;
+}

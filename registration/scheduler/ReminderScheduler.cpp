@@ -1,0 +1,117 @@
+#include "registration/scheduler/ReminderScheduler.h"
+
+#include "platform/ProgramFile.h"
+#include "platform/Settings.h"
+#include "registration/core/FieldCode.h"
+#include "registration/core/Profile.h"
+#include "registration/status/RegStatus.h"
+#include "registration/status/ReminderKeeper.h"
+
+namespace {
+
+struct LanguageTexts {
+    const char* code;
+    const char* title;
+    const char* text;
+    const char* registerNow;
+    const char* remindLater;
+    const char* never;
+};
+
+// Windows-1252 text.
+constexpr LanguageTexts kTexts[] = {
+    {"", "Registration Reminder", "It is time to register %s.", "Register Now", "Remind Me in Two Weeks",
+     "Never Register"},
+    {"FR", "Rappel d'enregistrement", "Il est temps d'enregistrer %s.", "Enregistrer maintenant",
+     "Me le rappeler dans deux semaines", "Ne jamais enregistrer"},
+    {"DE", "Registrierungserinnerung", "Es ist Zeit, %s zu registrieren.", "Jetzt registrieren",
+     "In zwei Wochen erinnern", "Nie registrieren"},
+    {"IT", "Promemoria di registrazione", "\xC8 ora di registrare %s.", "Registra ora",
+     "Ricordamelo tra due settimane", "Non registrare mai"},
+    {"ES", "Recordatorio de registro", "Es hora de registrar %s.", "Registrar ahora",
+     "Record\xE1rmelo en dos semanas", "No registrar nunca"},
+};
+
+bool IsDone(const std::string& status)
+{
+    // Registered by some road, or declined for good.
+    return !status.empty() && std::string("MEBTN").find(status[0]) != std::string::npos;
+}
+
+FieldCode ProductCodeOf(const std::string& code)
+{
+    char text[5] = {' ', ' ', ' ', ' ', 0};
+    for (size_t i = 0; i < code.size() && i < 4; ++i)
+        text[i] = code[i];
+    return FieldCode(text);
+}
+
+} // namespace
+
+ReminderTexts RemindDialogTexts(const std::string& language, const std::string& productName)
+{
+    const LanguageTexts* chosen = &kTexts[0];
+    for (const LanguageTexts& t : kTexts)
+        if (language == t.code)
+            chosen = &t;
+    ReminderTexts texts;
+    texts.dialogName = std::string("REMIND_") + chosen->code;
+    texts.title = chosen->title;
+    // The name is the product's, so it is put in, never used as a format.
+    texts.text = chosen->text;
+    texts.text.replace(texts.text.find("%s"), 2, productName.empty() ? std::string("this product") : productName);
+    texts.registerNow = chosen->registerNow;
+    texts.remindLater = chosen->remindLater;
+    texts.never = chosen->never;
+    return texts;
+}
+
+std::string ReminderScheduler::InstalledProgramPath()
+{
+    std::string path;
+    if (platform::ReadSettingString(platform::SettingsRoot::User, kProfileKey, "ProgramPath", path) ==
+            platform::SettingsResult::Ok &&
+        !path.empty())
+        return path;
+    std::string own = platform::ProgramFilePath();
+    size_t slash = own.find_last_of('/');
+    return (slash == std::string::npos ? std::string(".") : own.substr(0, slash)) + "/DWEN";
+}
+
+int ReminderScheduler::RunOnce(int64_t now)
+{
+    ReminderKeeper keeper;
+    int shown = 0;
+    for (size_t i = 0; i < keeper.Count(); ++i) {
+        const ReminderRecord& record = keeper.At(i);
+        if (record.IsVoid())
+            continue;
+        FieldCode product = ProductCodeOf(record.ProductCode());
+        if (IsDone(ReadRegStatus(product))) {
+            keeper.MutableAt(i).SetVoid();
+            continue;
+        }
+        if (record.Due() > now)
+            continue;
+        ++shown;
+        switch (m_view.Ask(RemindDialogTexts(record.Language(), record.ProductName()))) {
+        case ReminderChoice::RegisterNow: {
+            std::string program = record.ProgramPath().empty() ? InstalledProgramPath() : record.ProgramPath();
+            m_starter.Start(program, {"/language=" + record.Language(), "/FLAGS=R"});
+            // Should the owner stop before sending, the reminder comes again.
+            keeper.MutableAt(i).Reschedule(now);
+            break;
+        }
+        case ReminderChoice::RemindLater:
+            keeper.MutableAt(i).Reschedule(now);
+            break;
+        case ReminderChoice::Never:
+            keeper.MutableAt(i).SetVoid();
+            WriteRegStatus(product, 'N', now);
+            break;
+        }
+    }
+    if (keeper.Changed())
+        keeper.Save();
+    return shown;
+}
