@@ -24,18 +24,22 @@ QString FromCp1252(const std::string& text)
     return QString::fromStdString(platform::Cp1252ToUtf8(text));
 }
 
-void AddItems(QMenu& menu, const std::vector<PopupMenuItem>& items)
+// Builds the menu's items; each chosen item calls choose with its id.
+template <class Choose>
+void AddItems(QMenu& menu, const std::vector<PopupMenuItem>& items, const Choose& choose)
 {
     for (const PopupMenuItem& item : items) {
         if (item.isSubmenu) {
             QMenu* sub = menu.addMenu(FromCp1252(item.text));
-            AddItems(*sub, item.submenu);
+            AddItems(*sub, item.submenu, choose);
             continue;
         }
         QAction* action = menu.addAction(FromCp1252(item.text));
         action->setData(item.id);
         if (item.newColumn)
             action->setProperty("newColumn", true);
+        int32_t id = item.id;
+        QObject::connect(action, &QAction::triggered, &menu, [choose, id] { choose(id); });
     }
 }
 
@@ -67,16 +71,18 @@ QtPopupButton::QtPopupButton(VkWind& model, QWidget* parent)
 
 void QtPopupButton::SetMenu(const std::vector<PopupMenuItem>& items)
 {
+    // Submenus are children of the menu, so clearing it deletes them too.
+    for (QMenu* sub : m_menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        delete sub;
     m_menu->clear();
-    AddItems(*m_menu, items);
+    AddItems(*m_menu, items, [this](int32_t id) { static_cast<VkPopup&>(m_model).OnMenuCommand(id); });
 }
 
 void QtPopupButton::ShowMenu()
 {
-    QAction* chosen = m_menu->exec(mapToGlobal(QPoint(0, 0)));
+    // The chosen item's own action tells the model (see SetMenu).
+    m_menu->exec(mapToGlobal(QPoint(0, 0)));
     setDefault(false);
-    if (chosen && chosen->data().isValid())
-        static_cast<VkPopup&>(m_model).OnMenuCommand(chosen->data().toInt());
 }
 
 void QtPopupButton::mousePressEvent(QMouseEvent* event)

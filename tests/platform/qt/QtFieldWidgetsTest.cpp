@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <sstream>
@@ -160,8 +161,9 @@ TEST_F(QtFieldWidgetsTest, PlainEditsAndCombosReportToTheirModels)
     EXPECT_EQ(combo->count(), 3);
     EXPECT_TRUE(combo->isEditable());
     EXPECT_LT(combo->height(), 100);
-    combo->setCurrentIndex(2);
-    emit combo->activated(2);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
     EXPECT_EQ(model.VkControl::GetState(), 2);
     EXPECT_EQ(model.GetValue(), "Guam");
     combo->setFocus();
@@ -187,8 +189,14 @@ TEST_F(QtFieldWidgetsTest, PopupMenuMatchesItsList)
     EXPECT_EQ(actions[2]->text(), "2000");
     EXPECT_TRUE(actions[2]->property("newColumn").toBool());
 
-    // A choice shows in the caption, and the date field's buttons work the same way.
-    static_cast<VkPopup&>(Model("YEAR")).OnMenuCommand(4);
+    // Pressing the button opens the menu; the item chosen there reaches the model and
+    // shows in the caption.
+    QTimer::singleShot(0, button->Menu(), [&] {
+        sub[1]->trigger();
+        button->Menu()->close();
+    });
+    QTest::mousePress(button, Qt::LeftButton);
+    EXPECT_EQ(static_cast<VkPopup&>(Model("YEAR")).GetState(), 3);
     EXPECT_EQ(button->text(), "1901");
     auto& date = static_cast<VkDateField&>(Model("DATE"));
     date.SetValue("2/31/1900");
