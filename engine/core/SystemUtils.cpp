@@ -39,9 +39,19 @@ void AbortProgram()
     std::_Exit(EXIT_FAILURE);
 }
 
+namespace {
+uint32_t g_beeps = 0;
+} // namespace
+
 void SystemBeep()
 {
+    ++g_beeps;
     platform::Beep();
+}
+
+uint32_t SystemBeepCount()
+{
+    return g_beeps;
 }
 
 void HideSystemCursor()

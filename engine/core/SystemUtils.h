@@ -20,6 +20,8 @@ void ShowFatalErrorFromList(const char* listName, uint16_t index);
 [[noreturn]] void AbortProgram();
 
 void SystemBeep();
+// How many beeps SystemBeep has made since the program started.
+uint32_t SystemBeepCount();
 // Lower or raise the system cursor's show count by one; it shows while the count is 0
 // or more.
 void HideSystemCursor();
