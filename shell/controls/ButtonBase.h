@@ -40,14 +40,15 @@ protected:
     SoundPlayList* SoundList() const { return m_sounds; }
 
     bool m_pressed = false;
+    // The mouse button of the press under way; 0 when none.
+    int16_t m_pressedButton = 0;
+    int16_t m_leaveSound = 0;
+    int16_t m_clickSound = 0;
 
 private:
-    int16_t m_pressedButton = 0;
     int16_t m_activationKey;
     SoundPlayList* m_sounds = nullptr;
     int16_t m_enterSound = 0;
-    int16_t m_leaveSound = 0;
-    int16_t m_clickSound = 0;
 };
 
 // A button with two states that flips on every completed press and then sends its

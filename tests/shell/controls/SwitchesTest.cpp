@@ -1,0 +1,186 @@
+#include "engine/media/graphics/ImageArchiveTest.h"
+
+#include "engine/core/AppServices.h"
+#include "engine/core/EventManager.h"
+#include "engine/media/graphics/ImageWriter.h"
+#include "engine/media/sound/SoundPlayList.h"
+#include "shell/controls/RadioButton.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr TypeCode kAnmc = MakeTypeCode("ANMC");
+
+class Owner : public EventHandler {
+public:
+    Owner() : EventHandler(false, false, false, 0, 0) {}
+    bool HandleEvent(const EventMessage& message) override
+    {
+        if (message.type != kMsgControlCommand)
+            return false;
+        commands.push_back(static_cast<int32_t>(message.param1));
+        return true;
+    }
+    std::vector<int32_t> commands;
+};
+
+class SoundLog : public SoundPlayList {
+public:
+    SoundLog() : SoundPlayList(nullptr, 0) {}
+    ErrorCode PlayById(int16_t id, int16_t, int16_t) override
+    {
+        played.push_back(id);
+        if (onPlay)
+            onPlay(id);
+        return kNoError;
+    }
+    std::vector<int16_t> played;
+    std::function<void(int16_t)> onPlay;
+};
+
+// Eight solid 6 x 6 frames at (0, 0).
+std::string SwitchAnimation()
+{
+    std::vector<AnimationFrame> frames;
+    for (uint8_t f = 0; f < 8; ++f) {
+        AnimationFrame frame;
+        frame.picture = IndexedPicture{6, 6, std::vector<uint8_t>(36, static_cast<uint8_t>(20 + f))};
+        frame.layout = {2, 1, 0, 0, 6, 6, 0};
+        frames.push_back(frame);
+    }
+    std::vector<uint8_t> bytes = WriteAnimation(frames, 0, 0);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class SwitchesTest : public ImageArchiveTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ImageArchiveTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(UseArchive({{"ANMC", "switch.amc", SwitchAnimation()}}));
+        GetAppServices().events = &events;
+        events.Register(&owner);
+    }
+    void TearDown() override
+    {
+        radios.clear();
+        events.Unregister(&owner);
+        GetAppServices().events = nullptr;
+        ImageArchiveTest::TearDown();
+    }
+    RadioSwitch* Radio(int32_t id, bool state, int16_t key = 0, bool reselectable = false, int16_t x = 0)
+    {
+        radios.push_back(std::make_unique<RadioSwitch>(id, &owner, 0, kAnmc, "switch.amc", state, key, reselectable));
+        RadioSwitch* radio = radios.back().get();
+        radio->Offset(x, 0);
+        events.Register(radio);
+        radio->SetSounds(&sounds, 1, 2, 3);
+        return radio;
+    }
+    void Click(Point p)
+    {
+        events.MouseDown(p, 1, 0);
+        events.MouseUp(p, 1);
+    }
+
+    EventManager events{0};
+    Owner owner;
+    SoundLog sounds;
+    std::vector<std::unique_ptr<RadioSwitch>> radios;
+};
+
+TEST_F(SwitchesTest, ABuiltChosenButtonTurnsTheOtherOffAndGoesFirst)
+{
+    RadioSwitch* a = Radio(1, true);
+    RadioSwitch* b = Radio(2, true, 0, false, 10);
+    EXPECT_FALSE(a->GetState());
+    EXPECT_TRUE(b->GetState());
+    EXPECT_EQ(b->Group(), (std::vector<RadioButton*>{b, a}));
+    EXPECT_EQ(RadioButton::GroupCount(), 1u);
+}
+
+TEST_F(SwitchesTest, ChoosingMovesTheChoiceAndTheChosenOneIsNotChosenAgain)
+{
+    RadioSwitch* a = Radio(1, true);
+    RadioSwitch* b = Radio(2, false, 0, false, 10);
+    RadioSwitch* c = Radio(3, false, 0, true, 20);
+    Click(Point(12, 2));
+    EXPECT_TRUE(b->GetState());
+    EXPECT_FALSE(a->GetState());
+    EXPECT_EQ(owner.commands, std::vector<int32_t>{2});
+    EXPECT_EQ(b->Group().front(), b);
+    // The chosen, not reselectable button takes no press: no capture, sound or command.
+    sounds.played.clear();
+    events.MouseDown(Point(12, 2), 1, 0);
+    EXPECT_EQ(events.Capture(), nullptr);
+    events.MouseUp(Point(12, 2), 1);
+    EXPECT_TRUE(sounds.played.empty());
+    EXPECT_EQ(owner.commands.size(), 1u);
+    // A reselectable chosen button takes the press but sends nothing.
+    Click(Point(22, 2));
+    EXPECT_EQ(owner.commands, (std::vector<int32_t>{2, 3}));
+    Click(Point(22, 2));
+    EXPECT_EQ(owner.commands, (std::vector<int32_t>{2, 3}));
+    // Exactly one chosen, and first.
+    int chosen = 0;
+    for (RadioButton* r : c->Group())
+        chosen += r->GetState();
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(c->Group().front(), c);
+}
+
+TEST_F(SwitchesTest, AGroupGoesWithItsLastMemberAndKeysSeparateGroups)
+{
+    Radio(1, true, 5);
+    Radio(2, false, 6);
+    EXPECT_EQ(RadioButton::GroupCount(), 2u);
+    radios.clear();
+    EXPECT_EQ(RadioButton::GroupCount(), 0u);
+    RadioSwitch* fresh = Radio(3, false, 5);
+    EXPECT_EQ(fresh->Group(), std::vector<RadioButton*>{fresh});
+}
+
+TEST_F(SwitchesTest, AnimSwitchFlipsOnAClickAndDrawsItsStateGroup)
+{
+    AnimSwitch sw(4, &owner, 'A', kAnmc, "switch.amc", false);
+    events.Register(&sw);
+    EXPECT_EQ(sw.GetBounds(), Rect(0, 0, 6, 6));
+    EXPECT_EQ(sw.CurrentFrame(), 0);
+    Click(Point(2, 2));
+    EXPECT_TRUE(sw.GetState());
+    EXPECT_TRUE(events.KeyDown('A', 0));
+    EXPECT_FALSE(sw.GetState());
+    EXPECT_EQ(owner.commands, (std::vector<int32_t>{4, 4}));
+    events.MouseMoved(Point(50, 50));
+    sw.Deactivate(false);
+    EXPECT_EQ(sw.CurrentFrame(), 3);
+}
+
+// The leave that a release over the switch causes redraws with the coming state.
+TEST_F(SwitchesTest, TheReleaseRedrawOfAnAnimSwitchShowsTheComingState)
+{
+    AnimSwitch sw(4, &owner, 0, kAnmc, "switch.amc", false);
+    events.Register(&sw);
+    sw.SetSounds(&sounds, 1, 2, 3);
+    std::vector<int32_t> framesAtLeave;
+    sounds.onPlay = [&](int16_t id) {
+        if (id == 2)
+            framesAtLeave.push_back(sw.CurrentFrame());
+    };
+    events.MouseDown(Point(2, 2), 1, 0);
+    EXPECT_EQ(sw.CurrentFrame(), 2);
+    events.MouseMoved(Point(40, 40));  // dragged out: the off look
+    events.MouseMoved(Point(2, 2));
+    events.MouseUp(Point(2, 2), 1);
+    // Dragged out while pressed: state off. Released over it: the on group already.
+    EXPECT_EQ(framesAtLeave, (std::vector<int32_t>{0, 4 + 1}));
+    EXPECT_TRUE(sw.GetState());
+}
+
+} // namespace
