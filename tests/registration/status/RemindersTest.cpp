@@ -1,6 +1,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/Settings.h"
 #include "registration/core/Messages.h"
+#include "registration/status/CancelOrRemind.h"
 #include "registration/status/CancelRegMgr.h"
 #include "registration/status/Installer.h"
 #include "registration/status/RegStatus.h"
@@ -285,6 +286,58 @@ TEST_F(RemindersTest, RemindLaterWithoutAnAutostartEntryTellsTheOwnerAndWritesNo
     EXPECT_TRUE(dialog.OnRemindLater(kJuly16));
     EXPECT_EQ(ReadRegStatus(FieldCode("PVNX")), "L 9907161430");
     EXPECT_EQ(ReminderKeeper().Count(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+class PressingRunner : public CancelDialogRunner {
+public:
+    int Run(int templateId, CancelRegMgr& dialog) override
+    {
+        templates.push_back(templateId);
+        return dialog.OnButton(button, kJuly16);
+    }
+    int button = CancelRegMgr::kIdOk;
+    std::vector<int> templates;
+};
+
+TEST_F(RemindersTest, CancelOrRemindPicksTheDialogAndTheInterval)
+{
+    struct Case {
+        int remindTemplate;
+        int languageOffset;
+        const char* testVals;
+        int button;
+        int expectedTemplate;
+        bool quits;
+        int64_t dueAfter;  // of the record written by "later", 0 for none
+    };
+    const Case cases[] = {
+        {0, 0, "", CancelRegMgr::kIdOk, 2100, false, 0},
+        {0, 100, "", CancelRegMgr::kIdCancel, 2200, false, 0},
+        {2102, 100, "", CancelRegMgr::kIdNever, 2102, true, 0},
+        {0, 0, "0 0 5", CancelRegMgr::kIdRemindLater, 2100, true, 5 * 60},
+        {0, 0, "0 0 5000", CancelRegMgr::kIdRemindLater, 2100, true, 5000 * 60},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ReminderKeeper::WriteTestVals(c.testVals));
+        ASSERT_TRUE(ReminderKeeper::WriteStoredRecords({}));
+        CancelRequest request;
+        request.remindTemplate = c.remindTemplate;
+        request.languageOffset = c.languageOffset;
+        request.productCode = "PVNX";
+        request.programPath = "/opt/DWEN";
+        PressingRunner runner;
+        runner.button = c.button;
+        EXPECT_EQ(CancelOrRemind(request, runner), c.quits) << c.expectedTemplate;
+        EXPECT_EQ(runner.templates, std::vector<int>{c.expectedTemplate});
+        ReminderKeeper keeper;
+        ASSERT_EQ(keeper.Count(), c.dueAfter ? 1u : 0u);
+        if (c.dueAfter)
+            EXPECT_EQ(keeper.At(0).Due() - kJuly16, c.dueAfter);
+    }
 }
 
 } // namespace
