@@ -7,7 +7,7 @@
 #include "engine/core/TextCompare.h"
 #include "engine/core/Trace.h"
 #include "engine/core/TypeCode.h"
-#include "engine/media/graphics/StaticSprite.h"
+#include "engine/media/graphics/FadingSprites.h"
 #include "engine/media/sound/AIFFSoundFkt.h"
 #include "engine/media/sound/QIRASoundFkt.h"
 #include "engine/media/sound/SFxSndChannel.h"
@@ -31,6 +31,7 @@ constexpr TypeCode kVoiceType = MakeTypeCode("VOIC");
 constexpr TypeCode kPictureType = MakeTypeCode("BMPC");
 constexpr TypeCode kMusicType = MakeTypeCode("SOUN");
 constexpr int32_t kGlowPaletteSlot = 5;
+constexpr uint32_t kGlowPulseStep = 4;
 constexpr int32_t kCaptionPaletteSlot = 1;
 constexpr int32_t kCaptionFontId = 1;
 
@@ -262,9 +263,10 @@ int16_t PimScene::GetVoiceVolume()
 void PimScene::SetBackground(const char* pictureName, int16_t layer)
 {
     RemoveBackground();
-    auto* glow = new StaticSprite(kPictureType, pictureName, nullptr, layer, false);
+    auto* glow = new FadingStaticSprite(kPictureType, pictureName, nullptr, layer, false);
     glow->SetPaletteSlot(kGlowPaletteSlot);
     GetAnimator()->AddSprite(glow, true);
+    glow->StartPulse(kGlowPulseStep);
     m_glow = glow;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+class FadingStaticSprite;
 class OvkSprite;
 class SFxSndChannel;
 class SoundFkt;
@@ -136,7 +137,7 @@ public:
     bool IsInterruptible() const { return m_interruptible; }
     void SetInterruptible(bool on) { m_interruptible = on; }
     bool IsInputBlocked() const { return m_inputBlocked; }
-    OvkSprite* GlowSprite() const { return m_glow; }
+    FadingStaticSprite* GlowSprite() const { return m_glow; }
     SoundPlayList* NumberList() const { return m_numberList.get(); }
 
     // The state shared by every scene.
@@ -160,7 +161,7 @@ private:
     static void RemoveCaptionBox();
 
     std::unique_ptr<SoundPlayList> m_numberList;
-    OvkSprite* m_glow = nullptr;
+    FadingStaticSprite* m_glow = nullptr;
     int32_t m_sceneId;
     int32_t m_level = 1;
     bool m_interruptible = false;

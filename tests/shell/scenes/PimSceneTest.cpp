@@ -4,6 +4,7 @@
 #include "engine/core/Library.h"
 #include "engine/core/Loader.h"
 #include "engine/core/StringList.h"
+#include "engine/media/graphics/FadingSprites.h"
 #include "engine/media/graphics/OvkSprite.h"
 #include "engine/media/sound/QIRAEncoder.h"
 #include "engine/media/sound/SoundChannelPool.h"
@@ -372,6 +373,23 @@ TEST_F(PimSceneTest, SuspendPausesVoicesAndStopsTheAnimator)
     scene.Resume();
     EXPECT_EQ(scene.GetAnimator()->StopCount(), 0);
     EXPECT_FALSE(PimScene::BorrowedVoiceChannel()->IsPaused());
+}
+
+TEST_F(PimSceneTest, TheGlowPulsesOverTheSceneUntilRemoved)
+{
+    PimScene scene(kSceneHub, 0, false, false);
+    scene.SetBackground("Glow.bmc", 7);
+    FadingStaticSprite* glow = scene.GlowSprite();
+    ASSERT_NE(glow, nullptr);
+    EXPECT_TRUE(glow->Fade().IsPulsing());
+    EXPECT_EQ(glow->GetLayer(), 7);
+    EXPECT_EQ(glow->PaletteSlot(), 5);
+    EXPECT_EQ(scene.GetAnimator()->Sprites(), std::vector<OvkSprite*>{glow});
+    scene.SetBackground("Glow.bmc", 8);
+    EXPECT_EQ(scene.GetAnimator()->Sprites().size(), 1u);
+    scene.RemoveBackground();
+    EXPECT_EQ(scene.GlowSprite(), nullptr);
+    EXPECT_TRUE(scene.GetAnimator()->Sprites().empty());
 }
 
 } // namespace
