@@ -1,5 +1,6 @@
 #include "registration/core/FieldList.h"
 #include "registration/print/CPrintMeView.h"
+#include "registration/sending/Roads.h"
 #include "support/SavedEnvironment.h"
 #include "support/TempFolderTest.h"
 #include "tests/registration/print/RecordingCanvas.h"
@@ -222,6 +223,33 @@ TEST_F(CPrintMeViewTest, CancelledPrintDialogFails)
     EXPECT_TRUE(view.PrintCancelled());
     EXPECT_EQ(job.kinds, (std::vector<int>{1, 0}));
     EXPECT_EQ(CPrintMeView::Current(), &view);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CPrintMeViewTest, PrintRoadLendsTheFieldsForOneRun)
+{
+    class LookingJob : public FormPrintJob {
+    public:
+        bool Print(CPrintMeView& view) override
+        {
+            RecordingCanvas canvas;
+            view.OnPrint(canvas);
+            rows = canvas.RowsAt(50).size();
+            return true;
+        }
+        size_t rows = 0;
+    } job;
+    AddFields(3);
+    view.SetPrintJob(&job);
+    EXPECT_TRUE(PrintForm(&view, fields, CPrintMeView::kMailing));
+    EXPECT_EQ(job.rows, 3u);
+    RecordingCanvas after;
+    view.OnPrint(after);
+    EXPECT_TRUE(after.RowsAt(50).empty()) << "the fields were taken back";
+    EXPECT_FALSE(PrintForm(nullptr, fields, CPrintMeView::kFax));
 }
 
 } // namespace

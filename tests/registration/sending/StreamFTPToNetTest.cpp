@@ -1,5 +1,7 @@
 #include "registration/core/Messages.h"
 #include "registration/display/Displayer.h"
+#include "registration/core/FieldList.h"
+#include "registration/sending/Roads.h"
 #include "registration/sending/StreamFTPToNet.h"
 #include "support/SavedEnvironment.h"
 #include "support/TempFolderTest.h"
@@ -259,6 +261,32 @@ TEST_F(StreamFTPToNetTest, StoppedServerFails)
     direct.SetPort(ftpPort);
     EXPECT_FALSE(direct.Send("x"));
     EXPECT_FALSE(ReadBytes("ftp/incoming/PVNX.reg").size());
+}
+
+TEST_F(StreamFTPToNetTest, FtpRoadUploadsTheFieldBlockUnderTheProductsName)
+{
+    StartServer("127.0.0.1/incoming/\r\n");
+    if (IsSkipped())
+        return;
+    SavedEnvironment zone{"TZ"};
+    setenv("TZ", "UTC", 1);
+    tzset();
+    FieldList fields;
+    fields.SetCString(FieldCode("PROD"), "PVNX");
+    fields.SetCString(FieldCode("LNAM"), "Okafor");
+    fields.SetCString(FieldCode("_CAL"), "5551234");
+    int tips = 0;
+    auto configure = [this](StreamFTPToNet& sender) { sender.SetPort(server.ftpPort); };
+    ASSERT_TRUE(SendByFtp(fields, LocationUrl(), &displayer, 932135405, [&] { ++tips; }, configure));
+    EXPECT_EQ(ReadBytes("ftp/incoming/PVNX0716143005.reg"), ">BeginFields\nPROD:PVNX\nLNAM:Okafor\n>EndFields\n");
+    EXPECT_EQ(tips, 0);
+
+    server.Stop();
+    EXPECT_FALSE(SendByFtp(fields, LocationUrl(), &displayer, 932135405, [&] { ++tips; }, configure));
+    EXPECT_EQ(tips, 1) << "the tips dialog after a failed upload";
+    EXPECT_EQ(displayer.lines.back(), "") << "the status line is cleared";
+    unsetenv("TZ");
+    tzset();
 }
 
 } // namespace
