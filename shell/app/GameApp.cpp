@@ -214,6 +214,7 @@ void GameApp::FrameTick()
 
 void GameApp::UpdateSprites()
 {
+    Application::UpdateSprites();
     m_layers->UpdateAll(false);
 }
 
