@@ -1,3 +1,5 @@
+#include "engine/media/fonts/TinyFont.h"
+#include "engine/media/graphics/BufferSurface.h"
 #include "engine/media/graphics/ImageArchiveTest.h"
 
 #include "engine/core/AppServices.h"
@@ -181,6 +183,35 @@ TEST_F(SwitchesTest, TheReleaseRedrawOfAnAnimSwitchShowsTheComingState)
     // Dragged out while pressed: state off. Released over it: the on group already.
     EXPECT_EQ(framesAtLeave, (std::vector<int32_t>{0, 4 + 1}));
     EXPECT_TRUE(sw.GetState());
+}
+
+// "WWWWW" does not fit the 22 pixels beside the picture: three W and the ellipsis, the
+// shadow one pixel right and two down.
+TEST_F(SwitchesTest, ALongRadioLabelEndsInTheEllipsisWithItsShadow)
+{
+    std::vector<uint8_t> data;
+    tinyfont::Build(data);
+    Font font(3, "tiny");
+    ASSERT_EQ(font.Load(data.data(), kFontHeaderSize, data.data(), data.size()), kNoError);
+    RadioSwitch radio(Rect(0, 0, 30, 10), 1, &owner, 0, kAnmc, "switch.amc", "WWWWW", &font, 200, false, 9, false);
+    EXPECT_EQ(radio.Picture().LabelOffset(), 8);
+    BufferSurface surface(40, 12, 8);
+    radio.Draw(surface.Target(), Rect(0, 0, 40, 12));
+    std::string rows;
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            uint32_t v = surface.Get(x, y);
+            rows += v == 200 ? '#' : v == 76 ? 's' : v == 0 ? '.' : 'p';
+        }
+        rows += '\n';
+    }
+    SCOPED_TRACE(rows);
+    EXPECT_EQ(surface.Get(26, 5), 200u);
+    EXPECT_EQ(surface.Get(27, 5), 0u);
+    EXPECT_EQ(surface.Get(28, 5), 200u);
+    EXPECT_EQ(surface.Get(27, 7), 76u);
+    EXPECT_EQ(surface.Get(29, 7), 76u);
+    EXPECT_EQ(surface.Get(31, 5), 0u);  // no fourth W
 }
 
 } // namespace
