@@ -1,4 +1,5 @@
 #include "engine/media/fonts/TinyFont.h"
+#include "engine/media/graphics/BufferSurface.h"
 
 #include "engine/core/AppServices.h"
 #include "engine/core/EventManager.h"
@@ -244,6 +245,38 @@ TEST_F(TextControlsTest, ACaptionOfZeroSizeTakesItsTextsSize)
     EXPECT_EQ(caption.GetBounds(), Rect(5, 6, 17, 13));
     caption.SetText("abcdefgh");
     EXPECT_EQ(caption.GetBounds(), Rect(5, 6, 17, 13));
+}
+
+// Shadow 0 draws no shadow, fill 0 no box; the shadow is the text one right and two
+// down, under it.
+TEST_F(TextControlsTest, CaptionShadowAndFill)
+{
+    auto draw = [&](uint8_t shadow, uint8_t fill) {
+        Caption caption("Ib", font.get(), Rect(2, 2, 14, 14), 0, 200, fill);
+        caption.shadowColour = shadow;
+        auto surface = std::make_unique<BufferSurface>(16, 16, 8);
+        caption.Draw(surface->Target(), Rect(0, 0, 16, 16));
+        return surface;
+    };
+    std::unique_ptr<BufferSurface> plain = draw(0, 0);
+    std::unique_ptr<BufferSurface> shadowed = draw(76, 0);
+    std::unique_ptr<BufferSurface> filled = draw(0, 5);
+    int shadowPixels = 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            bool ink = plain->Get(x, y) == 200;
+            EXPECT_TRUE(ink || plain->Get(x, y) == 0);
+            EXPECT_EQ(filled->Get(x, y), ink ? 200u : (x >= 2 && x < 14 && y >= 2 && y < 14 ? 5u : 0u));
+            if (ink) {
+                EXPECT_EQ(shadowed->Get(x, y), 200u);
+                if (x + 1 < 16 && y + 2 < 16 && plain->Get(x + 1, y + 2) != 200) {
+                    EXPECT_EQ(shadowed->Get(x + 1, y + 2), 76u);
+                    ++shadowPixels;
+                }
+            }
+        }
+    }
+    EXPECT_GT(shadowPixels, 0);
 }
 
 TEST_F(TextControlsTest, Marquee)
