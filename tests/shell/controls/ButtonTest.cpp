@@ -1,3 +1,4 @@
+#include "engine/media/fonts/TinyFont.h"
 #include "engine/media/graphics/ImageArchiveTest.h"
 
 #include "engine/core/AppServices.h"
@@ -244,6 +245,30 @@ TEST_F(ButtonTest, ASwitchFlipsOnceForAKeyAndOnceForAClick)
     events.MouseUp(Point(5, 5), 1);
     EXPECT_FALSE(sw.GetState());
     EXPECT_EQ(owner.commands, (std::vector<int32_t>{3, 3}));
+}
+
+// The label is centred across the button by the font's line height and first-baseline
+// part B (7 and 1 in the tiny font); the label's colour table follows the button's only
+// while they are the same.
+TEST_F(ButtonTest, LabelLayoutAndPaletteSlots)
+{
+    std::vector<uint8_t> data;
+    tinyfont::Build(data);
+    Font font(3, "tiny");
+    ASSERT_EQ(font.Load(data.data(), kFontHeaderSize, data.data(), data.size()), kNoError);
+    StdButton button(8, &owner, 0, kAnmc, "button.amc", "OK", &font);
+    EXPECT_EQ(button.LabelOffset(), Point(0, (4 - 1 - 7) / 2));
+    EXPECT_EQ(button.LabelPaletteSlot(), StdButton::kLabelPaletteSlot);
+    button.SetPaletteSlot(6);
+    EXPECT_EQ(button.PaletteSlot(), 6);
+    EXPECT_EQ(button.LabelPaletteSlot(), StdButton::kLabelPaletteSlot);
+    button.SetRotation(90);
+    button.LayoutLabel();
+    EXPECT_EQ(button.LabelOffset(), Point((4 - 1 - 7) / 2, 0));
+    StdButton plain(9, &owner, 0, kAnmc, "button.amc");
+    plain.SetPaletteSlot(6);
+    EXPECT_EQ(plain.LabelPaletteSlot(), 6);
+    EXPECT_EQ(plain.GetFont(), nullptr);
 }
 
 TEST_F(ButtonTest, TheItemCreatorReadsItsArguments)
