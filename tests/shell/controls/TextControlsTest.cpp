@@ -93,6 +93,7 @@ TEST_F(TextControlsTest, EditingTable)
         {"backspace at 0 and delete at the end do nothing", "ab", 20, {{kKeyDelete}, {kKeyHome}, {kKeyBackspace}},
          "ab", 0, 0, 0},
         {"control keys are not taken", "ab", 20, {{'x', kModControl}}, "ab", 2, 2, 0},
+        {"a CP1252 letter arrives as its byte", "ab", 20, {{0xE9}}, "ab\xE9", 3, 3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
