@@ -10,11 +10,14 @@
 #include "engine/media/graphics/Display.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/graphics/ScreenSurface.h"
+#include "engine/media/graphics/StaticSprite.h"
 #include "engine/media/sound/SoundFkt.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemUi.h"
 #include "shell/app/ArchiveSet.h"
+#include "shell/app/CursorManager.h"
+#include "shell/app/GameItemCreators.h"
 #include "shell/app/Preferences.h"
 #include "shell/app/ProgramStrings.h"
 #include "shell/scenes/CaptionBox.h"
@@ -120,6 +123,9 @@ ErrorCode GameApp::Init()
     m_preferences = std::make_unique<Preferences>(optionsPath, GetStringList());
     ApplyPreferences(*m_preferences);
     LoadCaptionFrame();
+    RegisterGameItemCreators();
+    m_creatorsRegistered = true;
+    MakeCursors();
 
     m_voiceList = std::make_unique<VoiceList>("Voice.txt");
     SetFrameRate(15.0f);
@@ -152,6 +158,16 @@ GameApp::~GameApp()
     m_layers.reset();
     m_soundPlayer.reset();
     m_voiceList.reset();
+    if (m_creatorsRegistered)
+        UnregisterGameItemCreators();
+    // The display only uses the cursor pictures: it lets go of them before they go.
+    if (m_cursorManager) {
+        if (Display* display = GetDisplay())
+            display->SetCursorImage(nullptr, false);
+        for (auto& cursor : m_cursors)
+            cursor.reset();
+        m_cursorManager.reset();
+    }
     if (m_preferences)
         m_preferences->Save();
     m_preferences.reset();
@@ -246,6 +262,53 @@ void GameApp::RecordActivity(int32_t sceneId, int32_t level)
             m_preferences->levels[index] = static_cast<uint8_t>(level);
         m_preferences->Save();
     }
+}
+
+void GameApp::MakeCursors()
+{
+    struct CursorPicture {
+        const char* name;
+        Point hotSpot;
+        int32_t paletteSlot;
+    };
+    static const CursorPicture kPictures[] = {
+        {"UI_Hand_Cursor.bmc", {-10, -1}, 2},
+        {"UI_Grab_Cursor.bmc", {-10, -1}, 2},
+        {"UI_Point_Cursor.bmc", {-10, -1}, 2},
+        {"UI_Paint_Cursor.bmc", {0, -30}, 3},
+    };
+    m_cursorManager = std::make_unique<CursorManager>();
+    for (size_t i = 0; i < m_cursors.size(); ++i) {
+        const CursorPicture& picture = kPictures[i];
+        m_cursors[i] = std::make_unique<StaticSprite>(MakeTypeCode("BMPC"), picture.name, nullptr, 0, false);
+        // The picture's point lands on the pointer.
+        m_cursors[i]->SetPosition(picture.hotSpot);
+        m_cursors[i]->SetPaletteSlot(picture.paletteSlot);
+        m_cursorManager->SetSlot(static_cast<uint8_t>(i), m_cursors[i].get());
+    }
+    SetDefaultCursor(CursorManager::kPoint);
+}
+
+void GameApp::SetCursorManager(std::unique_ptr<CursorManager> manager)
+{
+    m_cursorManager = std::move(manager);
+}
+
+void GameApp::SetDefaultCursor(uint8_t id)
+{
+    if (!m_cursorManager)
+        return;
+    m_cursorManager->SetDefaultId(id);
+    m_cursorManager->Update();
+}
+
+void GameApp::MouseMove(Point point)
+{
+    Application::MouseMove(point);
+    if (!m_cursorManager)
+        return;
+    m_cursorManager->SetPosition(point);
+    m_cursorManager->Update();
 }
 
 void GameApp::Run()

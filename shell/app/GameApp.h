@@ -3,12 +3,15 @@
 #include "engine/core/DeferredDelete.h"
 #include "shell/app/Application.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
 
 class ArchiveSet;
+class CursorManager;
+class StaticSprite;
 class GameSoundList;
 class LayerRegistry;
 class PimScene;
@@ -45,6 +48,14 @@ public:
     // and names) into the preferences, saved, in two-player mode.
     void RecordActivity(int32_t sceneId, int32_t level);
 
+    // The slot's picture becomes the cursor at once; an empty slot keeps the current one.
+    void SetDefaultCursor(uint8_t id);
+    // The cursor follows the pointer's moves.
+    void MouseMove(Point point) override;
+    // Null before Init.
+    CursorManager* GetCursorManager() const { return m_cursorManager.get(); }
+    void SetCursorManager(std::unique_ptr<CursorManager> manager);
+
     // Applies preferences (the application's own or the options' working copy) to the
     // display, the sound channels, the application's preferences and the scenes.
     void ApplyPreferences(const Preferences& preferences);
@@ -77,6 +88,11 @@ public:
 
 private:
     bool m_onePlayer = false;
+    bool m_creatorsRegistered = false;
+    void MakeCursors();
+    std::unique_ptr<CursorManager> m_cursorManager;
+    // The game's four cursors, in the manager's first slots.
+    std::array<std::unique_ptr<StaticSprite>, 4> m_cursors;
     std::unique_ptr<PlayerFile> m_playerFile;
     std::unique_ptr<LayerRegistry> m_layers;
     DeferredPtr<PimScene> m_currentScene;

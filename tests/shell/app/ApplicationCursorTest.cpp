@@ -1,4 +1,5 @@
 #include "shell/app/Application.h"
+#include "shell/app/CursorManager.h"
 #include "shell/app/GameApp.h"
 
 #include "engine/media/graphics/TestDisplayWindow.h"
@@ -133,6 +134,37 @@ TEST(GameAppCursorTest, SuspendHidesTheEngineCursorAndResumeShowsIt)
     EXPECT_EQ(app.CursorShowCount(), 16001);
     EXPECT_TRUE(app.IsCursorVisible());
     EXPECT_EQ(platform::SystemCursorShowCount(), start);
+}
+
+// The default cursor changes at once, without a pointer move; an empty slot keeps the
+// cursor shown; a pointer move reaches the manager.
+TEST(GameAppCursorTest, SetDefaultCursorTakesEffectAtOnce)
+{
+    platform::FakeClock clock;
+    platform::ScopedClock scoped{clock};
+    CursorApp<GameApp> app;
+    ASSERT_EQ(app.Startup(StartupRequest()), kNoError);
+    SolidCursor hand(Rect(0, 0, 8, 8), 1);
+    SolidCursor grab(Rect(0, 0, 8, 8), 2);
+    app.SetCursorManager(std::make_unique<CursorManager>());
+    CursorManager* cursors = app.GetCursorManager();
+    EXPECT_STREQ(cursors->ClassPath(), ":Obj::CursorManager:");
+    EXPECT_EQ(cursors->DefaultId(), 0);
+    cursors->SetSlot(CursorManager::kHand, &hand);
+    cursors->SetSlot(CursorManager::kGrab, &grab);
+
+    app.SetDefaultCursor(CursorManager::kGrab);
+    EXPECT_EQ(app.GetCursor(), &grab);
+    app.SetDefaultCursor(200);
+    EXPECT_EQ(app.GetCursor(), &grab);
+    EXPECT_EQ(cursors->DefaultId(), 200);
+
+    cursors->SetDefaultId(CursorManager::kHand);
+    app.MouseMove(Point(30, 40));
+    EXPECT_EQ(cursors->Position(), Point(30, 40));
+    EXPECT_EQ(app.GetCursor(), &hand);
+    EXPECT_EQ(hand.GetBounds().TopLeft(), Point(30, 40));
+    app.SetCursor(nullptr, false);
 }
 
 // Counts the ticks the frame gives it.

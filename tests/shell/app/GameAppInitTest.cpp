@@ -9,6 +9,7 @@
 #include "engine/media/graphics/ScreenSurface.h"
 #include "platform/DisplayInstance.h"
 #include "platform/Window.h"
+#include "shell/controls/ItemCreator.h"
 
 #include "support/RuntimeFolderTest.h"
 #include "support/SavedEnvironment.h"
@@ -70,6 +71,8 @@ TEST_F(GameAppInitTest, SetsUpTheDisplay)
         auto app = std::make_unique<GameApp>();
         ASSERT_EQ(app->Init(), kNoError);
         EXPECT_TRUE(app->IsRunning());
+        for (const char* name : {"stdbutton", "EditText", "NoisyEditText", "Caption", "SliderHilite", "CheckBox", "Radio"})
+            EXPECT_NE(FindItemCreator(name), nullptr) << name;
         EXPECT_EQ(app->GetScheduler()->Capacity(), 64u);
         ASSERT_NE(app->GetStringList(), nullptr);
         EXPECT_STREQ(app->GetStringList()->Name().CStr(), "Pimsy.str");
@@ -102,6 +105,8 @@ TEST_F(GameAppInitTest, SetsUpTheDisplay)
                     ASSERT_EQ(reinterpret_cast<const uint16_t*>(t.pixels + y * t.stride)[x], 0);
         }
         EXPECT_EQ(back->DirtyRects(back->CurrentPage()).Count(), 0);
+        app.reset();
+        EXPECT_EQ(FindItemCreator("StdButton"), nullptr);
         unsetenv("ZM_WINDOWED");
     }
 }
