@@ -12,6 +12,7 @@
 #include "engine/media/graphics/FrameImage.h"
 #include "engine/media/graphics/LipSyncSprite.h"
 #include "engine/media/sound/SoundPlayList.h"
+#include "shell/scenes/ScenePuppetOwner.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,7 +21,6 @@ namespace {
 
 constexpr TypeCode kAnimationType = MakeTypeCode("ANMC");
 constexpr int32_t kPlayListCache = 4;
-constexpr int32_t kControlPictureLayer = 31999;
 
 bool IsMouth(const String& spriteName)
 {
@@ -52,6 +52,17 @@ void Puppet::Resources::AddCueSound(int16_t id, const String& name)
 Puppet::Puppet(PuppetOwner* owner, const String& definitionName, int32_t paletteSlot, const char* startAction,
                int32_t layerBase)
     : EventHandler(false, false, false, 0, 0), m_owner(owner), m_paletteSlot(paletteSlot)
+{
+    Tokenizer definition(kPuppetType, definitionName.CStr());
+    Start(definition, startAction, layerBase);
+}
+
+Puppet::Puppet(PimScene* scene, const String& definitionName, int32_t paletteSlot, const char* startAction,
+               int32_t layerBase)
+    : EventHandler(false, false, false, 0, 0),
+      m_sceneOwner(std::make_unique<ScenePuppetOwner>(scene)),
+      m_owner(m_sceneOwner.get()),
+      m_paletteSlot(paletteSlot)
 {
     Tokenizer definition(kPuppetType, definitionName.CStr());
     Start(definition, startAction, layerBase);

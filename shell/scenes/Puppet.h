@@ -12,6 +12,7 @@
 class FrameImage;
 class LipSyncSprite;
 class OvkSprite;
+class PimScene;
 class SoundPlayList;
 class StringList;
 
@@ -36,6 +37,9 @@ public:
     // and plays the start action ("Default" when none is given). The layer base is
     // added to every sprite layer.
     Puppet(PuppetOwner* owner, const String& definitionName, int32_t paletteSlot, const char* startAction,
+           int32_t layerBase);
+    // The same on a scene, which must outlive the puppet.
+    Puppet(PimScene* scene, const String& definitionName, int32_t paletteSlot, const char* startAction,
            int32_t layerBase);
     // The same from a definition text in memory.
     Puppet(PuppetOwner* owner, const char* definitionText, uint32_t length, int32_t paletteSlot,
@@ -106,6 +110,8 @@ private:
     void RemoveSpriteObject(int index);
     void ShowDescription(int index, const AnimDesc& desc);
 
+    // Set when the puppet was made on a scene; m_owner is then this.
+    std::unique_ptr<PuppetOwner> m_sceneOwner;
     PuppetOwner* m_owner;
     int32_t m_paletteSlot;
     LipSyncSprite* m_talkSprite = nullptr;
