@@ -68,6 +68,9 @@ public:
     bool IsThumbShown() const { return m_thumbShown; }
     bool IsVertical() const { return m_vertical; }
     int32_t Page() const { return m_page; }
+    // The value range shrinks to minimum ... maximum - page; the value is not held to it
+    // until it is set again.
+    void SetPage(int32_t page) { m_page = page; }
     TaskId RepeatTask() const { return m_repeatTask; }
 
     bool commandWhileDragging = true;
