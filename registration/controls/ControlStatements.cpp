@@ -17,6 +17,37 @@
 
 ControlTreeBuilder::ControlTreeBuilder(VkWind& root, VkFontMgr& fonts) : m_containers{&root}, m_fonts(fonts) {}
 
+void ControlTreeBuilder::SetRoot(VkWind& root)
+{
+    m_containers.assign(1, &root);
+    m_page = nullptr;
+}
+
+void ControlTreeBuilder::BeginPage(VkRegPage& page)
+{
+    m_containers.resize(1);
+    m_containers.push_back(&page);
+    m_page = &page;
+    MarkPageStart();
+}
+
+void ControlTreeBuilder::SetCurrentPage(VkRegPage* page)
+{
+    m_containers.resize(1);
+    if (page)
+        m_containers.push_back(page);
+    m_page = page;
+}
+
+void ControlTreeBuilder::Reset()
+{
+    if (!m_containers.empty())
+        m_containers.resize(1);
+    m_page = nullptr;
+    m_font = nullptr;
+    m_lists.clear();
+}
+
 VkWind& ControlTreeBuilder::Add(std::unique_ptr<VkWind> control, bool takesFont)
 {
     VkWind& added = Current().AddChild(std::move(control));
@@ -140,9 +171,7 @@ bool ControlTreeBuilder::ReadStatement(const std::string& keyword, std::istream&
     } else if (keyword == "PAGE") {
         // A page closes what was open and becomes the container of what follows.
         m_containers.resize(1);
-        m_page = &static_cast<VkRegPage&>(Add(std::make_unique<VkRegPage>(in), false));
-        m_containers.push_back(m_page);
-        MarkPageStart();
+        BeginPage(static_cast<VkRegPage&>(Add(std::make_unique<VkRegPage>(in), false)));
     } else if (keyword == "RULE") {
         std::string rule = ReadStatementText(in, StatementText::Rule);
         if (m_page)

@@ -7,6 +7,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Builds controls from the control and font statements of a page script: each control
@@ -26,6 +27,22 @@ class VkRegPage;
 class ControlTreeBuilder {
 public:
     ControlTreeBuilder(VkWind& root, VkFontMgr& fonts);
+    // A builder whose root comes later (SetRoot): until then only the statements that
+    // make no control (lists, fonts, default flags) have an effect.
+    explicit ControlTreeBuilder(VkFontMgr& fonts) : m_fonts(fonts) {}
+
+    bool HasRoot() const { return !m_containers.empty(); }
+    // The root that pages go into; what was open is closed.
+    void SetRoot(VkWind& root);
+    // The page that the following controls go into, made by the caller as a child of
+    // the root (a page statement); it closes what was open and starts a tab group.
+    void BeginPage(VkRegPage& page);
+    // The page and container of a text read into a page that already exists (none: back
+    // to the root).
+    void SetCurrentPage(VkRegPage* page);
+    // Forgets the current page and font and deletes every list (a new language).
+    void Reset();
+    void SetCurrentFont(const VkFont* font) { m_font = font; }
 
     // One statement, the stream standing behind its keyword (without the '>'). False for
     // a keyword this builder does not know (the stream is left where it was).
@@ -33,6 +50,7 @@ public:
     // Every statement of a text of ">KEYWORD ..." lines; other lines are skipped.
     void ReadAll(std::istream& in);
 
+    // The container new controls go into; a builder without a root has none.
     VkWind& Current() const { return *m_containers.back(); }
     const VkFont* CurrentFont() const { return m_font; }
     VkRegPage* CurrentPage() const { return m_page; }
@@ -40,6 +58,10 @@ public:
     void MarkPageStart() { m_firstEdit = true; }
     // The script list of the name (exact), or none.
     const VkStringList* FindList(const std::string& name) const;
+    VkStringList* FindList(const std::string& name)
+    {
+        return const_cast<VkStringList*>(std::as_const(*this).FindList(name));
+    }
     VkStringList& AddList(std::unique_ptr<VkStringList> list);
     uint32_t DefaultFlags() const { return m_defaultFlags; }
     // The two-letter language code that the country dialer's table follows.

@@ -45,6 +45,12 @@ void VkEdit::SetSelection(int32_t start, int32_t end)
         peer->SetSelection(start, end);
 }
 
+void VkEdit::SelectText(int32_t start, int32_t end)
+{
+    const auto length = static_cast<int32_t>(GetText().size());
+    SetSelection(std::clamp(start, 0, length), std::clamp(end, 0, length));
+}
+
 void VkEdit::OnFocus()
 {
     SetSelection(0, static_cast<int32_t>(GetText().size()));

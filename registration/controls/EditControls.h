@@ -25,6 +25,8 @@ public:
     // The selection from start to end (the caret at end), as the widget reports it or
     // the field sets it.
     void SetSelection(int32_t start, int32_t end);
+    // The selection cut to the text's length.
+    void SelectText(int32_t start, int32_t end) override;
     int32_t SelectionStart() const { return m_selStart; }
     int32_t SelectionEnd() const { return m_selEnd; }
     // The user typed into a field that edits itself: its text as it now stands.

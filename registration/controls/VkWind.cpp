@@ -172,6 +172,25 @@ void VkWind::SplitText()
     SetText(text.substr(0, caret));
 }
 
+std::unique_ptr<VkWind> VkWind::RemoveChild(VkWind* child)
+{
+    for (auto it = m_children.begin(); it != m_children.end(); ++it) {
+        if (it->get() == child) {
+            std::unique_ptr<VkWind> taken = std::move(*it);
+            m_children.erase(it);
+            taken->m_parent = nullptr;
+            return taken;
+        }
+    }
+    return nullptr;
+}
+
+void VkWind::FocusSelect(int32_t start, int32_t end)
+{
+    Focus();
+    SelectText(start, end);
+}
+
 void VkWind::Focus()
 {
     // A widget reports its focus back (OnFocus) itself.

@@ -74,6 +74,8 @@ public:
     size_t ChildCount() const { return m_children.size(); }
     VkWind& AddChild(std::unique_ptr<VkWind> child);
     VkWind* Child(size_t index) const { return m_children[index].get(); }
+    // Takes the child out of the tree and hands it back (none when it is not a child).
+    std::unique_ptr<VkWind> RemoveChild(VkWind* child);
     VkWind* Parent() const { return m_parent; }
     // This control when its code is equal, else the first match among the children,
     // depth first in creation order.
@@ -109,6 +111,10 @@ public:
     // Whether Tab stops here, and the tab-stop navigation among the siblings.
     bool IsTabStop() const { return m_tabStop; }
     void Focus();
+    // Focus, then the text from start to end selected (cut to the text) where the
+    // control has a selection.
+    void FocusSelect(int32_t start, int32_t end);
+    virtual void SelectText(int32_t /*start*/, int32_t /*end*/) {}
     bool HasFocus() const { return m_peer && m_peer->HasFocus(); }
     // The next (or previous) visible, enabled tab stop after this control among its
     // parent's children, wrapping round; none when it would be this control itself.
