@@ -17,6 +17,19 @@ public:
     virtual std::string SysParameter(const std::string& name);
 };
 
+class SystemReadings;
+
+// The answers of the system information part (registration/sysinfo) over the readings.
+class ReadingsSystemInfo : public SystemInfoSource {
+public:
+    explicit ReadingsSystemInfo(SystemReadings& readings) : m_readings(readings) {}
+    std::string SystemInfo(int item, int32_t argument) override;
+    std::string SysParameter(const std::string& name) override;
+
+private:
+    SystemReadings& m_readings;
+};
+
 // The wizard's commands that the sending and reminder parts carry out (810, 811, 812).
 // The plain form sends nothing and lets a cancel quit.
 class WizardActions {

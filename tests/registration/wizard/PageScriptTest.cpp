@@ -3,6 +3,7 @@
 #include "platform/Settings.h"
 #include "registration/core/VkStringList.h"
 #include "registration/dialogs/Pages.h"
+#include "registration/sysinfo/VkSysInfo.h"
 #include "registration/wizard/ProductPages.h"
 
 #include <fstream>
@@ -164,6 +165,50 @@ TEST_F(PageScriptTest, SystemInfoAndSysParameterGoThroughTheInterface)
     EXPECT_EQ(DumpFields(Window().Fields()), "HDSZ=item 10 arg 3;NEXT=n;");
     EXPECT_EQ(std::string(Window().InitialValues().GetValue(FieldCode("MEMO")).View()),
               "MEMORY" + std::string(193, '.'));
+}
+
+// The system information part's readings reach the fields through the reader.
+struct FixedReadings : SystemReadings {
+    void ScreenSize(int& width, int& height) override { width = 800, height = 600; }
+    int ProcessorType() override { return 586; }
+    bool HasDefaultPrinter() override { return true; }
+    bool CanOpenLine() override { return false; }
+    std::string OperatingSystem() override { return "Linux 6.1.0"; }
+    std::string ServicePack() override { return "Debian"; }
+    bool Drive(uint64_t& total, uint64_t& free) override
+    {
+        total = 1500000, free = 1;
+        return true;
+    }
+    int ModemLineCount() override { return 0; }
+    bool ModemCapabilities(bool& data, long& rate) override
+    {
+        data = false, rate = 0;
+        return false;
+    }
+    std::string ProcessorVendor() override { return "GenuineIntel"; }
+    uint64_t MemoryBytes() override { return 67108864; }
+    std::string DisplayDevice() override { return "vga"; }
+    std::string SoundDevice() override { return "hda"; }
+    bool NetworkConnection() override { return true; }
+    int ProcessorMHz() override { return 300; }
+};
+
+TEST_F(PageScriptTest, SystemInformationPartAnswersThroughItsAdapter)
+{
+    FixedReadings readings;
+    ReadingsSystemInfo info(readings);
+    script = std::make_unique<PageScript>(
+        std::make_unique<std::istringstream>(std::string(kWind) + ">SYSTEMINFO HDSZ 0\n>SYSPARAMETER SNDCARD SNDC\n"),
+        "", "EN");
+    script->SetSystemInfo(&info);
+    script->Parse();
+    std::string drive;
+    VkSysInfo(readings).GetInfo(10, drive);
+    EXPECT_EQ(std::string(Window().Fields().GetValue(FieldCode("HDSZ")).View()), drive);
+    EXPECT_EQ(std::string(Window().InitialValues().GetValue(FieldCode("SNDC")).View()),
+              ::SysParameter("SNDCARD", readings));
+    EXPECT_NE(drive, "Unknown");
 }
 
 TEST_F(PageScriptTest, StatementsOutOfPlaceAreSkippedWithATrace)
