@@ -4,6 +4,11 @@
 #include "engine/core/DeferredDelete.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/KeyCodes.h"
+#include "engine/core/StringList.h"
+#include "engine/core/Tokenizer.h"
+#include "shell/controls/Caption.h"
+#include "shell/controls/ItemContainer.h"
+#include "shell/controls/ItemCreator.h"
 #include "engine/media/graphics/ImageWriter.h"
 #include "platform/Clock.h"
 #include "shell/app/GameApp.h"
@@ -33,6 +38,19 @@ std::string ButtonAnimation()
     }
     std::vector<uint8_t> bytes = WriteAnimation(frames, 0, 0);
     return std::string(bytes.begin(), bytes.end());
+}
+
+std::string StringListBlock(const std::string& source)
+{
+    std::vector<uint8_t> block;
+    CompileStringListBlock(source.data(), static_cast<uint32_t>(source.size()), block);
+    return std::string(block.begin(), block.end());
+}
+
+// A caption without a font, enough to carry a text.
+Drawable* MakeCaption(uint32_t, const Rect* rect, Tokenizer&)
+{
+    return new Caption("", nullptr, *rect, 1, 9, 0);
 }
 
 class ScriptedApp : public GameApp {
@@ -75,7 +93,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ImageArchiveTest::SetUp());
         ASSERT_NO_FATAL_FAILURE(UseArchive({{"ANMC", "UI_GenericButton.amc", ButtonAnimation()},
                                             {"ANMC", "UI_GenericCancelBtn.amc", ButtonAnimation()},
-                                            {"ITM#", "SingleCaption.txt", "{100, 80, 540, 380},"}}));
+                                            {"ITM#", "SingleCaption.txt", "{100, 80, 540, 380},"},
+                                            {"ITM#", "TwoCaptions.txt",
+                                             "{100, 80, 540, 380}, 3, \"Caption\", {30, 36, 410, 60},"
+                                             "4, \"Caption\", {30, 76, 410, 100},"},
+                                            {"STR#", "Pimsy.str", StringListBlock("\"Zero\", \"Really quit?\"")}}));
+        RegisterItemCreator("Caption", MakeCaption, false);
+        GetAppServices().strings = &strings;
         app = std::make_unique<ScriptedApp>();
         app->SetRunning(true);
         auto stub = std::make_unique<ControlStub>();
@@ -87,6 +111,8 @@ protected:
     {
         app.reset();
         GetAppServices().events = nullptr;
+        GetAppServices().strings = nullptr;
+        UnregisterItemCreator("Caption", MakeCaption);
         ImageArchiveTest::TearDown();
     }
 
@@ -95,6 +121,7 @@ protected:
     EventManager appEvents{0};
     std::unique_ptr<ScriptedApp> app;
     ControlStub* control = nullptr;
+    StringList strings{"Pimsy.str"};
 };
 
 struct PlacedButton {
@@ -161,6 +188,35 @@ TEST_F(MessageDialogTest, ReturnAnswersOk)
             GetAppEventManager()->KeyDown(kKeyReturn, 0);
     };
     EXPECT_EQ(dialog.RunModal(), Dialog::kResultOk);
+}
+
+TEST_F(MessageDialogTest, EscapeAnswersCancel)
+{
+    MessageDialog dialog("SingleCaption.txt", 32760, 0, 137, 136, -1, 16000);
+    app->script = [&](int step) {
+        if (step == 1)
+            GetAppEventManager()->KeyDown(kKeyEscape, 0);
+    };
+    EXPECT_EQ(dialog.RunModal(), Dialog::kResultCancel);
+}
+
+// The first caption takes the question; every caption takes colour table 1, the rest of
+// the dialog table 6.
+TEST_F(MessageDialogTest, TheFirstCaptionTakesTheQuestion)
+{
+    MessageDialog dialog("TwoCaptions.txt", 32000, 1, 137, 136, -1, 16000);
+    auto* first = dynamic_cast<Caption*>(dialog.FindItem(3));
+    auto* second = dynamic_cast<Caption*>(dialog.FindItem(4));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(first->Text().CStr(), "Really quit?");
+    EXPECT_STREQ(second->Text().CStr(), "");
+    EXPECT_EQ(first->PaletteSlot(), 1);
+    EXPECT_EQ(second->PaletteSlot(), 1);
+    EXPECT_EQ(dialog.PaletteSlot(), 6);
+
+    MessageDialog silent("TwoCaptions.txt", 32000, 0, 40, -1, -1, 16000);
+    EXPECT_STREQ(dynamic_cast<Caption*>(silent.FindItem(3))->Text().CStr(), "");
 }
 
 TEST_F(MessageDialogTest, StoppingTheApplicationAnswersCancel)
