@@ -21,6 +21,8 @@
 #include "shell/app/Preferences.h"
 #include "shell/app/ProgramStrings.h"
 #include "shell/scenes/CaptionBox.h"
+#include "shell/scenes/ControlScene.h"
+#include "shell/scenes/DatapadStrip.h"
 #include "shell/scenes/LayerRegistry.h"
 #include "shell/scenes/PimScene.h"
 #include "shell/scenes/PlayerFile.h"
@@ -152,6 +154,7 @@ GameApp::~GameApp()
         DeferredPtr<PimScene> current = std::move(m_currentScene);
         DeferredPtr<PimScene> control = std::move(m_controlScene);
         current.reset();
+        m_starfield.reset();
         control.reset();
     }
     FreeCaptionFrame();
@@ -201,6 +204,54 @@ void GameApp::SetControlScene(DeferredPtr<PimScene> scene)
 void GameApp::SetCurrentScene(DeferredPtr<PimScene> scene)
 {
     m_currentScene = std::move(scene);
+}
+
+void GameApp::SetScene(PimScene* scene, const char* transition, PimScene** old)
+{
+    auto* control = dynamic_cast<ControlScene*>(m_controlScene.get());
+    if (transition && control)
+        control->StartTransition(transition);
+    if (m_currentScene) {
+        const bool ownedByLayers = m_currentScene->OwnedByLayers();
+        // The registry deletes an owned scene itself, so the pointer is let go first.
+        PimScene* leaving = ownedByLayers ? m_currentScene.release() : m_currentScene.get();
+        leaving->Deactivate();
+        if (old)
+            *old = ownedByLayers ? nullptr : m_currentScene.release();
+        else
+            m_currentScene.reset();
+    } else if (old) {
+        *old = nullptr;
+    }
+    m_currentScene.reset(scene);
+    if (!scene) {
+        if (control)
+            control->Strip()->Reset();
+        return;
+    }
+    scene->Activate();
+    if (!control)
+        return;
+    control->Strip()->AdaptToScene();
+    if (scene->ExitDestination() == kSceneNone)
+        control->HideBackButton();
+    else
+        control->ShowBackButton();
+    const int32_t style = scene->PanelStyle();
+    if (style == 8 || style == 6)
+        control->HidePanel();
+    else
+        control->ShowPanel();
+}
+
+void GameApp::SetStarfield(DeferredPtr<PimScene> starfield)
+{
+    m_starfield = std::move(starfield);
+}
+
+void GameApp::DeleteStarfield()
+{
+    m_starfield.reset();
 }
 
 void GameApp::SetPreferences(std::unique_ptr<Preferences> preferences)

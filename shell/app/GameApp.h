@@ -80,6 +80,18 @@ public:
     void SetControlScene(DeferredPtr<PimScene> scene);
     PimScene* GetCurrentScene() const { return m_currentScene.get(); }
     void SetCurrentScene(DeferredPtr<PimScene> scene);
+    // The one way the current scene changes: the control scene freezes the screen into
+    // the transition (when one is named), the old scene leaves the layers and goes back
+    // through `old` (null when the layers owned it) or is deleted, and the new one (which
+    // the application takes over) is activated and the control scene adapted to it.
+    void SetScene(PimScene* scene, const char* transition, PimScene** old);
+    // The shared space backdrop, kept between scenes that show it.
+    PimScene* GetStarfield() const { return m_starfield.get(); }
+    void SetStarfield(DeferredPtr<PimScene> starfield);
+    void DeleteStarfield();
+    // The help character's mode.
+    void SetHelpMode(bool on) { m_helpMode = on; }
+    bool IsHelpMode() const { return m_helpMode; }
 
     // The services that Init makes, put in place by hand where Init does not run.
     void SetPreferences(std::unique_ptr<Preferences> preferences);
@@ -93,10 +105,12 @@ private:
     std::unique_ptr<CursorManager> m_cursorManager;
     // The game's four cursors, in the manager's first slots.
     std::array<std::unique_ptr<StaticSprite>, 4> m_cursors;
+    bool m_helpMode = false;
     std::unique_ptr<PlayerFile> m_playerFile;
     std::unique_ptr<LayerRegistry> m_layers;
     DeferredPtr<PimScene> m_currentScene;
     DeferredPtr<PimScene> m_controlScene;
+    DeferredPtr<PimScene> m_starfield;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<ArchiveSet> m_archives;
     std::unique_ptr<SoundPlayer> m_soundPlayer;

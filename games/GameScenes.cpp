@@ -1,0 +1,38 @@
+#include "games/GameScenes.h"
+
+#include "shell/scenes/SceneMakers.h"
+
+GameSceneStandIn::GameSceneStandIn(int32_t sceneId, int32_t panelStyle, int32_t layer, bool ownedByLayers,
+                                   bool spare)
+    : PimScene(sceneId, layer, ownedByLayers, spare), m_panelStyle(panelStyle)
+{
+    PlaySceneMusic();
+}
+
+BoardGameScene::BoardGameScene(int32_t layer, bool ownedByLayers, bool spare)
+    : GameSceneStandIn(kSceneRace, 2, layer, ownedByLayers, spare)
+{
+}
+
+DiceScene::DiceScene(int32_t layer, bool ownedByLayers, bool spare)
+    : GameSceneStandIn(kSceneDice, 3, layer, ownedByLayers, spare)
+{
+}
+
+DigitsScene::DigitsScene(int32_t layer, bool ownedByLayers, bool spare)
+    : GameSceneStandIn(kScenePlaceValue, 4, layer, ownedByLayers, spare)
+{
+}
+
+HoloBoardScene::HoloBoardScene(int32_t layer, bool ownedByLayers, bool spare)
+    : GameSceneStandIn(kSceneQuadrello, 1, layer, ownedByLayers, spare)
+{
+}
+
+void RegisterGameScenes()
+{
+    RegisterSceneMaker(kSceneRace, MakeSceneOf<BoardGameScene>);
+    RegisterSceneMaker(kSceneDice, MakeSceneOf<DiceScene>);
+    RegisterSceneMaker(kScenePlaceValue, MakeSceneOf<DigitsScene>);
+    RegisterSceneMaker(kSceneQuadrello, MakeSceneOf<HoloBoardScene>);
+}

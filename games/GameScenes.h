@@ -1,0 +1,44 @@
+#pragma once
+
+#include "shell/scenes/PimScene.h"
+
+#include <cstdint>
+
+// Stand-ins for the four two-player games' scenes: each has its scene id, its way back
+// (the hub) and its panel style, registers with the event manager and starts its scene
+// music; the games themselves replace them.
+class GameSceneStandIn : public PimScene {
+public:
+    GameSceneStandIn(int32_t sceneId, int32_t panelStyle, int32_t layer, bool ownedByLayers, bool spare);
+    int32_t ExitDestination() override { return kSceneHub; }
+    int32_t PanelStyle() override { return m_panelStyle; }
+
+private:
+    int32_t m_panelStyle;
+};
+
+// The race board game.
+class BoardGameScene : public GameSceneStandIn {
+public:
+    BoardGameScene(int32_t layer, bool ownedByLayers, bool spare);
+};
+
+class DiceScene : public GameSceneStandIn {
+public:
+    DiceScene(int32_t layer, bool ownedByLayers, bool spare);
+};
+
+// The place-value game.
+class DigitsScene : public GameSceneStandIn {
+public:
+    DigitsScene(int32_t layer, bool ownedByLayers, bool spare);
+};
+
+// The Quadrello board game.
+class HoloBoardScene : public GameSceneStandIn {
+public:
+    HoloBoardScene(int32_t layer, bool ownedByLayers, bool spare);
+};
+
+// Puts the four scenes' makers into the shell's table.
+void RegisterGameScenes();

@@ -1,0 +1,260 @@
+#include "engine/media/graphics/ImageArchiveTest.h"
+
+#include "engine/core/KeyCodes.h"
+#include "engine/media/graphics/ImageWriter.h"
+#include "engine/media/graphics/StaticSprite.h"
+#include "shell/app/GameApp.h"
+#include "shell/scenes/ControlScene.h"
+#include "shell/scenes/DatapadStrip.h"
+#include "shell/scenes/LayerRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kScoreWidth = 80;
+constexpr int kScoreHeight = 50;
+
+// A scene with the exit and panel style a test gives it.
+class TestScene : public PimScene {
+public:
+    TestScene(int32_t exit, int32_t style, int32_t placement = 1)
+        : PimScene(kSceneHub, 0, false, false), m_exit(exit), m_style(style), m_placement(placement)
+    {
+    }
+    int32_t ExitDestination() override { return m_exit; }
+    int32_t PanelStyle() override { return m_style; }
+    int32_t StatusPlacement() override { return m_placement; }
+
+private:
+    int32_t m_exit;
+    int32_t m_style;
+    int32_t m_placement;
+};
+
+// The score label: a solid picture whose top-left pixel is left empty.
+std::string ScorePicture()
+{
+    IndexedPicture picture{kScoreWidth, kScoreHeight, std::vector<uint8_t>(kScoreWidth * kScoreHeight, 7)};
+    picture.pixels[0] = 0;
+    PictureLayout layout;
+    layout.drawFlags = 1;
+    std::vector<uint8_t> bytes = WritePicture(picture, layout);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+int32_t g_questions = 0;
+int32_t g_answer = 41;
+ControlScene* g_scene = nullptr;
+
+// Asks again from inside, as a second Control+Q would.
+int32_t CountingQuestion()
+{
+    ++g_questions;
+    g_scene->HandleEvent(EventMessage(DatapadStrip::kQuitMessage));
+    return g_answer;
+}
+
+class ControlSceneTest : public ImageArchiveTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ImageArchiveTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(UseArchive({{"BMPC", "UI_Name_score.bmc", ScorePicture()}}));
+        app = std::make_unique<GameApp>();
+        app->SetRunning(true);
+        auto control = MakeDeferred<ControlScene>(ControlScene::kLayer, false, false);
+        scene = control.get();
+        app->SetControlScene(DeferredPtr<PimScene>(control.release()));
+        scene->Activate();
+        g_scene = scene;
+        g_questions = 0;
+    }
+    void TearDown() override
+    {
+        ControlScene::SetQuitQuestion(nullptr);
+        app.reset();
+        ImageArchiveTest::TearDown();
+    }
+    DatapadStrip& Strip() { return *scene->Strip(); }
+
+    std::unique_ptr<GameApp> app;
+    ControlScene* scene = nullptr;
+};
+
+TEST_F(ControlSceneTest, SetSceneShowsTheBackButtonAndPanelByTheNewScene)
+{
+    struct Case {
+        int32_t exit;
+        int32_t style;
+        bool back;
+        bool panel;
+    };
+    const Case cases[] = {
+        {kSceneNone, 2, false, true}, {kSceneHub, 2, true, true},   {kSceneHub, 6, true, false},
+        {kSceneHub, 8, true, false},  {kSceneNone, 8, false, false}, {kSceneHangar, 5, true, true},
+    };
+    for (const Case& c : cases) {
+        app->SetScene(new TestScene(c.exit, c.style), nullptr, nullptr);
+        EXPECT_EQ(scene->IsBackShown(), c.back) << c.exit << " " << c.style;
+        EXPECT_EQ(scene->IsPanelShown(), c.panel) << c.exit << " " << c.style;
+        EXPECT_EQ(Strip().HideCount() == 0, c.panel) << c.exit << " " << c.style;
+    }
+}
+
+TEST_F(ControlSceneTest, SetSceneHandsTheOldSceneBackOrDeletesIt)
+{
+    auto* first = new TestScene(kSceneHub, 2);
+    app->SetScene(first, nullptr, nullptr);
+    EXPECT_TRUE(LayerRegistry::Get()->Contains(first));
+    PimScene* old = nullptr;
+    app->SetScene(new TestScene(kSceneHub, 3), nullptr, &old);
+    EXPECT_EQ(old, first);
+    EXPECT_FALSE(LayerRegistry::Get()->Contains(first));
+    delete old;
+
+    // A scene the layers own comes back as null: the registry deleted it.
+    app->SetScene(nullptr, nullptr, nullptr);
+    auto* owned = new PimScene(kSceneHub, 0, true, false);
+    app->SetScene(owned, nullptr, nullptr);
+    old = first;
+    app->SetScene(nullptr, nullptr, &old);
+    EXPECT_EQ(old, nullptr);
+    EXPECT_EQ(app->GetCurrentScene(), nullptr);
+}
+
+TEST_F(ControlSceneTest, TheStripOpensInSixTicksAndClosesInSixAndOne)
+{
+    app->SetScene(new TestScene(kSceneHub, 3), nullptr, nullptr);
+    EXPECT_EQ(Strip().GetState(), DatapadStrip::kClosed);
+    EXPECT_EQ(Strip().GetOffset(), -171);
+    Strip().Open();
+    EXPECT_EQ(Strip().GetState(), DatapadStrip::kOpening);
+    EXPECT_EQ(Strip().HostIndex(), 3);
+    const int32_t opening[] = {-139, -107, -75, -43, -11, 0};
+    for (int32_t offset : opening) {
+        EXPECT_NE(Strip().GetState(), DatapadStrip::kOpen);
+        Strip().Tick(nullptr);
+        EXPECT_EQ(Strip().GetOffset(), offset);
+    }
+    EXPECT_EQ(Strip().GetState(), DatapadStrip::kOpen);
+    EXPECT_EQ(Strip().SlotSprite(DatapadStrip::kQuitSlot)->HideCount(), 0);
+
+    Strip().Close();
+    EXPECT_EQ(Strip().GetState(), DatapadStrip::kClosing);
+    const int32_t closing[] = {-32, -64, -96, -128, -160, -171};
+    for (int32_t offset : closing) {
+        Strip().Tick(nullptr);
+        EXPECT_EQ(Strip().GetOffset(), offset);
+        EXPECT_EQ(Strip().GetState(), DatapadStrip::kClosing);
+    }
+    EXPECT_NE(Strip().SlotSprite(DatapadStrip::kQuitSlot)->HideCount(), 0);
+    Strip().Tick(nullptr);
+    EXPECT_EQ(Strip().GetState(), DatapadStrip::kClosed);
+}
+
+TEST_F(ControlSceneTest, NoSceneResetsTheStripAtOnce)
+{
+    app->SetScene(new TestScene(kSceneHub, 1), nullptr, nullptr);
+    Strip().Open();
+    Strip().Tick(nullptr);
+    app->SetScene(nullptr, nullptr, nullptr);
+    EXPECT_EQ(Strip().GetState(), DatapadStrip::kClosed);
+    EXPECT_EQ(Strip().GetOffset(), -171);
+    // Without a scene the strip neither opens nor moves.
+    Strip().Open();
+    EXPECT_EQ(Strip().GetState(), DatapadStrip::kClosed);
+}
+
+TEST_F(ControlSceneTest, OneQuitQuestionAtATimeAndOnlyItsSecondButtonQuits)
+{
+    ControlScene::SetQuitQuestion(CountingQuestion);
+    g_answer = 42;
+    EXPECT_TRUE(scene->HandleEvent(EventMessage(DatapadStrip::kQuitMessage)));
+    EXPECT_EQ(g_questions, 1);
+    EXPECT_TRUE(app->IsRunning());
+    EXPECT_FALSE(scene->IsQuitQuestionOpen());
+
+    g_answer = 41;
+    scene->AskQuit();
+    EXPECT_EQ(g_questions, 2);
+    EXPECT_TRUE(app->IsRunning());
+
+    g_answer = 40;
+    scene->AskQuit();
+    EXPECT_EQ(g_questions, 3);
+    EXPECT_FALSE(app->IsRunning());
+}
+
+TEST_F(ControlSceneTest, ControlQAloneTakesTheKey)
+{
+    EXPECT_TRUE(scene->KeyDown('q', kModControl));
+    EXPECT_TRUE(scene->KeyDown('Q', kModControl));
+    EXPECT_FALSE(scene->KeyDown('q', 0));
+    EXPECT_FALSE(scene->KeyDown('w', kModControl));
+}
+
+TEST_F(ControlSceneTest, LayoutPlayerLabelsGlowsOnlySidesZeroAndOne)
+{
+    const int32_t sides[][2] = {{0, 0}, {1, 1}, {5, -1}, {-1, -1}, {2, -1}};
+    for (const auto& side : sides) {
+        scene->LayoutPlayerLabels(side[0]);
+        EXPECT_EQ(scene->CurrentSide(), side[1]);
+    }
+}
+
+// The second label's hit test once stood 5 pixels right of the drawn label, and the
+// redraw area of the stacked labels 5 pixels short of the lower one.
+TEST_F(ControlSceneTest, PlayerLabelsAreHitAndRedrawnExactlyWhereDrawn)
+{
+    struct Case {
+        int32_t placement;
+        Point first;
+        Point second;
+    };
+    const Case cases[] = {
+        {1, Point(5, 5), Point(640 - 5 - kScoreWidth, 5)},
+        {2, Point(5, 5), Point(5, 5 + kScoreHeight + 47)},
+        {3, Point(640 - 5 - kScoreWidth, 5), Point(640 - 5 - kScoreWidth, 5)},
+    };
+    for (const Case& c : cases) {
+        app->SetScene(new TestScene(kSceneHub, 1, c.placement), nullptr, nullptr);
+        const int32_t second = c.placement == 3 ? 0 : 1;
+        // Corners of each drawn label (its top-left pixel is empty) and just outside.
+        EXPECT_EQ(scene->PlayerLabelAt(Point(c.first.x + 1, c.first.y)), 0) << c.placement;
+        EXPECT_EQ(scene->PlayerLabelAt(c.first), -1) << c.placement;
+        const Point last(static_cast<int16_t>(c.second.x + kScoreWidth - 1),
+                         static_cast<int16_t>(c.second.y + kScoreHeight - 1));
+        EXPECT_EQ(scene->PlayerLabelAt(last), second) << c.placement;
+        EXPECT_EQ(scene->PlayerLabelAt(Point(last.x + 1, last.y)), -1) << c.placement;
+        EXPECT_EQ(scene->PlayerLabelAt(Point(c.second.x + 1, c.second.y)), second) << c.placement;
+
+        const Rect area = scene->LabelArea(c.placement);
+        EXPECT_LE(area.left, c.first.x) << c.placement;
+        EXPECT_LE(area.top, c.first.y) << c.placement;
+        EXPECT_GE(area.right, c.second.x + kScoreWidth) << c.placement;
+        EXPECT_GE(area.bottom, c.second.y + kScoreHeight) << c.placement;
+        EXPECT_EQ(area.right, std::max(c.first.x, c.second.x) + kScoreWidth) << c.placement;
+        EXPECT_EQ(area.bottom, c.second.y + kScoreHeight) << c.placement;
+    }
+    app->SetScene(new TestScene(kSceneHub, 1, 0), nullptr, nullptr);
+    EXPECT_EQ(scene->PlayerLabelAt(Point(10, 10)), -1);
+}
+
+TEST_F(ControlSceneTest, TheHoverOpensOverThePanelAndClosesOffTheStrip)
+{
+    app->SetScene(new TestScene(kSceneHub, 2), nullptr, nullptr);
+    scene->HidePanel();
+    scene->AfterHover(Point(0, 0));
+    EXPECT_EQ(Strip().GetState(), DatapadStrip::kClosed);
+    scene->ShowPanel();
+    Strip().SetLocked(true);
+    scene->AfterHover(Point(0, 0));
+    EXPECT_EQ(Strip().GetState(), DatapadStrip::kClosed);
+}
+
+} // namespace
