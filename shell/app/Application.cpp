@@ -17,6 +17,7 @@
 #include "engine/media/graphics/ImageConverters.h"
 #include "engine/media/graphics/OvkSprite.h"
 #include "engine/media/graphics/ScreenSurface.h"
+#include "engine/media/graphics/GdiDisplay.h"
 #include "engine/media/graphics/SdlDisplay.h"
 #include "engine/media/print/ScreenDump.h"
 #include "engine/media/sound/SFxSndChannel.h"
@@ -134,8 +135,13 @@ ErrorCode Application::CreateDisplay(const StartupRequest& request)
     config.kind = request.displayKind;
     config.instanceMode = request.instanceMode;
     config.device = request.device;
-    // Every kind is the SDL display, which refuses kind 1 (the GDI display).
-    auto display = std::make_unique<SdlDisplay>(this);
+    // Kind 1 is the display without page flipping that copies into a window; every
+    // other kind the SDL display.
+    std::unique_ptr<DisplayWindow> display;
+    if (config.kind == 1)
+        display = std::make_unique<GdiDisplay>(this);
+    else
+        display = std::make_unique<SdlDisplay>(this);
     ErrorCode err = display->Open(config);
     SetDisplay(std::move(display));
     return err;

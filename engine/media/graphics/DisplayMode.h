@@ -32,8 +32,9 @@ public:
 
 // What Display::Open is given.
 struct DisplayConfig {
-    // 1 asks for the GDI window display, which this program does not have; any other
-    // value the full-screen display (the game passes 3, or 4 without page flipping).
+    // 1 asks for the display without page flipping that copies its rectangles into a
+    // window (GdiDisplay); any other value the SDL display (the game passes 3, or 4
+    // without page flipping).
     int32_t kind = 3;
     // 0: when another copy runs, bring its window to the front and fail; 1: fail
     // without touching it; 2: no single-instance check.

@@ -23,6 +23,23 @@ static_assert(platform::kInputModControl == kModControl && platform::kInputModAl
 
 namespace {
 
+struct StaticColor {
+    uint8_t index;
+    ColorEntry color;
+};
+
+// The 20 static colours of the Windows system palette.
+constexpr StaticColor kStaticColors[] = {
+    {0, {0, 0, 0, 0}},         {1, {128, 0, 0, 0}},       {2, {0, 128, 0, 0}},     {3, {128, 128, 0, 0}},
+    {4, {0, 0, 128, 0}},       {5, {128, 0, 128, 0}},     {6, {0, 128, 128, 0}},   {7, {192, 192, 192, 0}},
+    {8, {192, 220, 192, 0}},   {9, {166, 202, 240, 0}},   {246, {255, 251, 240, 0}}, {247, {160, 160, 164, 0}},
+    {248, {128, 128, 128, 0}}, {249, {255, 0, 0, 0}},     {250, {0, 255, 0, 0}},   {251, {255, 255, 0, 0}},
+    {252, {0, 0, 255, 0}},     {253, {255, 0, 255, 0}},   {254, {0, 255, 255, 0}}, {255, {255, 255, 255, 0}},
+};
+
+constexpr uint8_t kGreyRampFirst = 10;
+constexpr uint8_t kGreyRampLast = 245;
+
 constexpr double kFadeStepSeconds = 1.0 / 30.0;
 
 // Waits until the engine clock reaches the deadline; a fade step that took longer
@@ -238,4 +255,15 @@ void DisplayWindow::OnExpose()
         return;
     if (ScreenSurface* back = GetBackSurface())
         BlitToScreen(0, 0, back->Width(), back->Height(), 0, 0, back->Width(), back->Height());
+}
+
+void DisplayWindow::SetStaticEntries()
+{
+    ColorEntry* entries = MutableEntries();
+    for (const StaticColor& s : kStaticColors)
+        entries[s.index] = s.color;
+    for (int i = kGreyRampFirst; i <= kGreyRampLast; ++i) {
+        auto v = static_cast<uint8_t>(i);
+        entries[i] = ColorEntry{v, v, v, 0};
+    }
 }

@@ -59,6 +59,9 @@ public:
     void SetInput(WindowInput* input) { m_input = input; }
 
 protected:
+    // The 20 static colours of the system palette and a grey ramp at 10 to 245 into
+    // the display's entries.
+    void SetStaticEntries();
     // The window procedure.
     void OnCloseRequest() override;
     void OnKeyDown(int16_t key, uint16_t modifiers) override;
