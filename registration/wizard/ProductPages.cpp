@@ -1,5 +1,25 @@
 #include "registration/wizard/ProductPages.h"
 
+#include "registration/controls/ListControls.h"
+#include "registration/wizard/PageScript.h"
+#include "registration/wizard/RegWind.h"
+
+#include <utility>
+
+namespace {
+
+constexpr int32_t kCmdMethodChosen = 822;
+constexpr int kMethodWeb = 4;
+// "-RMT"'s choice to the method index: the children's table and the full one.
+constexpr int kKidsTable[] = {3, 2};
+constexpr int kFullTable[] = {3, 2, 4, 5, 1, 0};
+
+int g_ageClass = 0;
+bool g_kidsTable = false;
+MethodPage::UrlOpener g_opener;
+
+} // namespace
+
 const char* const MethodPage::kMethodCodes[kMethodCount] = {";MDR", ";EMR", ";BRR", ";FMR", ";INT", ";FTP"};
 
 void MethodPage::AddWebRegSite(const std::string& url)
@@ -12,4 +32,78 @@ int MethodPage::GetMethodCode(std::string& code) const
 {
     code = m_method >= 0 && m_method < kMethodCount ? kMethodCodes[m_method] : "";
     return m_method;
+}
+
+int MethodPage::AgeClassOf(int32_t age)
+{
+    if (age >= 1 && age <= 13)
+        return 1;
+    return age >= 18 ? 3 : 2;
+}
+
+int MethodPage::CurrentAgeClass()
+{
+    return g_ageClass;
+}
+
+void MethodPage::SetCurrentAgeClass(int ageClass)
+{
+    g_ageClass = ageClass;
+}
+
+void MethodPage::SetUrlOpener(UrlOpener opener)
+{
+    g_opener = std::move(opener);
+}
+
+void MethodPage::UpdateAgeClass()
+{
+    VkWind* age = FindByCode(FieldCode("-AGG"));
+    if (!age)
+        return;
+    const int32_t number = age->GetNumber();
+    g_ageClass = AgeClassOf(number);
+    g_kidsTable = g_ageClass == 1;
+    auto* window = dynamic_cast<RegWind*>(Parent());
+    PageScript* script = window ? window->Script() : nullptr;
+    const VkStringList* list = script ? script->FindList(number > 13 ? "RegMethod" : "RegMethodKids") : nullptr;
+    if (auto* combo = dynamic_cast<VkCombo*>(FindByCode(FieldCode("-RMT"))); combo && list)
+        combo->Fill(*list);
+    m_ageClass = g_ageClass;
+}
+
+void MethodPage::StoreMethod(bool take)
+{
+    auto* combo = dynamic_cast<VkCombo*>(FindByCode(FieldCode("-RMT")));
+    if (!take || !combo)
+        return;
+    const int32_t index = combo->VkControl::GetState();
+    if (g_kidsTable) {
+        if (index >= 0 && index < static_cast<int32_t>(std::size(kKidsTable)))
+            m_method = kKidsTable[index];
+    } else if (index >= 0 && index < static_cast<int32_t>(std::size(kFullTable)))
+        m_method = kFullTable[index];
+}
+
+intptr_t MethodPage::NotifyParent(VkWind* source, int32_t command, intptr_t value)
+{
+    if (command == kNoticeGroupChoice) {
+        UpdateAgeClass();
+        return 0;
+    }
+    if (command == kCmdPageButtonNext && m_ageClass == 1)
+        return VkWind::NotifyParent(this, kCmdForward2, value);
+    if (command == kCmdMethodChosen || command == kCmdPageButtonNext) {
+        StoreMethod(true);
+        if (m_method != kMethodWeb)
+            return VkWind::NotifyParent(this, kCmdForward3, value);
+        VkWind::NotifyParent(this, kCmdNext, 0);
+        const auto slot = static_cast<size_t>(m_ageClass);
+        if (slot < m_webSites.size() && g_opener)
+            g_opener(m_webSites[slot]);
+        return 0;
+    }
+    if (source && source->GetCode() == FieldCode("-AGG"))
+        UpdateAgeClass();
+    return VkWind::NotifyParent(source, command, value);
 }

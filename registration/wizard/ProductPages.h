@@ -2,6 +2,7 @@
 
 #include "registration/dialogs/Pages.h"
 
+#include <functional>
 #include <istream>
 #include <string>
 #include <vector>
@@ -16,7 +17,25 @@ public:
     static constexpr int kMethodFax = 3;
     static const char* const kMethodCodes[kMethodCount];
 
+    using UrlOpener = std::function<void(const std::string& url)>;
+
     explicit MethodPage(std::istream& in) : VkRegPage(in) {}
+
+    // The age class of a number: 1 child (1 to 13), 3 adult (18 and above), else 2.
+    static int AgeClassOf(int32_t age);
+    // The age class of the last update, process-wide (0 before any).
+    static int CurrentAgeClass();
+    static void SetCurrentAgeClass(int ageClass);
+    // Reads "-AGG", stores the age class and refills "-RMT" from "RegMethod" (above 13)
+    // or "RegMethodKids", with the method table of the class.
+    void UpdateAgeClass();
+    // With take, the method of "-RMT"'s choice in the current table becomes the chosen one.
+    void StoreMethod(bool take);
+    int AgeClass() const { return m_ageClass; }
+    // How a web registration address is opened (the desktop's opener in the program).
+    static void SetUrlOpener(UrlOpener opener);
+
+    intptr_t NotifyParent(VkWind* source, int32_t command, intptr_t value) override;
 
     void AddWebRegSite(const std::string& url);
     const std::vector<std::string>& WebRegSites() const { return m_webSites; }
@@ -27,6 +46,7 @@ public:
 private:
     std::vector<std::string> m_webSites;
     int m_method = kMethodFax;
+    int m_ageClass = 0;
 };
 
 // The page of the modem road (MODEMPAGE) with its two registration numbers (SETPHONES).
