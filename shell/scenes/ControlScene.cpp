@@ -16,6 +16,7 @@
 #include "engine/media/graphics/TransitionSprite.h"
 #include "shell/app/GameApp.h"
 #include "shell/controls/StdButton.h"
+#include "shell/dialogs/MessageDialog.h"
 #include "shell/scenes/DatapadStrip.h"
 #include "shell/scenes/SceneMakers.h"
 #include "shell/sound/GameSoundList.h"
@@ -116,6 +117,18 @@ const BackRoute* FindBackRoute(int32_t destination, bool onePlayer)
 void ControlScene::SetQuitQuestion(QuitQuestion question)
 {
     g_quitQuestion = question;
+}
+
+int32_t ControlScene::AskQuitDialog()
+{
+    auto dialog = std::make_unique<MessageDialog>("SingleCaption.txt", 0, 124, 137, 136, -1, kModalLayer);
+    return dialog->RunModal();
+}
+
+void ControlScene::HelpModeOff()
+{
+    if (GameApp* app = GameApp::Get())
+        app->SetHelpMode(false);
 }
 
 ControlScene::ControlScene(int32_t layer, bool ownedByLayers, bool spare)
@@ -222,7 +235,7 @@ void ControlScene::AskQuit()
     if (m_quitOpen)
         return;
     m_quitOpen = true;
-    int32_t answer = g_quitQuestion ? g_quitQuestion() : 41;
+    int32_t answer = g_quitQuestion ? g_quitQuestion() : AskQuitDialog();
     if (answer == kQuitAnswer) {
         if (Application* app = Application::Get())
             app->SetRunning(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/String.h"
+#include "shell/dialogs/PanelHost.h"
 #include "shell/scenes/PimScene.h"
 
 #include <array>
@@ -17,7 +18,7 @@ class TransitionSprite;
 // The scene always on top (layer 31000): the back button, the players' name and score
 // labels, the panel with its slide-out strip, the caption box of every scene and the
 // transition between scenes. Scene id 20000; its other scene answers are the defaults.
-class ControlScene : public PimScene {
+class ControlScene : public PimScene, public PanelHost {
 public:
     static constexpr int32_t kLayer = 31000;
     static constexpr int32_t kBackCommand = 20004;
@@ -32,10 +33,13 @@ public:
     static constexpr int32_t kScoreFont = 27;
     static constexpr int32_t kQuitAnswer = 40;
 
-    // What asks the quit question and answers 40 (quit), 41 or 42. The game's is the
-    // message dialog; without one the game keeps running.
+    // What asks the quit question and answers 40 (quit), 41 or 42: the message dialog
+    // "SingleCaption.txt" with string 124 and the buttons 137 and 136, run modally,
+    // unless a test puts another in its place (null brings the dialog back).
     using QuitQuestion = int32_t (*)();
     static void SetQuitQuestion(QuitQuestion question);
+    static int32_t AskQuitDialog();
+    static constexpr int16_t kModalLayer = 32000;
 
     ControlScene(int32_t layer, bool ownedByLayers, bool spare);
     ~ControlScene() override;
@@ -72,8 +76,13 @@ public:
     TransitionSprite* Transition() const { return m_transition; }
     StaticSprite* BackSprite() const { return m_backSprite; }
     StaticSprite* PanelSprite() const { return m_panel; }
-    bool IsPanelShown() const;
+    bool IsPanelShown() const override;
     bool IsBackShown() const;
+    // What a message dialog hides while it is up.
+    void SetPanelShown(bool shown) override { shown ? ShowPanel() : HidePanel(); }
+    bool IsBackButtonShown() const override { return IsBackShown(); }
+    void SetBackButtonShown(bool shown) override { shown ? ShowBackButton() : HideBackButton(); }
+    void HelpModeOff() override;
     int32_t CurrentSide() const { return m_currentSide; }
     bool IsQuitQuestionOpen() const { return m_quitOpen; }
     GameSoundList* Sounds() const { return m_sounds.get(); }
