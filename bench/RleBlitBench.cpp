@@ -1,6 +1,8 @@
 // A full-screen run-length picture with transparent runs drawn by the standard blitter
 // into a 640 x 480 5-6-5 target, beside SDL's run-length colour-key blit of the same
-// pixels (SDL_SetSurfaceRLE).
+// pixels (SDL_SetSurfaceRLE). The picture keeps converted rows as a ResImage does; the
+// Unconverted draws look every pixel up in the colour table.
+#include "engine/media/graphics/ConvertedRows.h"
 #include "engine/media/graphics/DrawTarget.h"
 #include "engine/media/graphics/ImageHeader.h"
 #include "engine/media/graphics/ImageWriter.h"
@@ -52,6 +54,7 @@ struct Scene {
     IndexedPicture picture = MakePicture();
     std::vector<uint8_t> bytes;
     RleSource source;
+    ConvertedRows converted;
     std::array<uint16_t, 256> table{};
     MemorySurface dest{kWidth, kHeight, 16, 0};
     DrawTarget target;
@@ -75,6 +78,13 @@ struct Scene {
         CurrentColorTable = table.data();
         dest.LockTarget(target);
     }
+    void Draw(uint16_t flags, bool convert)
+    {
+        source.converted = convert ? &converted : nullptr;
+        blitter.DrawAt(&source, flags, target, 0, 0, Rect(0, 0, kWidth, kHeight));
+    }
+
+    StandardBlitter blitter;
     ~Scene() { CurrentColorTable = nullptr; }
 };
 
@@ -83,32 +93,50 @@ void SetBytes(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 2);
 }
 
-void BM_RleStandard(benchmark::State& state)
+void RunStandard(benchmark::State& state, uint16_t flags, bool convert)
 {
     Scene scene;
-    StandardBlitter blitter;
-    Rect clip(0, 0, kWidth, kHeight);
     for (auto _ : state) {
-        blitter.DrawAt(&scene.source, kBlitKeyed, scene.target, 0, 0, clip);
+        scene.Draw(flags, convert);
         benchmark::ClobberMemory();
     }
     SetBytes(state);
+}
+
+void BM_RleStandard(benchmark::State& state)
+{
+    RunStandard(state, kBlitKeyed, true);
 }
 
 void BM_RleStandardMirrored(benchmark::State& state)
 {
+    RunStandard(state, kBlitKeyed | kBlitMirrorX, true);
+}
+
+void BM_RleStandardUnconverted(benchmark::State& state)
+{
+    RunStandard(state, kBlitKeyed, false);
+}
+
+void BM_RleStandardUnconvertedMirrored(benchmark::State& state)
+{
+    RunStandard(state, kBlitKeyed | kBlitMirrorX, false);
+}
+
+// One conversion of the rows (what the second draw with new colours costs on top).
+void BM_RleConvertRows(benchmark::State& state)
+{
     Scene scene;
-    StandardBlitter blitter;
-    Rect clip(0, 0, kWidth, kHeight);
     for (auto _ : state) {
-        blitter.DrawAt(&scene.source, kBlitKeyed | kBlitMirrorX, scene.target, 0, 0, clip);
+        scene.converted.Clear();
+        scene.converted.Prepare(scene.source, scene.table.data(), true);
+        scene.converted.Prepare(scene.source, scene.table.data(), true);
         benchmark::ClobberMemory();
     }
-    SetBytes(state);
 }
 
 // The same pixels through the same colours, as a 5-6-5 surface keyed on the colour of
-// index 0 and kept run-length encoded by SDL.
+// index 0 and kept run-length encoded by SDL, drawn into the same destination.
 void BM_SdlRleColorKey(benchmark::State& state)
 {
     Scene scene;
@@ -117,7 +145,10 @@ void BM_SdlRleColorKey(benchmark::State& state)
         colors[i] = scene.table[scene.picture.pixels[i]];
     SDL_Surface* source =
         SDL_CreateRGBSurfaceWithFormatFrom(colors.data(), kWidth, kHeight, 16, kWidth * 2, SDL_PIXELFORMAT_RGB565);
-    SDL_Surface* dest = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 16, SDL_PIXELFORMAT_RGB565);
+    // Into the very pixels the standard blitter draws into, so both write memory of the
+    // same alignment.
+    SDL_Surface* dest = SDL_CreateRGBSurfaceWithFormatFrom(scene.target.pixels, kWidth, kHeight, 16,
+                                                           scene.target.stride, SDL_PIXELFORMAT_RGB565);
     SDL_SetColorKey(source, SDL_TRUE, kKey);
     SDL_SetSurfaceRLE(source, 1);
     SDL_BlitSurface(source, nullptr, dest, nullptr);  // encodes the runs once
@@ -135,3 +166,6 @@ void BM_SdlRleColorKey(benchmark::State& state)
 BENCHMARK(BM_RleStandard);
 BENCHMARK(BM_SdlRleColorKey);
 BENCHMARK(BM_RleStandardMirrored);
+BENCHMARK(BM_RleStandardUnconverted);
+BENCHMARK(BM_RleStandardUnconvertedMirrored);
+BENCHMARK(BM_RleConvertRows);

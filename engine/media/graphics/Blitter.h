@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class ConvertedRows;
 struct DrawTarget;
 
 // Blit flags, taken from an image's flags.
@@ -24,18 +25,22 @@ struct RawSource {
 
 // What a run-length image hands its blitter: its 36-byte header, its row table (one
 // little-endian 32-bit entry per row) and its pixel data, and the end of the bytes its
-// rows may be read from: a row is read no further than that.
+// rows may be read from: a row is read no further than that. `converted`, when the
+// image keeps one, is its copy of the rows through a colour table, which the standard
+// blitter makes and uses for 16-bit targets (see ConvertedRows.h).
 struct RleSource {
     const uint8_t* header = nullptr;
     const uint8_t* rowTable = nullptr;
     const uint8_t* pixelData = nullptr;
     const uint8_t* end = nullptr;
+    ConvertedRows* converted = nullptr;
 };
 
 // A strategy that copies one kind of pixel source into a destination surface, clipped,
 // mirrored or scaled. Images hold a pointer to theirs and never own it; blitters hold
-// nothing of their own, allocate nothing while drawing and run on the main thread
-// inside the destination's lock.
+// nothing of their own, allocate nothing while drawing (but for the converted rows that
+// a run-length image keeps for them) and run on the main thread inside the destination's
+// lock.
 class Blitter : public Obj {
 public:
     static constexpr char kClassPath[] = ":Obj::Blitter:";

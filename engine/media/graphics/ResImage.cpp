@@ -65,6 +65,7 @@ void ResImage::SetUp(const uint8_t* header, size_t size)
     m_source.rowTable = header + ImageHeader::kSize;
     m_source.pixelData = header + pixels;
     m_source.end = header + size;
+    m_source.converted = &m_converted;
     m_valid = true;
 
     SetSize(static_cast<uint16_t>(h.width), static_cast<uint16_t>(h.height), 8);

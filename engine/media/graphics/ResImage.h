@@ -3,6 +3,7 @@
 #include "engine/core/ErrorCode.h"
 #include "engine/core/TypeCode.h"
 #include "engine/media/graphics/Blitter.h"
+#include "engine/media/graphics/ConvertedRows.h"
 #include "engine/media/graphics/Image.h"
 
 #include <cstddef>
@@ -48,5 +49,7 @@ private:
 
     std::unique_ptr<uint8_t, BlockReleaser> m_block;
     RleSource m_source;
+    // The rows through the colour table of recent 16-bit draws, made by the blitter.
+    ConvertedRows m_converted;
     bool m_valid = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/media/graphics/StandardBlitter.h"
 
 #include "engine/media/graphics/ColorMath.h"
+#include "engine/media/graphics/ConvertedRows.h"
 #include "engine/media/graphics/DrawTarget.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/graphics/RawBlitter.h"
@@ -19,13 +20,17 @@ using Context = StandardBlitter::RowContext;
 namespace {
 
 // Pixel writers: One writes one pixel of an index, Fill n pixels of one index from d
-// rightwards.
+// rightwards, Literal (where a writer has it) n pixels of indexes from d rightwards.
 struct Put8 {
     static constexpr int kBytes = 1;
     static void One(uint8_t* d, uint8_t index, const Context&) { *d = index; }
     static void Fill(uint8_t* d, uint8_t index, int32_t n, const Context&)
     {
         std::memset(d, index, static_cast<size_t>(n));
+    }
+    static void Literal(uint8_t* d, const uint8_t* s, int32_t n, const Context&)
+    {
+        std::memcpy(d, s, static_cast<size_t>(n));
     }
 };
 
@@ -155,7 +160,6 @@ void Choose(bool mirrored, StandardBlitter::RowFn& row, StandardBlitter::ScaledR
     scaled = mirrored ? ScaledRow<Put, true> : ScaledRow<Put, false>;
 }
 
-// A source whose header, row table and data can be read.
 // A source whose header, row table and data can be read: the table's entries lie
 // before the end.
 bool Readable(const RleSource* s)
@@ -166,6 +170,14 @@ bool Readable(const RleSource* s)
     return rlerows::SourceWidth(*s) > 0 && height > 0 && height <= (s->end - s->rowTable) / 4;
 }
 
+// The source's converted rows when they may stand in for the chosen row operation (the
+// plain 16-bit rows, not a derived blitter's own) and are ready for the current colours.
+ConvertedRows* UsableConvertedRows(const RleSource& source, StandardBlitter::RowFn row, const Context& c)
+{
+    if (!source.converted || (row != Row<Put16, false> && row != Row<Put16, true>))
+        return nullptr;
+    return source.converted->Prepare(source, c.colorTable, c.keyed) ? source.converted : nullptr;
+}
 
 } // namespace
 
@@ -200,17 +212,23 @@ bool StandardBlitter::SetUpContext(const DrawTarget& target, uint16_t flags, Row
     return TargetDepth(target) == 8 || context.colorTable || !UsesColorTable();
 }
 
+bool StandardBlitter::SetUpDraw(const void* source, uint16_t flags, const DrawTarget& target, RowContext& context,
+                                RowFn& row, ScaledRowFn& scaled)
+{
+    return target.surface && target.pixels && Readable(static_cast<const RleSource*>(source)) &&
+           SetUpContext(target, flags, context) &&
+           ChooseRows(TargetDepth(target), m_formatCode, (flags & kBlitMirrorX) != 0, row, scaled);
+}
+
 bool StandardBlitter::DrawAt(const void* source, uint16_t flags, const DrawTarget& target, int32_t x, int32_t y,
                              const Rect& clip)
 {
-    const auto* rleSource = static_cast<const RleSource*>(source);
     RowContext context;
     RowFn row = nullptr;
     ScaledRowFn scaled = nullptr;
-    if (!target.surface || !target.pixels || !Readable(rleSource) || !SetUpContext(target, flags, context) ||
-        !ChooseRows(TargetDepth(target), m_formatCode, (flags & kBlitMirrorX) != 0, row, scaled))
+    if (!SetUpDraw(source, flags, target, context, row, scaled))
         return true;
-    const RleSource& rle = *rleSource;
+    const RleSource& rle = *static_cast<const RleSource*>(source);
     RawSource extent;
     extent.width = rlerows::SourceWidth(rle);
     extent.height = rlerows::SourceHeight(rle);
@@ -220,6 +238,11 @@ bool StandardBlitter::DrawAt(const void* source, uint16_t flags, const DrawTarge
         return true;
     int32_t rowStep = (flags & kBlitMirrorY) ? -1 : 1;
     uint8_t* d = setUp.dest;
+    if (const ConvertedRows* converted = UsableConvertedRows(rle, row, context)) {
+        converted->Draw({setUp.firstRow, rowStep, setUp.rows, setUp.firstColumn, setUp.columns, d, setUp.destStep,
+                         (flags & kBlitMirrorX) != 0});
+        return true;
+    }
     for (int32_t r = 0, sourceRow = setUp.firstRow; r < setUp.rows; ++r, sourceRow += rowStep, d += setUp.destStep)
         row(rle, sourceRow, setUp.firstColumn, setUp.columns, d, context);
     return true;
@@ -228,14 +251,12 @@ bool StandardBlitter::DrawAt(const void* source, uint16_t flags, const DrawTarge
 bool StandardBlitter::DrawScaled(const void* source, uint16_t flags, const DrawTarget& target, const Rect& dest,
                                  const Rect& visible, const Rect& scaleDest, const Rect& scaleSource, Point offset)
 {
-    const auto* rleSource = static_cast<const RleSource*>(source);
     RowContext context;
     RowFn row = nullptr;
     ScaledRowFn scaled = nullptr;
-    if (!target.surface || !target.pixels || !Readable(rleSource) || !SetUpContext(target, flags, context) ||
-        !ChooseRows(TargetDepth(target), m_formatCode, (flags & kBlitMirrorX) != 0, row, scaled))
+    if (!SetUpDraw(source, flags, target, context, row, scaled))
         return true;
-    const RleSource& rle = *rleSource;
+    const RleSource& rle = *static_cast<const RleSource*>(source);
     ScaleSteps steps;
     SetUpScaleSteps(steps, rlerows::SourceWidth(rle), rlerows::SourceHeight(rle), rlerows::SourceWidth(rle), flags,
                     target, dest, visible, scaleDest, scaleSource, offset);

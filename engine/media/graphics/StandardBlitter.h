@@ -17,6 +17,10 @@
 // begin each row at the clip's first column, cutting the span that crosses it; scaled
 // draws step columns and rows as ScaleSteps says and draw only the destination pixels
 // whose source pixel lies inside the source.
+//
+// Unscaled draws into 16-bit targets copy from the source's converted rows instead,
+// where it keeps them (ConvertedRows.h) and the blitter's own 16-bit rows were chosen;
+// the pixels drawn are the same.
 class StandardBlitter : public Blitter {
 public:
     int32_t GetKind() const override { return kKindRunLength; }
@@ -62,6 +66,9 @@ protected:
     virtual bool UsesColorTable() const { return true; }
 
 private:
+    // The context and row operations of a draw; false when it draws nothing.
+    bool SetUpDraw(const void* source, uint16_t flags, const DrawTarget& target, RowContext& context, RowFn& row,
+                   ScaledRowFn& scaled);
     bool SetUpContext(const DrawTarget& target, uint16_t flags, RowContext& context);
 
     uint8_t m_formatCode = 6;

@@ -1,4 +1,5 @@
 #include "engine/media/graphics/BufferSurface.h"
+#include "engine/media/graphics/DrawRandom.h"
 #include "engine/media/graphics/ScopedColorTable.h"
 
 #include "engine/media/graphics/PaletteTable.h"
@@ -326,21 +327,6 @@ std::optional<uint32_t> Expected(const FormatCase& c, uint32_t p, const ScopedCo
     return c.destGreen == 6 ? ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3) : ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
 }
 
-class Random {
-public:
-    explicit Random(uint32_t seed) : m_engine(seed) {}
-    int32_t In(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(m_engine); }
-    Rect RectIn(int32_t lo, int32_t hi, int32_t minSize, int32_t maxSize)
-    {
-        int32_t left = In(lo, hi), top = In(lo, hi);
-        return Rect(static_cast<int16_t>(left), static_cast<int16_t>(top),
-                    static_cast<int16_t>(left + In(minSize, maxSize)), static_cast<int16_t>(top + In(minSize, maxSize)));
-    }
-
-private:
-    std::mt19937 m_engine;
-};
-
 void ExpectPixel(const FormatCase& c, const BufferSurface& source, int32_t sx, int32_t sy, BufferSurface& expected,
                  int32_t x, int32_t y, const ScopedColorTable& table)
 {
@@ -410,7 +396,7 @@ TEST(RawBlitterPropertyTest, ClippedMirroredAndScaledDrawsMatchAReferenceLoop)
     };
     constexpr int kDestWidth = 23;
     constexpr int kDestHeight = 17;
-    Random random(20240611);
+    DrawRandom random(20240611);
     int drawn = 0;
     constexpr int kIterations = 3000;
     for (int iteration = 0; iteration < kIterations; ++iteration) {

@@ -1,8 +1,10 @@
 #include "engine/media/graphics/BufferSurface.h"
+#include "engine/media/graphics/DrawRandom.h"
 #include "engine/media/graphics/RleTestSource.h"
 #include "engine/media/graphics/ScopedColorTable.h"
 
 #include "engine/media/graphics/ColorMath.h"
+#include "engine/media/graphics/ConvertedRows.h"
 #include "engine/media/graphics/RawRows.h"
 #include "engine/media/graphics/ScaleSteps.h"
 #include "engine/media/graphics/StandardBlitter.h"
@@ -172,24 +174,9 @@ std::vector<Cell> ReferenceRow(const Codes& codes, uint32_t firstColumn, uint32_
     return cells;
 }
 
-class Random {
-public:
-    explicit Random(uint32_t seed) : m_engine(seed) {}
-    int32_t In(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(m_engine); }
-    Rect RectIn(int32_t lo, int32_t hi, int32_t minSize, int32_t maxSize)
-    {
-        int32_t left = In(lo, hi), top = In(lo, hi);
-        return Rect(static_cast<int16_t>(left), static_cast<int16_t>(top),
-                    static_cast<int16_t>(left + In(minSize, maxSize)), static_cast<int16_t>(top + In(minSize, maxSize)));
-    }
-
-private:
-    std::mt19937 m_engine;
-};
-
 // A row of every kind of code, reaching at least `width` columns from `start` unless
 // an end code stops it early.
-Codes RandomRow(Random& random, uint32_t start, uint32_t width)
+Codes RandomRow(DrawRandom& random, uint32_t start, uint32_t width)
 {
     Codes codes;
     auto pixel = [&] { return static_cast<uint8_t>(random.In(0, 3) == 0 ? 0 : random.In(0, 255)); };
@@ -253,7 +240,7 @@ TEST(StandardBlitterPropertyTest, DrawsMatchAReferenceDecoder)
     constexpr int kDestWidth = 37;
     constexpr int kDestHeight = 19;
     constexpr int kIterations = 3000;
-    Random random(19970402);
+    DrawRandom random(19970402);
     StandardBlitter blitter;
     int drawn = 0;
     for (int iteration = 0; iteration < kIterations; ++iteration) {
@@ -305,6 +292,13 @@ TEST(StandardBlitterPropertyTest, DrawsMatchAReferenceDecoder)
                     for (int dx = visible.left; dx < visible.right; ++dx)
                         expect(mirrorX ? static_cast<int32_t>(width) - 1 - (dx - x) : dx - x, row, dx, dy);
                 }
+            }
+            // Every other 16-bit draw copies from converted rows.
+            ConvertedRows converted;
+            if (f.depth == 16 && (iteration / std::size(formats)) % 2 == 0) {
+                rle.source.converted = &converted;
+                converted.Prepare(rle.source, CurrentColorTable, keyed);
+                ASSERT_TRUE(converted.Prepare(rle.source, CurrentColorTable, keyed));
             }
             ASSERT_TRUE(blitter.DrawAt(&rle.source, flags, dest.Target(), x, y, clip));
         } else {
