@@ -41,8 +41,8 @@ struct FadedCoverageWriter {
 
 } // namespace
 
-void BlendFont::DrawGlyphBlended(int32_t quarter, const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour,
-                                 int32_t level, const Rect& clip)
+void BlendFont::DrawGlyphTurned(int32_t quarter, const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour,
+                                int32_t level, const Rect& clip)
 {
     const FontGlyph* glyph = Glyph(ch);
     if (!glyph)
@@ -61,28 +61,4 @@ void BlendFont::DrawGlyphBlended(int32_t quarter, const DrawTarget& target, Poin
     } else {
         glyphs::Render(quarter, target, 0, pen, *glyph, Rect(), glyphs::NoWriter{});
     }
-}
-
-void BlendFont::DrawGlyph0(const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour, int32_t level,
-                           const Rect& clip)
-{
-    DrawGlyphBlended(0, target, pen, ch, colour, level, clip);
-}
-
-void BlendFont::DrawGlyph90(const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour, int32_t level,
-                            const Rect& clip)
-{
-    DrawGlyphBlended(1, target, pen, ch, colour, level, clip);
-}
-
-void BlendFont::DrawGlyph180(const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour, int32_t level,
-                             const Rect& clip)
-{
-    DrawGlyphBlended(2, target, pen, ch, colour, level, clip);
-}
-
-void BlendFont::DrawGlyph270(const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour, int32_t level,
-                             const Rect& clip)
-{
-    DrawGlyphBlended(3, target, pen, ch, colour, level, clip);
 }

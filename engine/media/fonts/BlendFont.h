@@ -11,16 +11,6 @@ public:
     BlendFont(int32_t id, const char* name) : Font(id, name) {}
 
 protected:
-    void DrawGlyph0(const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour, int32_t level,
-                    const Rect& clip) override;
-    void DrawGlyph90(const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour, int32_t level,
-                     const Rect& clip) override;
-    void DrawGlyph180(const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour, int32_t level,
-                      const Rect& clip) override;
-    void DrawGlyph270(const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour, int32_t level,
-                      const Rect& clip) override;
-
-private:
-    void DrawGlyphBlended(int32_t quarter, const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour,
-                          int32_t level, const Rect& clip);
+    void DrawGlyphTurned(int32_t quarter, const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour,
+                         int32_t level, const Rect& clip) override;
 };

@@ -322,27 +322,33 @@ void Font::DrawGlyphPlain(int32_t quarter, const DrawTarget& target, Point& pen,
         glyphs::Render(quarter, target, 0, pen, *glyph, Rect(), glyphs::NoWriter{});
 }
 
+void Font::DrawGlyphTurned(int32_t quarter, const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour,
+                           int32_t level, const Rect& clip)
+{
+    DrawGlyphPlain(quarter, target, pen, ch, colour, level, clip);
+}
+
 void Font::DrawGlyph0(const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour, int32_t level, const Rect& clip)
 {
-    DrawGlyphPlain(0, target, pen, ch, colour, level, clip);
+    DrawGlyphTurned(0, target, pen, ch, colour, level, clip);
 }
 
 void Font::DrawGlyph90(const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour, int32_t level,
                        const Rect& clip)
 {
-    DrawGlyphPlain(1, target, pen, ch, colour, level, clip);
+    DrawGlyphTurned(1, target, pen, ch, colour, level, clip);
 }
 
 void Font::DrawGlyph180(const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour, int32_t level,
                         const Rect& clip)
 {
-    DrawGlyphPlain(2, target, pen, ch, colour, level, clip);
+    DrawGlyphTurned(2, target, pen, ch, colour, level, clip);
 }
 
 void Font::DrawGlyph270(const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour, int32_t level,
                         const Rect& clip)
 {
-    DrawGlyphPlain(3, target, pen, ch, colour, level, clip);
+    DrawGlyphTurned(3, target, pen, ch, colour, level, clip);
 }
 
 bool Font::DrawGlyphRotated(int32_t rotation, const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour,

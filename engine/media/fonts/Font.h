@@ -114,8 +114,9 @@ public:
     uint8_t GreenBits() const { return m_greenBits; }
 
 protected:
-    // The glyph renderers, clip already narrowed to the target. The pen moves even when
-    // nothing of the glyph is visible.
+    // The glyph renderers, clip already narrowed to the target: each draws its quarter
+    // turn through DrawGlyphTurned. The pen moves even when nothing of the glyph is
+    // visible.
     virtual void DrawGlyph0(const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour, int32_t level,
                             const Rect& clip);
     virtual void DrawGlyph90(const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour, int32_t level,
@@ -124,6 +125,10 @@ protected:
                               const Rect& clip);
     virtual void DrawGlyph270(const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour, int32_t level,
                               const Rect& clip);
+    // One glyph in a rotation of 0 to 3 quarter turns; Font draws it plain, a derived
+    // font in its own way.
+    virtual void DrawGlyphTurned(int32_t quarter, const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour,
+                                 int32_t level, const Rect& clip);
     // Font's own drawing of one glyph in a rotation (0 to 3 quarter turns).
     void DrawGlyphPlain(int32_t quarter, const DrawTarget& target, Point& pen, uint8_t ch, uint8_t colour,
                         int32_t level, const Rect& clip);

@@ -13,8 +13,7 @@ struct FileSoundFkt::FillState {
 };
 
 FileSoundFkt::FileSoundFkt(int16_t id, TypeCode type, const char* name, uint32_t bufferBytes)
-    : SoundFkt(id), m_entry(type, name), m_totalBufferBytes(3 * SoundPieceBytes(bufferBytes)),
-      m_pieceBytes(SoundPieceBytes(bufferBytes))
+    : StreamedSoundFkt(id, type, name, bufferBytes)
 {
 }
 
@@ -30,73 +29,39 @@ uint32_t FileSoundFkt::MarkerBytes(int16_t marker) const
 void FileSoundFkt::FitDataToEntry()
 {
     SoundFormat& format = MutableFormat();
-    uint32_t available = m_dataOffset < m_entry.EntrySize() ? m_entry.EntrySize() - m_dataOffset : 0;
+    uint32_t available = m_dataOffset < Entry().EntrySize() ? Entry().EntrySize() - m_dataOffset : 0;
     format.dataBytes = std::min(format.dataBytes, available);
     format.frames = format.bytesPerFrame ? format.dataBytes / format.bytesPerFrame : 0;
     format.dataBytes = format.frames * format.bytesPerFrame;
 }
 
-void FileSoundFkt::Open()
+ErrorCode FileSoundFkt::OpenHeader()
 {
-    SetAtEnd(false);
-    m_openResult = kNoError;
-    if (!m_opened) {
-        if ((m_openResult = m_entry.Open()))
-            return;
-        if ((m_openResult = ReadHeader())) {
-            m_entry.Close();
-            return;
-        }
-        FitDataToEntry();
-        m_readPosition = 0;
-        m_opened = true;
-    }
-    if (m_block || DataBytes() == 0)
-        return;
-    if ((m_openResult = m_entry.Open()))
-        return;
-    if ((m_openResult = AllocateBuffers()))
-        return;
-    RefillBuffer(0);
-    int filled = 1;
-    while (!m_heldWhole && filled < 3 && DataBytes() - std::min(m_readPosition, DataBytes()) > m_pieceBytes)
-        RefillBuffer(filled++);
-    if (m_heldWhole)
-        m_entry.Close();
-}
-
-ErrorCode FileSoundFkt::AllocateBuffers()
-{
-    m_heldWhole = DataBytes() <= m_totalBufferBytes;
-    uint32_t blockBytes = m_heldWhole ? DataBytes() : m_totalBufferBytes;
-    m_block = AllocatePoolBuffer<uint8_t>(blockBytes);
-    if (!m_block)
-        return kErrOutOfMemory;
-    for (ReadBuffer& b : m_buffers)
-        b = ReadBuffer{};
-    if (m_heldWhole) {
-        m_buffers[0] = {0, DataBytes(), 0, m_block.get()};
-    } else {
-        for (int i = 0; i < 3; ++i)
-            m_buffers[i] = {0, m_pieceBytes, 0, m_block.get() + i * m_pieceBytes};
-    }
-    m_current = 0;
-    m_bufferOffset = 0;
-    m_spentCount = 0;
+    if (ErrorCode err = ReadHeader())
+        return err;
+    FitDataToEntry();
+    m_readPosition = 0;
     return kNoError;
 }
 
-void FileSoundFkt::Close()
+bool FileSoundFkt::ReadsMoreAtOpen() const
 {
-    if (!UnloadOnStop())
-        return;
-    m_block.reset();
+    return DataBytes() - std::min(m_readPosition, DataBytes()) > PieceBytes();
+}
+
+void FileSoundFkt::SetUpBuffers()
+{
+    for (int i = 0; i < kPieces; ++i)
+        m_buffers[i] = {0, PieceCapacity(i), 0, PieceData(i)};
+    m_bufferOffset = 0;
+}
+
+void FileSoundFkt::ForgetBuffers()
+{
     for (ReadBuffer& b : m_buffers)
         b = ReadBuffer{};
     m_readPosition = 0;
-    m_current = 0;
     m_bufferOffset = 0;
-    m_spentCount = 0;
 }
 
 ErrorCode FileSoundFkt::RefillBuffer(int index)
@@ -124,7 +89,7 @@ ErrorCode FileSoundFkt::RefillBuffer(int index)
         amount = 0;
     else if (amount > DataBytes() - m_readPosition)
         amount = DataBytes() - m_readPosition;
-    ErrorCode err = amount ? m_entry.ReadAt(m_dataOffset + m_readPosition, b.data, amount) : kNoError;
+    ErrorCode err = amount ? Entry().ReadAt(m_dataOffset + m_readPosition, b.data, amount) : kNoError;
     if (err)
         std::memset(b.data, bpf && Bits() == 8 ? 0x80 : 0, amount);
     b.dataPosition = m_readPosition;
@@ -133,33 +98,14 @@ ErrorCode FileSoundFkt::RefillBuffer(int index)
     return err;
 }
 
-void FileSoundFkt::QueueSpent(int index)
-{
-    for (uint32_t i = 0; i < m_spentCount; ++i) {
-        if (m_spent[i] == index)
-            return;
-    }
-    if (m_spentCount < 3)
-        m_spent[m_spentCount++] = index;
-}
-
-void FileSoundFkt::RefillSpentBuffers()
-{
-    for (uint32_t i = 0; i < m_spentCount; ++i) {
-        RefillBuffer(m_spent[i]);
-        m_spent[i] = -1;
-    }
-    m_spentCount = 0;
-}
-
 bool FileSoundFkt::SeekToFrame(uint32_t frame)
 {
     uint32_t position = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(frame) * BytesPerFrame(), DataBytes()));
     SetAtEnd(false);
-    if (!m_block)
+    if (!HasBuffers())
         return true;
-    m_spentCount = 0;
-    if (m_heldWhole) {
+    ClearSpent();
+    if (IsHeldWhole()) {
         m_bufferOffset = position;
         return true;
     }
@@ -168,7 +114,7 @@ bool FileSoundFkt::SeekToFrame(uint32_t frame)
         b.held = 0;
     for (int i = 0; i < 3; ++i)
         RefillBuffer(i);
-    m_current = 0;
+    SetCurrent(0);
     m_bufferOffset = 0;
     return true;
 }
@@ -190,7 +136,7 @@ void FileSoundFkt::Report(uint32_t fromByte, uint32_t toFrame, FillState& state)
 
 bool FileSoundFkt::CopyFrames(uint8_t* destination, uint32_t wanted, FillState& state)
 {
-    ReadBuffer& b = m_buffers[m_current];
+    ReadBuffer& b = m_buffers[Current()];
     uint32_t bpf = BytesPerFrame();
     uint32_t position = b.dataPosition + m_bufferOffset;
     uint32_t bufferEnd = b.dataPosition + b.held;
@@ -216,7 +162,7 @@ bool FileSoundFkt::CopyFrames(uint8_t* destination, uint32_t wanted, FillState& 
         copy(position, first, endPoint / bpf);
         if (looping && restart < endPoint) {
             if (restart < b.dataPosition || restart >= bufferEnd) {
-                QueueSpent(m_current);
+                QueueSpent(Current());
                 return false;
             }
             uint32_t rest = wanted - first;
@@ -235,7 +181,7 @@ bool FileSoundFkt::CopyFrames(uint8_t* destination, uint32_t wanted, FillState& 
     if (rest)
         copy(position, rest, (position + rest) / bpf - 1);
     m_bufferOffset += rest;
-    QueueSpent(m_current);
+    QueueSpent(Current());
     return false;
 }
 
@@ -246,7 +192,7 @@ bool FileSoundFkt::FillBuffer(uint8_t* destination, uint32_t* bytes, int32_t* co
     state.hits = hits;
     if (count)
         *count = 0;
-    if (!IsAtEnd() && (!m_block || BytesPerFrame() == 0))
+    if (!IsAtEnd() && (!HasBuffers() || BytesPerFrame() == 0))
         SetAtEnd(true);
     if (IsAtEnd()) {
         *bytes = 0;
@@ -254,16 +200,16 @@ bool FileSoundFkt::FillBuffer(uint8_t* destination, uint32_t* bytes, int32_t* co
     }
     uint32_t wanted = *bytes / BytesPerFrame() * BytesPerFrame();
     bool met = CopyFrames(destination, wanted, state);
-    for (int moves = 0; moves < 2 && !met && !IsAtEnd() && !m_heldWhole; ++moves) {
-        uint32_t follows = m_buffers[m_current].dataPosition + m_buffers[m_current].held;
+    for (int moves = 0; moves < 2 && !met && !IsAtEnd() && !IsHeldWhole(); ++moves) {
+        uint32_t follows = m_buffers[Current()].dataPosition + m_buffers[Current()].held;
         m_bufferOffset = 0;
-        m_current = (m_current + 1) % 3;
+        MoveToNextPiece();
         // Read ahead from the loop start while a loop was on: once the loop has been
         // switched off, the data that follows is read now.
-        if (!Looping() && m_buffers[m_current].dataPosition != follows) {
+        if (!Looping() && m_buffers[Current()].dataPosition != follows) {
             m_readPosition = follows;
-            m_buffers[m_current].held = 0;
-            RefillBuffer(m_current);
+            m_buffers[Current()].held = 0;
+            RefillBuffer(Current());
         }
         met = CopyFrames(destination, wanted - state.delivered, state);
     }

@@ -3,14 +3,12 @@
 #include "engine/core/ByteOrder.h"
 #include "engine/core/Trace.h"
 #include "engine/core/TypeCode.h"
-#include "engine/media/sound/FileSoundFkt.h"
 
 #include <algorithm>
 #include <cmath>
 
 QIRASoundFkt::QIRASoundFkt(int16_t id, TypeCode type, const char* name, uint32_t bufferBytes)
-    : SoundFkt(id), m_entry(type, name), m_totalBufferBytes(3 * SoundPieceBytes(bufferBytes)),
-      m_pieceBytes(SoundPieceBytes(bufferBytes))
+    : StreamedSoundFkt(id, type, name, bufferBytes)
 {
 }
 
@@ -31,10 +29,10 @@ bool QIRASoundFkt::GetLipSyncAt(double now, uint8_t* first, uint8_t* second) con
     return true;
 }
 
-ErrorCode QIRASoundFkt::ReadHeader()
+ErrorCode QIRASoundFkt::OpenHeader()
 {
     uint8_t head[22];
-    if (ErrorCode err = m_entry.ReadAt(0, head, 12))
+    if (ErrorCode err = Entry().ReadAt(0, head, 12))
         return err == kErrShortTransfer ? kErrBadFormat : err;
     if (ReadTypeCode(head) != MakeTypeCode("FORM") || ReadTypeCode(head + 8) != MakeTypeCode("AIFC"))
         return kErrBadFormat;
@@ -42,15 +40,15 @@ ErrorCode QIRASoundFkt::ReadHeader()
     uint32_t position = 12;
     bool haveFormat = false;
     while (true) {
-        if (ErrorCode err = m_entry.ReadAt(position, head, 8))
+        if (ErrorCode err = Entry().ReadAt(position, head, 8))
             return err;
         TypeCode id = ReadTypeCode(head);
         uint32_t size = ReadBE32(head + 4);
         uint32_t after = position + 8;
-        if (size > m_entry.EntrySize())
+        if (size > Entry().EntrySize())
             return kErrBadFormat;
         if (id == MakeTypeCode("COMM")) {
-            if (ErrorCode err = m_entry.ReadAt(after, head, 18))
+            if (ErrorCode err = Entry().ReadAt(after, head, 18))
                 return err;
             if (ErrorCode err = ReadCommChunk(head))
                 return err;
@@ -58,18 +56,18 @@ ErrorCode QIRASoundFkt::ReadHeader()
                 return kErrBadFormat;
             haveFormat = true;
         } else if (id == MakeTypeCode("INST")) {
-            if (ErrorCode err = m_entry.ReadAt(after, head, 20))
+            if (ErrorCode err = Entry().ReadAt(after, head, 20))
                 return err;
             ReadInstChunk(head);
         } else if (id == MakeTypeCode("MARK")) {
             std::vector<uint8_t> chunk(size);
-            if (ErrorCode err = m_entry.ReadAt(after, chunk.data(), size))
+            if (ErrorCode err = Entry().ReadAt(after, chunk.data(), size))
                 return err;
             Markers().Parse(chunk.data(), size);
             ApplyLoadMarks(true);
         } else if (id == MakeTypeCode("LIPS")) {
             m_lips.resize(size);
-            if (ErrorCode err = m_entry.ReadAt(after, m_lips.data(), size))
+            if (ErrorCode err = Entry().ReadAt(after, m_lips.data(), size))
                 return err;
             m_hasLips = true;
         } else if (id == MakeTypeCode("SSND")) {
@@ -87,6 +85,11 @@ ErrorCode QIRASoundFkt::ReadHeader()
     }
     if (m_blocks.empty() && Frames() > 0)
         return kErrBadFormat;
+    // A piece holds at least the largest block, or the read-ahead could never move on.
+    uint32_t largest = 0;
+    for (const QIRABlockEntry& b : m_blocks)
+        largest = std::max(largest, b.Bytes());
+    SetMinimumPieceBytes(largest);
     CheckLoopMarkers();
     ResetPlayState();
     return kNoError;
@@ -99,7 +102,7 @@ ErrorCode QIRASoundFkt::ReadSoundChunk(uint32_t position, uint32_t size)
     if (uint64_t(size) < 8 + kQIRACodecHeaderBytes + tableBytes)
         return kErrBadFormat;
     uint8_t header[kQIRACodecHeaderBytes];
-    if (ErrorCode err = m_entry.ReadAt(position + 8, header, kQIRACodecHeaderBytes))
+    if (ErrorCode err = Entry().ReadAt(position + 8, header, kQIRACodecHeaderBytes))
         return err;
     m_header = QIRACodecHeader::Read(header);
     // Every header uses the table of its own widths; a header that does not ask for
@@ -109,7 +112,7 @@ ErrorCode QIRASoundFkt::ReadSoundChunk(uint32_t position, uint32_t size)
     if (!m_widths || m_header.minSample > m_header.maxSample)
         return kErrBadFormat;
     std::vector<uint8_t> table(static_cast<size_t>(tableBytes));
-    if (ErrorCode err = m_entry.ReadAt(position + 8 + kQIRACodecHeaderBytes, table.data(),
+    if (ErrorCode err = Entry().ReadAt(position + 8 + kQIRACodecHeaderBytes, table.data(),
                                        static_cast<uint32_t>(tableBytes)))
         return err;
     m_compressedBytes = static_cast<uint32_t>(size - 8 - kQIRACodecHeaderBytes - tableBytes);
@@ -133,71 +136,23 @@ void QIRASoundFkt::ResetPlayState()
     m_playFrame = 0;
     m_nextBlock = 0;
     m_readFrame = 0;
-    m_current = 0;
+    SetCurrent(0);
     m_decoderBlock = -1;
     m_decodedInBlock = 0;
-    m_spentCount = 0;
+    ClearSpent();
 }
 
-void QIRASoundFkt::Open()
+void QIRASoundFkt::SetUpBuffers()
 {
-    SetAtEnd(false);
-    m_openResult = kNoError;
-    if (!m_opened) {
-        if ((m_openResult = m_entry.Open()))
-            return;
-        if ((m_openResult = ReadHeader())) {
-            m_entry.Close();
-            return;
-        }
-        m_opened = true;
-    }
-    if (m_block || m_blocks.empty())
-        return;
-    if ((m_openResult = m_entry.Open()))
-        return;
-    if ((m_openResult = AllocateBuffers()))
-        return;
-    RefillBuffer(0);
-    for (int i = 1; i < 3 && !m_heldWhole && m_nextBlock < m_blocks.size(); ++i)
-        RefillBuffer(i);
-    if (m_heldWhole)
-        m_entry.Close();
-}
-
-ErrorCode QIRASoundFkt::AllocateBuffers()
-{
-    m_heldWhole = m_compressedBytes <= m_totalBufferBytes;
-    // A piece holds at least the largest block, or the read-ahead could never move on.
-    uint32_t largest = 0;
-    for (const QIRABlockEntry& b : m_blocks)
-        largest = std::max(largest, b.Bytes());
-    uint32_t piece = std::max(m_pieceBytes, largest);
-    uint32_t blockBytes = m_heldWhole ? std::max(m_compressedBytes, 1u) : 3 * piece;
-    m_block = AllocatePoolBuffer<uint8_t>(blockBytes);
-    if (!m_block)
-        return kErrOutOfMemory;
-    for (int i = 0; i < 3; ++i)
-        m_buffers[i] = ReadBuffer{};
-    if (m_heldWhole) {
-        m_buffers[0] = {0, 0, blockBytes, m_block.get()};
-    } else {
-        for (int i = 0; i < 3; ++i)
-            m_buffers[i] = {0, 0, piece, m_block.get() + i * piece};
-    }
+    for (int i = 0; i < kPieces; ++i)
+        m_buffers[i] = {0, 0, PieceCapacity(i), PieceData(i)};
     m_nextBlock = m_playFrame / kQIRAFramesPerBlock;
     m_readFrame = m_playFrame;
-    m_current = 0;
     m_decoderBlock = -1;
-    m_spentCount = 0;
-    return kNoError;
 }
 
-void QIRASoundFkt::Close()
+void QIRASoundFkt::ForgetBuffers()
 {
-    if (!UnloadOnStop())
-        return;
-    m_block.reset();
     for (ReadBuffer& b : m_buffers)
         b = ReadBuffer{};
     ResetPlayState();
@@ -220,7 +175,7 @@ uint32_t QIRASoundFkt::BlocksThatFit(uint32_t first, uint32_t bytes) const
     return count;
 }
 
-void QIRASoundFkt::RefillBuffer(int index)
+void QIRASoundFkt::ReadPiece(int index)
 {
     ReadBuffer& b = m_buffers[index];
     if (b.capacity == 0)
@@ -250,36 +205,16 @@ void QIRASoundFkt::RefillBuffer(int index)
     uint32_t bytes = last.offset + last.Bytes() - first.offset;
     b.firstBlock = m_nextBlock;
     b.blockCount = count;
-    if (m_entry.ReadAt(m_dataStart + first.offset, b.data, bytes))
+    if (Entry().ReadAt(m_dataStart + first.offset, b.data, bytes))
         b.blockCount = 0;
     m_nextBlock += count;
     m_readFrame = std::min(m_nextBlock * kQIRAFramesPerBlock, Frames());
 }
 
-bool QIRASoundFkt::IsSpent(int index) const
-{
-    return std::find(m_spent, m_spent + m_spentCount, index) != m_spent + m_spentCount;
-}
-
-void QIRASoundFkt::QueueSpent(int index)
-{
-    if (!IsSpent(index) && m_spentCount < 3)
-        m_spent[m_spentCount++] = index;
-}
-
-void QIRASoundFkt::RefillSpentBuffers()
-{
-    for (uint32_t i = 0; i < m_spentCount; ++i) {
-        RefillBuffer(m_spent[i]);
-        m_spent[i] = -1;
-    }
-    m_spentCount = 0;
-}
-
 int QIRASoundFkt::FindBuffer(uint32_t block) const
 {
     for (int step = 0; step < 3; ++step) {
-        int i = (m_current + step) % 3;
+        int i = (Current() + step) % kPieces;
         const ReadBuffer& b = m_buffers[i];
         if (!IsSpent(i) && block >= b.firstBlock && block < b.firstBlock + b.blockCount)
             return i;
@@ -298,8 +233,8 @@ bool QIRASoundFkt::PrepareDecoder()
             return false;
         }
         // The buffers passed over on the way are used up.
-        for (; m_current != found; m_current = (m_current + 1) % 3)
-            QueueSpent(m_current);
+        for (; Current() != found; MoveToNextPiece())
+            QueueSpent(Current());
         const ReadBuffer& b = m_buffers[found];
         const QIRABlockEntry& entry = m_blocks[block];
         const uint8_t* data = b.data + (entry.offset - m_blocks[b.firstBlock].offset);
@@ -329,10 +264,10 @@ uint32_t QIRASoundFkt::DecodeRun(uint8_t* destination, uint32_t count)
         done += n;
         // The last block of a buffer is finished: the buffer is used up and play goes
         // on in the next.
-        const ReadBuffer& b = m_buffers[m_current];
-        if (m_decodedInBlock == BlockFrames(block) && block + 1 == b.firstBlock + b.blockCount && !m_heldWhole) {
-            QueueSpent(m_current);
-            m_current = (m_current + 1) % 3;
+        const ReadBuffer& b = m_buffers[Current()];
+        if (m_decodedInBlock == BlockFrames(block) && block + 1 == b.firstBlock + b.blockCount && !IsHeldWhole()) {
+            QueueSpent(Current());
+            MoveToNextPiece();
         }
     }
     return done;
@@ -342,7 +277,7 @@ bool QIRASoundFkt::FillBuffer(uint8_t* destination, uint32_t* bytes, int32_t* co
 {
     int32_t capacity = count ? *count : 0;
     int32_t found = 0;
-    if (!IsAtEnd() && !m_block)
+    if (!IsAtEnd() && !HasBuffers())
         SetAtEnd(true);
     uint32_t wanted = IsAtEnd() ? 0 : *bytes / BytesPerFrame();
     uint32_t delivered = 0;
@@ -393,15 +328,15 @@ bool QIRASoundFkt::SeekToFrame(uint32_t frame)
     m_playFrame = std::min(frame, Frames());
     m_decoderBlock = -1;
     m_decodedInBlock = 0;
-    if (!m_block || m_heldWhole)
+    if (!HasBuffers() || IsHeldWhole())
         return true;
-    m_spentCount = 0;
+    ClearSpent();
     m_nextBlock = m_playFrame / kQIRAFramesPerBlock;
     m_readFrame = m_playFrame;
     for (ReadBuffer& b : m_buffers)
         b.blockCount = 0;
     for (int i = 0; i < 3; ++i)
-        RefillBuffer(i);
-    m_current = 0;
+        ReadPiece(i);
+    SetCurrent(0);
     return true;
 }

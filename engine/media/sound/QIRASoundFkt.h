@@ -1,11 +1,10 @@
 #pragma once
 
 #include "engine/core/TypeCode.h"
-#include "engine/media/graphics/PoolBuffer.h"
 #include "engine/media/sound/QIRACodec.h"
-#include "engine/media/sound/SoundEntryFile.h"
-#include "engine/media/sound/SoundFkt.h"
+#include "engine/media/sound/StreamedSoundFkt.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -14,7 +13,7 @@
 // lip-sync values (one byte per twelfth of a second). The compressed blocks are read
 // ahead in three pieces (or held whole when they fit) and decoded straight into the
 // channel's buffer as 16-bit little-endian PCM.
-class QIRASoundFkt : public SoundFkt {
+class QIRASoundFkt : public StreamedSoundFkt {
 public:
     // The read buffers hold whole blocks.
     struct ReadBuffer {
@@ -27,33 +26,24 @@ public:
     QIRASoundFkt(int16_t id, TypeCode type, const char* name, uint32_t bufferBytes);
     ~QIRASoundFkt() override;
 
-    // Reads the sound from this file on disk instead of the archives.
-    void SetFilePath(const char* path) { m_entry.SetPath(path); }
-
-    const char* GetName() const override { return m_entry.Name().CStr(); }
     bool GetLipSyncAt(double now, uint8_t* first, uint8_t* second) const override;
-    uint32_t GetBufferBytes() const override { return m_totalBufferBytes; }
     bool FillBuffer(uint8_t* destination, uint32_t* bytes, int32_t* count, MarkerHit* hits) override;
-    void RefillSpentBuffers() override;
     bool SeekToFrame(uint32_t frame) override;
-    void Open() override;
-    // Frees the read buffers when the sound unloads on stop; the next Open reads them
-    // again from the start.
-    void Close();
 
-    bool IsOpened() const { return m_opened; }
-    ErrorCode OpenResult() const override { return m_openResult; }
-    bool IsHeldWhole() const { return m_heldWhole; }
     uint32_t BlockCount() const { return static_cast<uint32_t>(m_blocks.size()); }
     const QIRABlockEntry& Block(uint32_t index) const { return m_blocks[index]; }
     uint32_t CompressedBytes() const { return m_compressedBytes; }
     const ReadBuffer& Buffer(int index) const { return m_buffers[index]; }
 
 private:
-    ErrorCode ReadHeader();
+    ErrorCode OpenHeader() override;
+    uint32_t ReadAheadBytes() const override { return m_blocks.empty() ? 0 : std::max(m_compressedBytes, 1u); }
+    void SetUpBuffers() override;
+    void ReadPiece(int index) override;
+    bool ReadsMoreAtOpen() const override { return m_nextBlock < m_blocks.size(); }
+    void ForgetBuffers() override;
+
     ErrorCode ReadSoundChunk(uint32_t position, uint32_t size);
-    ErrorCode AllocateBuffers();
-    void RefillBuffer(int index);
     // How many whole blocks from the first fit the bytes.
     uint32_t BlocksThatFit(uint32_t first, uint32_t bytes) const;
     uint32_t BlockFrames(uint32_t block) const;
@@ -63,11 +53,8 @@ private:
     // Puts the decoder at the play position, in the buffer that holds its block.
     bool PrepareDecoder();
     int FindBuffer(uint32_t block) const;
-    bool IsSpent(int index) const;
-    void QueueSpent(int index);
     void ResetPlayState();
 
-    SoundEntryFile m_entry;
     QIRACodecHeader m_header;
     const uint8_t* m_widths = nullptr;
     std::vector<QIRABlockEntry> m_blocks;
@@ -76,23 +63,14 @@ private:
     std::vector<uint8_t> m_lips;
     bool m_hasLips = false;
 
-    uint32_t m_totalBufferBytes;
-    uint32_t m_pieceBytes;
-    ReadBuffer m_buffers[3];
-    PoolBuffer<uint8_t> m_block;
-    bool m_opened = false;
-    bool m_heldWhole = false;
-    ErrorCode m_openResult = kNoError;
+    ReadBuffer m_buffers[kPieces];
 
     // Read-ahead.
     uint32_t m_nextBlock = 0;
     uint32_t m_readFrame = 0;
     // Play.
     uint32_t m_playFrame = 0;
-    int m_current = 0;
     QIRABlockDecoder m_decoder;
     int64_t m_decoderBlock = -1;
     uint32_t m_decodedInBlock = 0;
-    uint32_t m_spentCount = 0;
-    int32_t m_spent[3] = {-1, -1, -1};
 };

@@ -1,53 +1,32 @@
 #include "engine/media/sound/SoundWorld.h"
 
-#include "engine/core/Library.h"
-#include "engine/core/Loader.h"
-#include "engine/media/sound/QIRAEncoder.h"
+#include "support/SoundArchive.h"
+
 #include "engine/media/sound/SoundChannelPool.h"
 #include "shell/sound/GameSoundList.h"
 #include "shell/sound/SoundPlayer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
 
-constexpr TypeCode kSoun = MakeTypeCode("SOUN");
-constexpr TypeCode kSndList = MakeTypeCode("SND#");
-
-std::vector<uint8_t> Tone(double seconds)
-{
-    QIRASource source;
-    source.samples.assign(static_cast<size_t>(seconds * 22050), 3000);
-    return EncodeQIRAFile(source);
-}
+constexpr TypeCode kSoun = SoundArchive::kSoundType;
 
 // The player's eight channels and an archive of sounds behind the loader.
 class SoundPlayerTest : public SoundWorld {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zm-player-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        library = std::make_unique<Library>((folder / "Sounds.dat").string().c_str());
-        ASSERT_EQ(library->Create(0), 0);
-        ASSERT_EQ(library->Open(), 0);
-        const std::pair<const char*, double> sounds[] = {
-            {"One", 0.2}, {"Two", 0.3}, {"Long", 20}, {"Other", 20}, {"Music1", 20}, {"Music2", 20}, {"Music3", 20}};
-        for (auto [name, seconds] : sounds) {
-            std::vector<uint8_t> bytes = Tone(seconds);
-            std::string full = std::string(name) + ".afc";
-            ASSERT_EQ(library->Add(kSoun, full.c_str(), static_cast<uint32_t>(bytes.size()), bytes.data()), 0);
-        }
-        const std::string list = "One, 3\r\nLong, 4\r\n";
-        ASSERT_EQ(library->Add(kSndList, "Sounds.txt", static_cast<uint32_t>(list.size()), list.data()), 0);
-        ASSERT_EQ(library->Close(), 0);
-        ASSERT_EQ(loader.AddLibrary(*library), 0);
-        GetAppServices().loader = &loader;
+        ASSERT_NO_FATAL_FAILURE(archive.Make({{"One", 0.2},
+                                              {"Two", 0.3},
+                                              {"Long", 20},
+                                              {"Other", 20},
+                                              {"Music1", 20},
+                                              {"Music2", 20},
+                                              {"Music3", 20}},
+                                             {{"Sounds.txt", "One, 3\r\nLong, 4\r\n"}}));
         ASSERT_EQ(player->Init(&pool, 1), 0);
         events.Register(&pool);
         GetMediaServices().soundPool = &pool;
@@ -56,9 +35,6 @@ protected:
     {
         player.reset();
         events.Unregister(&pool);
-        GetAppServices().loader = nullptr;
-        loader.RemoveLibrary(*library);
-        std::filesystem::remove_all(folder);
     }
 
     SoundFkt* SoundOf(int16_t id) const
@@ -74,10 +50,8 @@ protected:
         return n;
     }
 
-    std::filesystem::path folder;
     SoundChannelPool pool;
-    Loader loader;
-    std::unique_ptr<Library> library;
+    SoundArchive archive{"zm-player-"};
     std::unique_ptr<SoundPlayer> player = std::make_unique<SoundPlayer>();
 };
 

@@ -1,38 +1,22 @@
 #include "engine/media/sound/SoundWorld.h"
 
-#include "engine/core/Library.h"
-#include "engine/core/Loader.h"
-#include "engine/media/sound/QIRAEncoder.h"
+#include "support/SoundArchive.h"
+
 #include "engine/media/sound/SoundChannelPool.h"
 #include "engine/media/sound/SoundPlayList.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr TypeCode kSoun = MakeTypeCode("SOUN");
-constexpr TypeCode kSndList = MakeTypeCode("SND#");
-
-std::vector<uint8_t> Tone(double seconds)
-{
-    QIRASource source;
-    source.samples.assign(static_cast<size_t>(seconds * 22050), 3000);
-    return EncodeQIRAFile(source);
-}
 
 // The pool and an archive of sounds and play lists behind the loader.
 class SoundPlayListTest : public SoundWorld {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zm-playlist-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
         SoundChannelPoolSetup setup;
         setup.channelCount = 4;
         setup.defaultBufferBytes = 90112;
@@ -40,39 +24,17 @@ protected:
         events.Register(&pool);
         GetMediaServices().soundPool = &pool;
     }
-    void TearDown() override
-    {
-        events.Unregister(&pool);
-        GetAppServices().loader = nullptr;
-        if (library)
-            loader.RemoveLibrary(*library);
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { events.Unregister(&pool); }
 
     // The archive: sounds "One" (0.2 s), "Two" (0.3 s), "Three" (0.4 s), "Long" (20 s)
     // and the play lists given.
     void MakeArchive(const std::vector<std::pair<std::string, std::string>>& lists)
     {
-        library = std::make_unique<Library>((folder / "Sounds.dat").string().c_str());
-        ASSERT_EQ(library->Create(0), 0);
-        ASSERT_EQ(library->Open(), 0);
-        const std::pair<const char*, double> sounds[] = {{"One", 0.2}, {"Two", 0.3}, {"Three", 0.4}, {"Long", 20}};
-        for (auto [name, seconds] : sounds) {
-            std::vector<uint8_t> bytes = Tone(seconds);
-            std::string full = std::string(name) + ".afc";
-            ASSERT_EQ(library->Add(kSoun, full.c_str(), static_cast<uint32_t>(bytes.size()), bytes.data()), 0);
-        }
-        for (const auto& [name, text] : lists)
-            ASSERT_EQ(library->Add(kSndList, name.c_str(), static_cast<uint32_t>(text.size()), text.data()), 0);
-        ASSERT_EQ(library->Close(), 0);
-        ASSERT_EQ(loader.AddLibrary(*library), 0);
-        GetAppServices().loader = &loader;
+        archive.Make({{"One", 0.2}, {"Two", 0.3}, {"Three", 0.4}, {"Long", 20}}, lists);
     }
 
-    std::filesystem::path folder;
     SoundChannelPool pool;
-    Loader loader;
-    std::unique_ptr<Library> library;
+    SoundArchive archive{"zm-playlist-"};
 };
 
 TEST_F(SoundPlayListTest, LineGrammar)
