@@ -1,21 +1,14 @@
 #include "shell/scenes/NewPlayer.h"
 
 #include "shell/scenes/PlayerFile.h"
+#include "shell/scenes/ShipRecord.h"
 #include "shell/scenes/UserRecord.h"
 
-#include "engine/core/ByteOrder.h"
-#include "engine/core/Random.h"
 #include "engine/core/TextCompare.h"
 
 #include <cstring>
 
 namespace NewPlayer {
-
-namespace {
-constexpr int kColourIndex = 16;
-constexpr int kPaints = 17;
-constexpr int kFuel = 24;
-}  // namespace
 
 bool IsConfirmableName(const char* name)
 {
@@ -30,20 +23,6 @@ void MakeUserRecord(const char* name, uint8_t wheelPosition, UserRecord& out)
     out.tints[0] = wheelPosition;
 }
 
-void MakeShipRecord(uint8_t colour, uint8_t (&out)[kShipSize])
-{
-    std::memset(out, 0, sizeof out);
-    out[kColourIndex] = colour;
-    const uint8_t paints[6] = {1, colour, 1, 1, 1, colour};
-    std::memcpy(out + kPaints, paints, sizeof paints);
-    WriteLE32(out + kFuel, static_cast<uint32_t>(kFullFuel));
-}
-
-uint8_t DrawShipColour()
-{
-    return static_cast<uint8_t>(2 + RandomInRange(0, 7));
-}
-
 ErrorCode Create(const char* name, uint8_t wheelPosition)
 {
     PlayerFile file(name);
@@ -51,11 +30,10 @@ ErrorCode Create(const char* name, uint8_t wheelPosition)
         return file.Status();
     UserRecord user;
     MakeUserRecord(name, wheelPosition, user);
-    uint8_t ship[kShipSize];
-    MakeShipRecord(DrawShipColour(), ship);
+    const ShipRecord ship = ShipRecord::NewShip(ShipRecord::RandomColourIndex());
     ErrorCode error = user.Write(file);
     if (error == kNoError)
-        error = file.WriteRecord(kShipId, ship, kShipSize);
+        error = ship.Write(file);
     if (error == kNoError)
         error = file.Flush();
     return error;

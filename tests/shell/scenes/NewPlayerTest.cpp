@@ -45,16 +45,6 @@ TEST_F(NewPlayerTest, AnnsFileMatchesTheGoldenBytesUnderAFixedSeed)
     EXPECT_EQ(ReadFileBytes(PlayerPath("Ann")), GoldenAnn(colour));
 }
 
-TEST_F(NewPlayerTest, ShipColourStaysWithinTwoToEight)
-{
-    for (uint32_t seed = 1; seed < 200; ++seed) {
-        RandomSeed(seed);
-        const uint8_t c = NewPlayer::DrawShipColour();
-        EXPECT_GE(c, 2);
-        EXPECT_LE(c, 8);
-    }
-}
-
 TEST_F(NewPlayerTest, CreatingOverAnExistingPlayerStartsItAfresh)
 {
     {
