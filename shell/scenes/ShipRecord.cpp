@@ -59,3 +59,22 @@ ErrorCode ShipRecord::Write(PlayerFile& file) const
     ToBytes(bytes);
     return file.WriteRecord(kId, bytes, kSize);
 }
+
+void ShipRecord::ReadOver(PlayerFile* file)
+{
+    if (file == nullptr)
+        return;
+    uint8_t bytes[kSize];
+    ToBytes(bytes);
+    if (file->ReadRecord(kId, bytes, kSize) == kNoError)
+        FromBytes(bytes);
+}
+
+FlightCheck CheckFlight(const ShipRecord& ship)
+{
+    if (ship.HasEngine() && ship.HasHull() && ship.HasWing() && ship.fuel > 0)
+        return FlightCheck::kReady;
+    if (ship.fuel <= 0)
+        return FlightCheck::kNoFuel;
+    return FlightCheck::kMissingPart;
+}

@@ -43,4 +43,23 @@ struct ShipRecord {
     // answered.
     ErrorCode Read(PlayerFile& file);
     ErrorCode Write(PlayerFile& file) const;
+    // Reads the record over this one only when the file has it whole, so the fields
+    // the caller filled in stay without a file or a record.
+    void ReadOver(PlayerFile* file);
+
+    bool HasEngine() const { return counts[0] + counts[1] + counts[2] > 0; }
+    bool HasHull() const { return counts[3] + counts[4] + counts[5] > 0; }
+    bool HasWing() const { return counts[6] + counts[7] + counts[8] > 0; }
+    bool HasHyperdrive() const { return counts[kHyperdrive] != 0; }
 };
+
+// What choosing space flight leads to.
+enum class FlightCheck {
+    kReady,        // the level chooser opens
+    kNoFuel,       // the tank is empty
+    kMissingPart,  // an engine, a hull or a wing is missing
+};
+
+// Ready takes one part of each kind and fuel above 0 (a damaged record's negative fuel
+// counts as empty); otherwise an empty tank is told before a missing part.
+FlightCheck CheckFlight(const ShipRecord& ship);
