@@ -15,6 +15,8 @@
 #include "shell/controls/StdButton.h"
 #include "shell/scenes/PimScene.h"
 
+#include "support/ControlListeners.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,33 +25,10 @@
 
 namespace {
 
+using controltest::Owner;
+using controltest::SoundLog;
+
 constexpr TypeCode kAnmc = MakeTypeCode("ANMC");
-
-// Hears every message and keeps the commands' ids.
-class Owner : public EventHandler {
-public:
-    Owner() : EventHandler(false, false, false, 0, 0) {}
-    bool HandleEvent(const EventMessage& message) override
-    {
-        if (message.type != kMsgControlCommand)
-            return false;
-        commands.push_back(static_cast<int32_t>(message.param1));
-        return true;
-    }
-    std::vector<int32_t> commands;
-};
-
-// Keeps the ids it is asked to play instead of playing them.
-class SoundLog : public SoundPlayList {
-public:
-    SoundLog() : SoundPlayList(nullptr, 0) {}
-    ErrorCode PlayById(int16_t id, int16_t, int16_t) override
-    {
-        played.push_back(id);
-        return kNoError;
-    }
-    std::vector<int16_t> played;
-};
 
 constexpr int16_t kEnter = 1, kLeave = 2, kClick = 3, kRollover = 4;
 

@@ -8,6 +8,8 @@
 #include "engine/media/sound/SoundPlayList.h"
 #include "shell/controls/RadioButton.h"
 
+#include "support/ControlListeners.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,34 +19,10 @@
 
 namespace {
 
+using controltest::Owner;
+using controltest::SoundLog;
+
 constexpr TypeCode kAnmc = MakeTypeCode("ANMC");
-
-class Owner : public EventHandler {
-public:
-    Owner() : EventHandler(false, false, false, 0, 0) {}
-    bool HandleEvent(const EventMessage& message) override
-    {
-        if (message.type != kMsgControlCommand)
-            return false;
-        commands.push_back(static_cast<int32_t>(message.param1));
-        return true;
-    }
-    std::vector<int32_t> commands;
-};
-
-class SoundLog : public SoundPlayList {
-public:
-    SoundLog() : SoundPlayList(nullptr, 0) {}
-    ErrorCode PlayById(int16_t id, int16_t, int16_t) override
-    {
-        played.push_back(id);
-        if (onPlay)
-            onPlay(id);
-        return kNoError;
-    }
-    std::vector<int16_t> played;
-    std::function<void(int16_t)> onPlay;
-};
 
 // Eight solid 6 x 6 frames at (0, 0).
 std::string SwitchAnimation()
