@@ -40,10 +40,14 @@ void VkBasicGroup::InitGroup(uint32_t flags)
 
 void VkBasicGroup::OnFocus()
 {
+    if (m_passingFocus)
+        return;
+    m_passingFocus = true;
     if (VkWind* target = FocusTarget())
         target->Focus();
     else if (VkWind* next = NeighbourTabStop(true))
         next->Focus();
+    m_passingFocus = false;
 }
 
 void VkBasicGroup::ChooseFirstMember()

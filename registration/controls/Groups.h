@@ -36,6 +36,11 @@ protected:
     // 1004 and 1005 move the focus to the tab stop before or after the group.
     bool MoveFocus(int32_t command);
     virtual VkWind* FocusTarget() const { return nullptr; }
+
+private:
+    // Set while the focus is being passed on, so that groups passing it round to each
+    // other stop when it comes back.
+    bool m_passingFocus = false;
 };
 
 // A radio group (GROUP): one member chosen at a time; 1003 when the choice changes.

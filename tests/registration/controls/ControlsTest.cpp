@@ -301,6 +301,16 @@ TEST_F(ControlsTest, TabNoticesMoveTheFocusAroundTheGroup)
     EXPECT_TRUE(window.heard.empty() || window.heard.back().command == kNoticeGroupChoice);
 }
 
+TEST_F(ControlsTest, FocusPassedBetweenGroupsWithNothingChosenStops)
+{
+    // Each group passes the focus on to the other; without windows nothing takes it.
+    Build(">BASICGROUP GRPA 0 0 100 100 -1 0 text\n>ENDGROUP\n"
+          ">GROUP GRPB 0 110 100 100 -1 0 text\n>ENDGROUP\n");
+    Find<VkBasicGroup>("GRPA").Focus();
+    Find<VkGroupWindow>("GRPB").Focus();
+    SUCCEED();
+}
+
 TEST_F(ControlsTest, DataHolderKeepsItsValueWithoutAWindow)
 {
     FakeBackend backend;
