@@ -41,6 +41,9 @@ public:
     void SetFirstVisit(bool first) { m_firstVisit = first; }
     void AddRule(const std::string& rule) { m_rules.push_back(rule); }
     const std::vector<std::string>& Rules() const { return m_rules; }
+    // Called by the wizard just before the page is shown; product pages bring their
+    // controls up to date here.
+    virtual void OnShowing() {}
 
 private:
     bool m_firstVisit = true;

@@ -1,6 +1,8 @@
 #include "registration/wizard/ProductPages.h"
 
+#include "registration/controls/Groups.h"
 #include "registration/controls/ListControls.h"
+#include "registration/modem/CtryDialerWind.h"
 #include "registration/wizard/PageScript.h"
 #include "registration/wizard/RegWind.h"
 
@@ -105,5 +107,130 @@ intptr_t MethodPage::NotifyParent(VkWind* source, int32_t command, intptr_t valu
     }
     if (source && source->GetCode() == FieldCode("-AGG"))
         UpdateAgeClass();
+    return VkWind::NotifyParent(source, command, value);
+}
+
+namespace {
+
+constexpr int kMostUpdatePasses = 4;
+
+void ShowIf(VkWind* control, bool show)
+{
+    if (control)
+        control->Show(show);
+}
+
+void EnableIf(VkWind* control, bool enable)
+{
+    if (auto* dialer = dynamic_cast<CtryDialerWind*>(control))
+        dialer->EnableAll(enable);
+    if (control)
+        control->Enable(enable);
+}
+
+void ShowAgain(VkWind* control)
+{
+    if (control) {
+        control->Show(false);
+        control->Show(true);
+    }
+}
+
+int32_t StateOf(VkWind* control)
+{
+    auto* asControl = dynamic_cast<VkControl*>(control);
+    return asControl ? asControl->GetState() : 0;
+}
+
+void Choose(VkWind* button)
+{
+    if (auto* control = dynamic_cast<VkControl*>(button))
+        control->SetState(1);
+}
+
+} // namespace
+
+bool ModemPage::Restricted()
+{
+    const int ageClass = MethodPage::CurrentAgeClass();
+    if (ageClass == 1)
+        return true;
+    if (ageClass != 2)
+        return false;
+    VkWind* window = Parent() ? Parent() : this;
+    VkWind* parentMail = window->FindByCode(FieldCode("PMAL"));
+    return !parentMail || parentMail->GetValue().empty();
+}
+
+void ModemPage::Update()
+{
+    if (m_updating) {
+        m_changedWhileUpdating = true;
+        return;
+    }
+    m_updating = true;
+    for (int pass = 0; pass < kMostUpdatePasses; ++pass) {
+        m_changedWhileUpdating = false;
+        UpdateOnce();
+        if (!m_changedWhileUpdating)
+            break;
+    }
+    m_updating = false;
+}
+
+void ModemPage::UpdateOnce()
+{
+    auto find = [this](const char* code) { return FindByCode(FieldCode(code)); };
+    VkWind* location = find("LOCA");
+    VkWind* number = find("_CAL");
+    VkWind* hidden = find("-HID");
+    if (location && number) {
+        const bool tollFree = StateOf(location) == 0;
+        number->SetValue(tollFree ? m_first : m_second);
+        ShowIf(number, !tollFree);
+        ShowIf(find("-CLT"), !tollFree);
+        if (tollFree)
+            ShowAgain(hidden);
+    }
+
+    auto* methods = dynamic_cast<VkGroupWindow*>(find(";MTH"));
+    if (methods) {
+        const bool modem = methods->Chosen() && methods->Chosen()->GetCode() == FieldCode(";MDR");
+        ShowIf(hidden, modem);
+        for (const char* code : {"LOCA", "dlpr", "_CAL", "-CTD"})
+            EnableIf(find(code), modem);
+    }
+
+    const bool restricted = Restricted();
+    if (restricted && methods && methods->Chosen()) {
+        const FieldCode chosen = methods->Chosen()->GetCode();
+        if (chosen == FieldCode(";EMR") || chosen == FieldCode(";MDR") || chosen == FieldCode(";FTP"))
+            Choose(find(";FBR"));
+    }
+    for (const char* code : {";FTP", ";EMR", ";MDR", "-CPF", "-CPE", "-CPM"})
+        ShowIf(find(code), !restricted);
+
+    if (VkWind* other = find(";OTH")) {
+        const bool others = StateOf(other) != 0;
+        // A restricted owner cannot send by FTP: choosing it would only be undone above.
+        if (!others && !restricted)
+            Choose(find(";FTP"));
+        for (const char* code : {";EMR", ";MDR", ";FBR", ";BRR", "-CIM", "-CM8", "-CFX", "-CML"})
+            ShowIf(find(code), others);
+        ShowAgain(methods);
+    }
+}
+
+intptr_t ModemPage::NotifyParent(VkWind* source, int32_t command, intptr_t value)
+{
+    if (command == kNoticeStateChanged) {
+        if (source && source->GetCode() == FieldCode(";OTH"))
+            Update();
+        return 0;
+    }
+    if (command == kNoticeSelectionChanged || command == kNoticeGroupChoice) {
+        Update();
+        return 0;
+    }
     return VkWind::NotifyParent(source, command, value);
 }

@@ -35,6 +35,8 @@ public:
     // How a web registration address is opened (the desktop's opener in the program).
     static void SetUrlOpener(UrlOpener opener);
 
+    // Showing the page takes the age class afresh.
+    void OnShowing() override { UpdateAgeClass(); }
     intptr_t NotifyParent(VkWind* source, int32_t command, intptr_t value) override;
 
     void AddWebRegSite(const std::string& url);
@@ -49,10 +51,21 @@ private:
     int m_ageClass = 0;
 };
 
-// The page of the modem road (MODEMPAGE) with its two registration numbers (SETPHONES).
+// The page of the modem road (MODEMPAGE) with its two registration numbers (SETPHONES):
+// the method choice and the dialling controls show, hide and enable each other, and a
+// child, or a teenager without a parent's e-mail address, is held to fax or mail.
 class ModemPage : public VkRegPage {
 public:
     explicit ModemPage(std::istream& in) : VkRegPage(in) {}
+
+    // Brings the page's controls in line with the call kind, the chosen method, the age
+    // class and ";OTH". A choice it makes itself is taken into a further pass (at most
+    // a few), never into a nested one.
+    void Update();
+    void OnShowing() override { Update(); }
+    // 1001 from ";OTH", 1002 and 1003 update the page and stop here; other 1001 stop
+    // here; everything else goes up.
+    intptr_t NotifyParent(VkWind* source, int32_t command, intptr_t value) override;
 
     void SetPhones(const std::string& first, const std::string& second)
     {
@@ -63,6 +76,12 @@ public:
     const std::string& SecondPhone() const { return m_second; }
 
 private:
+    void UpdateOnce();
+    // Whether the owner may only send by fax or mail.
+    bool Restricted();
+
     std::string m_first;
     std::string m_second;
+    bool m_updating = false;
+    bool m_changedWhileUpdating = false;
 };

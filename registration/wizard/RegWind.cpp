@@ -122,6 +122,7 @@ int RegWind::MoveTo(int index, bool validateForward)
     page.SetFirstVisit(false);
 
     OnPageEnter(index);
+    page.OnShowing();
     page.Show(true);
     std::string title = page.GetValue().substr(0, kTitleLimit);
     if (!title.empty())
