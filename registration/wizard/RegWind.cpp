@@ -330,7 +330,7 @@ void RegWind::OnLanguageChange(intptr_t value)
         return;
 
     const int remembered = m_current;
-    m_language = code;
+    SetLanguageCode(code);
     CheckPage(false);
     ClearPages();
     m_script->LoadLanguage(code);

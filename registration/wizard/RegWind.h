@@ -2,6 +2,7 @@
 
 #include "registration/controls/VkWind.h"
 #include "registration/core/FieldList.h"
+#include "registration/core/LanguageSetter.h"
 #include "registration/wizard/WizardServices.h"
 
 #include <array>
@@ -121,7 +122,13 @@ public:
 
     bool IsTopmost() const { return (GetFlags() & kWindTopmost) != 0; }
     const std::string& LanguageCode() const { return m_language; }
-    void SetLanguageCode(const std::string& code) { m_language = code; }
+    // The code, and the language setter's index and dialog offset when the table holds it.
+    void SetLanguageCode(const std::string& code)
+    {
+        m_language = code;
+        m_languageSetter.SetLanguageCode(code);
+    }
+    const LanguageSetter& Language() const { return m_languageSetter; }
     PageScript* Script() const { return m_script; }
 
     // Run state.
@@ -159,6 +166,7 @@ private:
     uint32_t m_cleanup = 0;
     bool m_mailAllowed = true;
     std::string m_language = "EN";
+    LanguageSetter m_languageSetter;
 
     bool m_thankYouOpened = false;
     bool m_registeredOnce = false;
