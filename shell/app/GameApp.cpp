@@ -1,5 +1,6 @@
 #include "shell/app/GameApp.h"
 
+#include "engine/core/AppServices.h"
 #include "engine/core/EngineClock.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/File.h"
@@ -276,7 +277,36 @@ void GameApp::IdleTick()
 
 void GameApp::FrameTick()
 {
+    PostHoverWhenDue();
     m_layers->FrameTickAll();
+}
+
+void GameApp::PostHoverWhenDue()
+{
+    if (m_hoverDeadline <= kHoverDelay || GetTimeSeconds() <= m_hoverDeadline)
+        return;
+    if (EventManager* events = GetAppEventManager()) {
+        const intptr_t anchor = (static_cast<intptr_t>(static_cast<uint16_t>(m_hoverAnchor.x)) << 16) |
+                                static_cast<uint16_t>(m_hoverAnchor.y);
+        events->Post(EventMessage(kHoverMessage, anchor, 0), this);
+    }
+}
+
+bool GameApp::HandleEvent(const EventMessage& message)
+{
+    if (message.type != kHoverMessage)
+        return Application::HandleEvent(message);
+    m_hoverDeadline = -1.0;
+    const Point point(static_cast<int16_t>(message.param1 >> 16), static_cast<int16_t>(message.param1 & 0xFFFF));
+    PimScene* current = m_currentScene.get();
+    PimScene* control = m_controlScene.get();
+    if (m_helpMode && !(current && current->HoverHelp(point)) && control)
+        control->HoverHelp(point);
+    if (current)
+        current->AfterHover(point);
+    if (control)
+        control->AfterHover(point);
+    return true;
 }
 
 void GameApp::UpdateSprites()
@@ -355,6 +385,12 @@ void GameApp::SetDefaultCursor(uint8_t id)
 
 void GameApp::MouseMove(Point point)
 {
+    if (m_currentScene && m_currentScene->IsInputBlocked())
+        return;
+    if (PointDistance(point, m_hoverAnchor) > kHoverDistance) {
+        m_hoverDeadline = GetTimeSeconds() + kHoverDelay;
+        m_hoverAnchor = point;
+    }
     Application::MouseMove(point);
     if (!m_cursorManager)
         return;

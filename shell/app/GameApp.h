@@ -50,8 +50,18 @@ public:
 
     // The slot's picture becomes the cursor at once; an empty slot keeps the current one.
     void SetDefaultCursor(uint8_t id);
-    // The cursor follows the pointer's moves.
+    // The cursor follows the pointer's moves; a move of more than 16 pixels from the
+    // hover anchor makes the point the anchor and arms the hover for 0.1 s from now.
+    // Nothing while the current scene blocks input.
     void MouseMove(Point point) override;
+    // The hover (type 20000, the anchor in parameter 1 as x << 16 | y), which FrameTick
+    // posts to the application once the armed time has passed: in help mode the current
+    // scene's hover help and else the control scene's, then in any mode the current
+    // scene's and the control scene's AfterHover. Other messages go to the base.
+    bool HandleEvent(const EventMessage& message) override;
+    static constexpr int32_t kHoverMessage = 20000;
+    static constexpr double kHoverDelay = 0.1;
+    static constexpr int32_t kHoverDistance = 16;
     // Null before Init.
     CursorManager* GetCursorManager() const { return m_cursorManager.get(); }
     void SetCursorManager(std::unique_ptr<CursorManager> manager);
@@ -99,7 +109,11 @@ public:
     void SetVoiceList(std::unique_ptr<VoiceList> list);
 
 private:
+    void PostHoverWhenDue();
+
     bool m_onePlayer = false;
+    Point m_hoverAnchor;
+    double m_hoverDeadline = -1.0;  // -1 when disarmed
     bool m_creatorsRegistered = false;
     void MakeCursors();
     std::unique_ptr<CursorManager> m_cursorManager;

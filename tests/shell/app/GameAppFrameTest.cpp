@@ -1,6 +1,5 @@
-#include "shell/app/GameApp.h"
+#include "support/BufferGameApp.h"
 
-#include "engine/media/graphics/TestDisplayWindow.h"
 #include "platform/Clock.h"
 #include "shell/scenes/LayerRegistry.h"
 #include "shell/scenes/LayerView.h"
@@ -10,20 +9,6 @@
 #include <memory>
 
 namespace {
-
-// The game's application on a buffer-backed display window of 640 x 480.
-class FrameGameApp : public GameApp {
-public:
-    ErrorCode CreateDisplay(const StartupRequest&) override
-    {
-        auto display = std::make_unique<TestDisplayWindow>(this);
-        display->SetMode(DisplayMode(640, 480, 16, 0));
-        testDisplay = display.get();
-        SetDisplay(std::move(display));
-        return kNoError;
-    }
-    TestDisplayWindow* testDisplay = nullptr;
-};
 
 // A sprite of one colour that counts its ticks.
 class CountingSprite : public SolidCursor {
@@ -43,7 +28,7 @@ TEST(GameAppFrameTest, TheFrameUpdatesRunningAnimatorsAndPresentsTheirRedraw)
 {
     platform::FakeClock clock;
     platform::ScopedClock scoped{clock};
-    FrameGameApp app;
+    BufferGameApp app;
     ASSERT_EQ(app.Startup(StartupRequest()), kNoError);
     LayerView running(100, false, false);
     LayerView stopped(200, false, false);

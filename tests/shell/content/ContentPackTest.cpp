@@ -195,6 +195,20 @@ protected:
         return frames;
     }
 
+    // A resource by its type's four letters and its name.
+    struct Wanted {
+        const char* type;
+        const char* name;
+    };
+    template <size_t N>
+    void ExpectAllThere(const Wanted (&wanted)[N])
+    {
+        for (const Wanted& w : wanted) {
+            TypeCode type = ReadTypeCode(reinterpret_cast<const uint8_t*>(w.type));
+            EXPECT_TRUE(loader.Exists(type, w.name)) << w.type << " " << w.name;
+        }
+    }
+
     Loader loader;
     std::unique_ptr<ArchiveSet> archives;
     std::vector<Entry> entries;
@@ -247,10 +261,7 @@ TEST_F(ContentPackTest, EveryEntryLoadsThroughItsConverter)
 
 TEST_F(ContentPackTest, TheShellFindsWhatItLoadsAtStartUp)
 {
-    const struct {
-        const char* type;
-        const char* name;
-    } wanted[] = {
+    const Wanted wanted[] = {
         {"PALX", "UI_text.act"}, {"PALX", "UI_Cursor.act"}, {"PALX", "UI_Paint_Cursor.act"},
         {"PALX", "HD_Robot.act"}, {"PALX", "Tutorial_glows.act"}, {"PALX", "UI_Dialog.act"},
         {"PALX", "BP_Paint_Colors.act"}, {"PALX", "UI_GenericButton.act"}, {"PALX", "UI_GenericCancelBtn.act"},
@@ -266,9 +277,29 @@ TEST_F(ContentPackTest, TheShellFindsWhatItLoadsAtStartUp)
         {"ANMC", "UI_GenericButton.amc"}, {"ANMC", "UI_GenericCancelBtn.amc"},
         {"ANMC", "TR_IrisOut.amc"}, {"ANMC", "TR_IrisIn.amc"},
     };
-    for (const auto& w : wanted) {
-        TypeCode type = ReadTypeCode(reinterpret_cast<const uint8_t*>(w.type));
-        EXPECT_TRUE(loader.Exists(type, w.name)) << w.type << " " << w.name;
+    ExpectAllThere(wanted);
+}
+
+// The control scene's colour tables, pictures, buttons, sounds, quit question and fonts.
+TEST_F(ContentPackTest, TheControlSceneFindsEverythingItAsksFor)
+{
+    const Wanted wanted[] = {
+        {"PALX", "UI_Back.act"}, {"PALX", "HS_Palette.act"}, {"PALX", "UI_Name_score.act"},
+        {"PALX", "UI_Name_glow.act"}, {"ANMC", "UI_Back.amc"}, {"BMPC", "HS_Screen.bmc"},
+        {"BMPC", "UI_Name_score.bmc"}, {"BMPC", "UI_Name_glow.bmc"},
+        {"BMPC", "HS_None_strip.bmc"}, {"BMPC", "HS_Groska_strip.bmc"}, {"BMPC", "HS_Skeev_strip.bmc"},
+        {"BMPC", "HS_Dravulk_Strip.bmc"}, {"BMPC", "HS_Yemmo_strip.bmc"}, {"BMPC", "HS_Mebbo_strip.bmc"},
+        {"ANMC", "HS_none.amc"}, {"ANMC", "HS_Groska.amc"}, {"ANMC", "HS_Skeev.amc"}, {"ANMC", "HS_Dravulk.amc"},
+        {"ANMC", "HS_Yemmo.amc"}, {"ANMC", "HS_Mebbo.amc"}, {"ANMC", "HS_Tavi.amc"}, {"ANMC", "HS_Options.amc"},
+        {"ANMC", "HS_Quit.amc"}, {"SND#", "ControlScene.txt"}, {"SOUN", "UI_Click.afc"},
+        {"SOUN", "ui_datapadOpen.afc"}, {"SOUN", "ui_datapadClose.afc"}, {"ITM#", "SingleCaption.txt"},
+        {"ANMC", "TR_IrisIn.amc"},
+    };
+    ExpectAllThere(wanted);
+    const std::vector<std::string> fonts = Entries(Load(kStrList, "FontNames.str"));
+    for (size_t id : {26u, 27u}) {
+        ASSERT_LT(id, fonts.size());
+        EXPECT_TRUE(loader.Exists(kFont, fonts[id].c_str())) << "font " << id;
     }
 }
 
