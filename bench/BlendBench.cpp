@@ -10,6 +10,8 @@
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/graphics/Surface.h"
 
+#include "ScreenPicture.h"
+
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -19,51 +21,12 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-
-class PictureSurface : public Surface {
-public:
-    PictureSurface() : Surface(kWidth, kHeight, 16, 1), m_pixels(static_cast<size_t>(kWidth) * kHeight)
-    {
-        SetFormat(PixelFormat::For16(6));
-        PixelBlock& block = Block();
-        block.pixels = reinterpret_cast<uint8_t*>(m_pixels.data());
-        block.width = kWidth;
-        block.height = kHeight;
-        block.bytesPerPixel = 2;
-        block.stride = kWidth * 2;
-        std::mt19937 random(7);
-        for (uint16_t& p : m_pixels)
-            p = static_cast<uint16_t>(random());
-    }
-    bool Lock(uint8_t*& pixels, int32_t& stride) override
-    {
-        pixels = GetPixelBlock().pixels;
-        stride = GetPixelBlock().stride;
-        return true;
-    }
-    bool Unlock() override { return true; }
-
-private:
-    std::vector<uint16_t> m_pixels;
-};
-
-SDL_Surface* Wrap(PictureSurface& surface)
-{
-    return SDL_CreateRGBSurfaceWithFormatFrom(surface.GetPixelBlock().pixels, kWidth, kHeight, 16, kWidth * 2,
-                                              SDL_PIXELFORMAT_RGB565);
-}
-
-void SetBytes(benchmark::State& state)
-{
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 2);
-}
+using namespace screenpicture;
 
 void BM_RawBlend565AtLevel16(benchmark::State& state)
 {
-    PictureSurface source;
-    PictureSurface dest;
+    PictureSurface source(7);
+    PictureSurface dest(7);
     DrawTarget target;
     dest.LockTarget(target);
     RawBlend565Blitter blitter;
@@ -79,19 +42,13 @@ BENCHMARK(BM_RawBlend565AtLevel16);
 
 void BM_SdlAlphaModBlit128(benchmark::State& state)
 {
-    PictureSurface source;
-    PictureSurface dest;
+    PictureSurface source(7);
+    PictureSurface dest(7);
     SDL_Surface* from = Wrap(source);
     SDL_Surface* to = Wrap(dest);
     SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
     SDL_SetSurfaceAlphaMod(from, 128);
-    for (auto _ : state) {
-        SDL_BlitSurface(from, nullptr, to, nullptr);
-        benchmark::ClobberMemory();
-    }
-    SDL_FreeSurface(from);
-    SDL_FreeSurface(to);
-    SetBytes(state);
+    TimeSdlBlits(state, from, to);
 }
 BENCHMARK(BM_SdlAlphaModBlit128);
 
@@ -132,7 +89,7 @@ void BM_RunLengthBlendAtLevel16(benchmark::State& state)
     }
     CurrentColorTable = colors.data();
     CurrentBlendTable = blends.data();
-    PictureSurface dest;
+    PictureSurface dest(7);
     DrawTarget target;
     dest.LockTarget(target);
     BlendBlitter blitter;

@@ -4,7 +4,7 @@
 // pixels.
 #include "engine/media/graphics/DrawTarget.h"
 #include "engine/media/graphics/Raw16Blitter.h"
-#include "engine/media/graphics/Surface.h"
+#include "ScreenPicture.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -15,34 +15,9 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+using namespace screenpicture;
+
 constexpr uint16_t kKey = 0x8000;
-
-class PictureSurface : public Surface {
-public:
-    PictureSurface() : Surface(kWidth, kHeight, 16, 1), m_pixels(static_cast<size_t>(kWidth) * kHeight)
-    {
-        SetFormat(PixelFormat::For16(6));
-        PixelBlock& block = Block();
-        block.pixels = reinterpret_cast<uint8_t*>(m_pixels.data());
-        block.width = kWidth;
-        block.height = kHeight;
-        block.bytesPerPixel = 2;
-        block.stride = kWidth * 2;
-    }
-    bool Lock(uint8_t*& pixels, int32_t& stride) override
-    {
-        pixels = GetPixelBlock().pixels;
-        stride = GetPixelBlock().stride;
-        return true;
-    }
-    bool Unlock() override { return true; }
-    std::vector<uint16_t>& Pixels() { return m_pixels; }
-
-private:
-    std::vector<uint16_t> m_pixels;
-};
 
 // A picture with a quarter of its pixels transparent in runs, as sprites have them.
 struct Scene {
@@ -63,17 +38,6 @@ struct Scene {
         dest.LockTarget(target);
     }
 };
-
-SDL_Surface* Wrap(PictureSurface& surface)
-{
-    return SDL_CreateRGBSurfaceWithFormatFrom(surface.GetPixelBlock().pixels, kWidth, kHeight, 16, kWidth * 2,
-                                              SDL_PIXELFORMAT_RGB565);
-}
-
-void SetBytes(benchmark::State& state)
-{
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 2);
-}
 
 // The whole picture drawn with the blitter and the flags.
 template <class RawKind>
@@ -158,13 +122,7 @@ void SdlWhole(benchmark::State& state, bool keyed)
     SDL_Surface* dest = Wrap(scene.dest);
     if (keyed)
         SDL_SetColorKey(source, SDL_TRUE, kKey);
-    for (auto _ : state) {
-        SDL_BlitSurface(source, nullptr, dest, nullptr);
-        benchmark::ClobberMemory();
-    }
-    SDL_FreeSurface(source);
-    SDL_FreeSurface(dest);
-    SetBytes(state);
+    TimeSdlBlits(state, source, dest);
 }
 
 void BM_SdlOpaque(benchmark::State& state)

@@ -10,6 +10,8 @@
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/graphics/StandardBlitter.h"
 
+#include "ScreenPicture.h"
+
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -20,8 +22,7 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+using namespace screenpicture;
 constexpr uint16_t kKey = 0xF81F;
 
 // Sprite-like rows: transparent gaps, solid runs and textured spans in turn, about a
@@ -88,11 +89,6 @@ struct Scene {
     ~Scene() { CurrentColorTable = nullptr; }
 };
 
-void SetBytes(benchmark::State& state)
-{
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 2);
-}
-
 void RunStandard(benchmark::State& state, uint16_t flags, bool convert)
 {
     Scene scene;
@@ -152,13 +148,7 @@ void BM_SdlRleColorKey(benchmark::State& state)
     SDL_SetColorKey(source, SDL_TRUE, kKey);
     SDL_SetSurfaceRLE(source, 1);
     SDL_BlitSurface(source, nullptr, dest, nullptr);  // encodes the runs once
-    for (auto _ : state) {
-        SDL_BlitSurface(source, nullptr, dest, nullptr);
-        benchmark::ClobberMemory();
-    }
-    SDL_FreeSurface(source);
-    SDL_FreeSurface(dest);
-    SetBytes(state);
+    TimeSdlBlits(state, source, dest);
 }
 
 } // namespace

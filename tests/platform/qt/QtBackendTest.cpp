@@ -5,7 +5,8 @@
 #include "registration/controls/ControlStatements.h"
 #include "registration/controls/Groups.h"
 
-#include "support/TempFolderTest.h"
+#include "support/QtTestApp.h"
+#include "support/BitmapFile.h"
 
 #include <gtest/gtest.h>
 
@@ -32,27 +33,6 @@ struct TopWindow : VkBasicWindow {
     int escapes = 0;
 };
 
-std::string BitmapFile(uint8_t red, uint8_t green)
-{
-    auto put32 = [](std::string& s, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    std::string s = "BM";
-    put32(s, 0);
-    put32(s, 0);
-    put32(s, 54);
-    put32(s, 40);
-    put32(s, 4);
-    put32(s, 4);
-    s += std::string("\x01\x00\x18\x00", 4);
-    for (int i = 0; i < 6; ++i)
-        put32(s, 0);
-    for (int i = 0; i < 16; ++i)
-        s += std::string{'\0', static_cast<char>(green), static_cast<char>(red)};
-    return s;
-}
-
 const char kPage[] = ">FONT MSFont8 MS_Sans_Serif 8 L\n"
                      ">PUSHBUTTON BACK 10 10 80 24 -1 2000 0 Back\n"
                      ">CHECKBOX NEWS 10 40 200 20 -1 0 2 Send me news^Y\n"
@@ -73,48 +53,18 @@ const char kPage[] = ">FONT MSFont8 MS_Sans_Serif 8 L\n"
                      ">CLEARBUTTON CLR_ 220 70 40 20 -1 2003 0 _\n"
                      ">PUSHBUTTON NEXT 220 190 80 24 -1 2001 8 Next\n";
 
-class QtBackendTest : public TempFolderTest {
+class QtBackendTest : public QtPageTest<TopWindow> {
 protected:
-    QtBackendTest() : TempFolderTest("zm-qt-") {}
-
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "tests_platform_qt";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    QtBackendTest() : QtPageTest("zm-qt-") {}
 
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(TempFolderTest::SetUp());
-        WriteBytes("NEXTU.bmp", BitmapFile(0x20, 0x80));
-        WriteBytes("NEXTD.bmp", BitmapFile(0xE0, 0x20));
-        SetBitmapFolder(dir.string());
-        WindowRect::Previous().Clear();
-        window.SetRect({0, 0, 320, 240});
-        window.SetText("Registration");
-        page = &window.AddChild(std::make_unique<VkBasicWindow>(FieldCode("PAG1"), WindowRect{0, 0, 320, 230}, -1));
-        ControlTreeBuilder builder(*page, fonts);
-        std::istringstream in(kPage);
-        builder.ReadAll(in);
-        window.CreatePeers(backend);
-        top = QtWindowBackend::WidgetOf(window.Peer());
-        ASSERT_NE(top, nullptr);
-        top->show();
-        top->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+        WriteBytes("NEXTU.bmp", BitmapFile(4, 4, 0x20, 0x80, 0));
+        WriteBytes("NEXTD.bmp", BitmapFile(4, 4, 0xE0, 0x20, 0));
+        ASSERT_NO_FATAL_FAILURE(BuildPage(kPage, 320, 240, 230));
     }
 
-    void TearDown() override
-    {
-        SetBitmapFolder("");
-        TempFolderTest::TearDown();
-    }
-
-    VkWind& Model(const char* code) { return *window.FindByCode(FieldCode(code)); }
-    QWidget* Widget(const char* code) { return QtWindowBackend::WidgetOf(Model(code).Peer()); }
     std::string FocusedCode()
     {
         QWidget* focused = QApplication::focusWidget();
@@ -126,12 +76,6 @@ protected:
         }
         return "none";
     }
-
-    VkFontMgr fonts;
-    QtWindowBackend backend;
-    TopWindow window;
-    VkWind* page = nullptr;
-    QWidget* top = nullptr;
 };
 
 void ExpectGeometry(VkWind& model)

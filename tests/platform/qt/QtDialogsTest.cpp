@@ -13,7 +13,8 @@
 
 #include "platform/Clock.h"
 
-#include "support/TempFolderTest.h"
+#include "support/QtTestApp.h"
+#include "support/BitmapFile.h"
 
 #include <gtest/gtest.h>
 
@@ -58,28 +59,6 @@ QPushButton* ButtonOf(QWidget* window, const QString& label)
     return nullptr;
 }
 
-std::string BitmapFile(uint8_t red, uint8_t green, uint8_t blue)
-{
-    auto put = [](std::string& s, uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    std::string s = "BM";
-    put(s, 0, 4);
-    put(s, 0, 4);
-    put(s, 54, 4);
-    put(s, 40, 4);
-    put(s, 4, 4);
-    put(s, 4, 4);
-    put(s, 1, 2);
-    put(s, 24, 2);
-    for (int i = 0; i < 6; ++i)
-        put(s, 0, 4);
-    for (int i = 0; i < 16; ++i)
-        s += std::string{static_cast<char>(blue), static_cast<char>(green), static_cast<char>(red)};
-    return s;
-}
-
 struct Root : VkBasicWindow {
     intptr_t NotifyParent(VkWind*, int32_t command, intptr_t) override
     {
@@ -89,17 +68,13 @@ struct Root : VkBasicWindow {
     std::vector<int32_t> heard;
 };
 
-class QtDialogsTest : public TempFolderTest {
+class QtDialogsTest : public QtAppTest {
 protected:
-    QtDialogsTest() : TempFolderTest("zm-qtdlg-") {}
+    QtDialogsTest() : QtAppTest("zm-qtdlg-") {}
 
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "tests_platform_qt";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        QtAppTest::SetUpTestSuite();
         static bool loaded = false;
         if (loaded)
             return;
@@ -225,7 +200,7 @@ TEST_F(QtDialogsTest, WaitLoopEndsWhenCancelIsPressed)
 
 TEST_F(QtDialogsTest, PlaceholderShowsItsBitmapStretched)
 {
-    WriteBytes("WELC.bmp", BitmapFile(0x20, 0xC0, 0x40));
+    WriteBytes("WELC.bmp", BitmapFile(4, 4, 0x20, 0xC0, 0x40));
     SetBitmapFolder(dir.string());
     BetterDialog dialog("QTBMP", nullptr);
     ClickLater("", [&dialog](QWidget* window) {

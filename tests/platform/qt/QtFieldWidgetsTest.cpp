@@ -9,7 +9,8 @@
 #include "registration/controls/StaticControls.h"
 #include "registration/controls/VkDateField.h"
 
-#include "support/TempFolderTest.h"
+#include "support/QtTestApp.h"
+#include "support/BitmapFile.h"
 
 #include <gtest/gtest.h>
 
@@ -25,31 +26,6 @@
 #include <string>
 
 namespace {
-
-// A 6 x 3 24-bit bitmap file of one colour.
-std::string BitmapFile(uint8_t red, uint8_t green, uint8_t blue)
-{
-    auto put32 = [](std::string& s, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    std::string s = "BM";
-    put32(s, 0);
-    put32(s, 0);
-    put32(s, 54);
-    put32(s, 40);
-    put32(s, 6);
-    put32(s, 3);
-    s += std::string("\x01\x00\x18\x00", 4);
-    for (int i = 0; i < 6; ++i)
-        put32(s, 0);
-    for (int row = 0; row < 3; ++row) {
-        for (int i = 0; i < 6; ++i)
-            s += std::string{static_cast<char>(blue), static_cast<char>(green), static_cast<char>(red)};
-        s += std::string(2, '\0');  // rows end on 4 bytes
-    }
-    return s;
-}
 
 const char kPage[] = ">LIST States\nClick to Select\nAlabama\nGuam\n"
                      ">LIST Month\nMonth\nJanuary\nFebruary\n"
@@ -67,56 +43,25 @@ const char kPage[] = ">LIST States\nClick to Select\nAlabama\nGuam\n"
                      ">DATEFIELD Month Year DATE 20 160 200 22 -1 0\n"
                      ">GRAPHIC PICT 250 160 0 BLUE\n";
 
-class QtFieldWidgetsTest : public TempFolderTest {
+class QtFieldWidgetsTest : public QtPageTest<VkBasicWindow> {
 protected:
-    QtFieldWidgetsTest() : TempFolderTest("zm-qtfields-") {}
-
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "tests_platform_qt";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    QtFieldWidgetsTest() : QtPageTest("zm-qtfields-") {}
 
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(TempFolderTest::SetUp());
         FreeConstraints();
-        WriteBytes("BLUE.bmp", BitmapFile(0x10, 0x20, 0xC0));
-        SetBitmapFolder(dir.string());
-        WindowRect::Previous().Clear();
-        window.SetRect({0, 0, 320, 200});
-        window.SetText("Registration");
-        page = &window.AddChild(std::make_unique<VkBasicWindow>(FieldCode("PAG1"), WindowRect{0, 0, 320, 200}, -1));
-        ControlTreeBuilder builder(*page, fonts);
-        std::istringstream in(kPage);
-        builder.ReadAll(in);
-        Model("PHON").SetConstraint(&AddConstraint(std::make_unique<MaskConstraint>("PHON", 0, "000-0000", "   -    ")));
-        window.CreatePeers(backend);
-        top = QtWindowBackend::WidgetOf(window.Peer());
-        ASSERT_NE(top, nullptr);
-        top->show();
-        top->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+        WriteBytes("BLUE.bmp", BitmapFile(6, 3, 0x10, 0x20, 0xC0));
+        ASSERT_NO_FATAL_FAILURE(BuildPage(kPage, 320, 200, 200, [this] {
+            Model("PHON").SetConstraint(
+                &AddConstraint(std::make_unique<MaskConstraint>("PHON", 0, "000-0000", "   -    ")));
+        }));
     }
-
     void TearDown() override
     {
-        SetBitmapFolder("");
         FreeConstraints();
-        TempFolderTest::TearDown();
+        QtPageTest::TearDown();
     }
-
-    VkWind& Model(const char* code) { return *window.FindByCode(FieldCode(code)); }
-    QWidget* Widget(const char* code) { return QtWindowBackend::WidgetOf(Model(code).Peer()); }
-
-    VkFontMgr fonts;
-    QtWindowBackend backend;
-    VkBasicWindow window;
-    VkWind* page = nullptr;
-    QWidget* top = nullptr;
 };
 
 TEST_F(QtFieldWidgetsTest, KeysTypedIntoAMaskedFieldAreTheModelsToDecide)

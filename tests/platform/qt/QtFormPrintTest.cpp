@@ -1,7 +1,7 @@
 #include "platform/qt/QtFormPrint.h"
 #include "registration/core/FieldList.h"
 #include "support/SavedEnvironment.h"
-#include "support/TempFolderTest.h"
+#include "support/QtTestApp.h"
 
 #include <QApplication>
 #include <QImage>
@@ -10,18 +10,10 @@
 
 namespace {
 
-class QtFormPrintTest : public TempFolderTest {
+class QtFormPrintTest : public QtAppTest {
 protected:
-    QtFormPrintTest() : TempFolderTest("zm-qtprint-") {}
+    QtFormPrintTest() : QtAppTest("zm-qtprint-") {}
 
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "tests_platform_qt";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(TempFolderTest::SetUp());

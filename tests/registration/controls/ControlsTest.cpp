@@ -5,6 +5,7 @@
 
 #include "FakeBackend.h"
 
+#include "support/BitmapFile.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -329,36 +330,14 @@ TEST_F(ControlsTest, DataHolderKeepsItsValueWithoutAWindow)
     EXPECT_EQ(Find<VkDataHolder>("LONG").GetValue(), "two words ");
 }
 
-// Writes an 8 x 4 24-bit bitmap file of one colour.
-std::string BitmapFile(uint8_t red)
-{
-    auto put32 = [](std::string& s, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    std::string s = "BM";
-    put32(s, 0);
-    put32(s, 0);
-    put32(s, 54);
-    put32(s, 40);
-    put32(s, 8);
-    put32(s, 4);
-    s += std::string("\x01\x00\x18\x00", 4);
-    for (int i = 0; i < 6; ++i)
-        put32(s, 0);
-    for (int i = 0; i < 8 * 4; ++i)
-        s += std::string{'\0', '\0', static_cast<char>(red)};
-    return s;
-}
-
 class BitmapButtonTest : public TempFolderTest {
 protected:
     BitmapButtonTest() : TempFolderTest("zm-buttons-") {}
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(TempFolderTest::SetUp());
-        WriteBytes("NEXTU.bmp", BitmapFile(0x10));
-        WriteBytes("NEXTD.bmp", BitmapFile(0xF0));
+        WriteBytes("NEXTU.bmp", BitmapFile(8, 4, 0x10, 0, 0));
+        WriteBytes("NEXTD.bmp", BitmapFile(8, 4, 0xF0, 0, 0));
         SetBitmapFolder(dir.string());
         WindowRect::Previous().Clear();
     }

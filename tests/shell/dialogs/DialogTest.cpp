@@ -1,10 +1,5 @@
-#include "engine/media/graphics/ImageArchiveTest.h"
+#include "support/DialogWorld.h"
 
-#include "engine/core/AppServices.h"
-#include "engine/core/EventManager.h"
-#include "engine/media/graphics/ImageWriter.h"
-#include "platform/Clock.h"
-#include "shell/app/GameApp.h"
 #include "shell/controls/ItemContainer.h"
 #include "shell/controls/ItemCreator.h"
 #include "shell/controls/StdButton.h"
@@ -19,38 +14,11 @@
 
 namespace {
 
-// Four frames of 20 x 20, every pixel drawn.
-std::string ButtonAnimation()
-{
-    std::vector<AnimationFrame> frames;
-    for (uint8_t f = 0; f < 4; ++f) {
-        AnimationFrame frame;
-        frame.picture = IndexedPicture{20, 20, std::vector<uint8_t>(400, static_cast<uint8_t>(10 + f))};
-        frame.layout = {2, 1, 0, 0, 20, 20, 0};
-        frames.push_back(frame);
-    }
-    std::vector<uint8_t> bytes = WriteAnimation(frames, 0, 0);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // OK at (110, 90), Cancel at (150, 90), a third button (id 3) at (190, 90).
 const char kLayout[] = "{100, 80, 540, 380},\n"
                        "1, \"StdButton\", {10, 10, 30, 30}, 'ANMC', \"button.amc\", -1,\n"
                        "2, \"StdButton\", {50, 10, 70, 30}, 'ANMC', \"button.amc\", -1,\n"
                        "3, \"StdButton\", {90, 10, 110, 30}, 'ANMC', \"button.amc\", -1,\n";
-
-// The frame step of the modal loop runs the test's script instead of the real one.
-class ScriptedApp : public GameApp {
-public:
-    void FrameStep() override
-    {
-        ++steps;
-        if (script)
-            script(steps);
-    }
-    std::function<void(int)> script;
-    int steps = 0;
-};
 
 // Hears what the dialog's handlers hear.
 class Listener : public EventHandler {
@@ -70,37 +38,23 @@ public:
     bool CanAccept() override { return false; }
 };
 
-class DialogTest : public ImageArchiveTest {
+class DialogTest : public DialogWorld {
 protected:
+    std::vector<Entry> Archive() const override
+    {
+        return {{"ANMC", "button.amc", ButtonAnimation()}, {"ITM#", "Buttons.txt", kLayout}};
+    }
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(ImageArchiveTest::SetUp());
-        ASSERT_NO_FATAL_FAILURE(UseArchive({{"ANMC", "button.amc", ButtonAnimation()}, {"ITM#", "Buttons.txt", kLayout}}));
+        ASSERT_NO_FATAL_FAILURE(DialogWorld::SetUp());
         RegisterItemCreator("StdButton", CreateStdButtonItem, true);
-        app = std::make_unique<ScriptedApp>();
-        app->SetRunning(true);
-        GetAppServices().events = &appEvents;
     }
     void TearDown() override
     {
         app.reset();
-        GetAppServices().events = nullptr;
         UnregisterItemCreator("StdButton", CreateStdButtonItem);
-        ImageArchiveTest::TearDown();
+        DialogWorld::TearDown();
     }
-
-    // A click through whatever manager is current.
-    static void Click(Point p)
-    {
-        EventManager* current = GetAppEventManager();
-        current->MouseDown(p, 1, 0);
-        current->MouseUp(p, 1);
-    }
-
-    platform::FakeClock clock;
-    platform::ScopedClock clockScope{clock};
-    EventManager appEvents{0};
-    std::unique_ptr<ScriptedApp> app;
 };
 
 TEST_F(DialogTest, ControlsRegisterWithTheDialogsOwnManager)

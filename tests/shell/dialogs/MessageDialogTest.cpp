@@ -1,17 +1,12 @@
-#include "engine/media/graphics/ImageArchiveTest.h"
+#include "support/DialogWorld.h"
 
-#include "engine/core/AppServices.h"
 #include "engine/core/DeferredDelete.h"
-#include "engine/core/EventManager.h"
 #include "engine/core/KeyCodes.h"
 #include "engine/core/StringList.h"
 #include "engine/core/Tokenizer.h"
 #include "shell/controls/Caption.h"
 #include "shell/controls/ItemContainer.h"
 #include "shell/controls/ItemCreator.h"
-#include "engine/media/graphics/ImageWriter.h"
-#include "platform/Clock.h"
-#include "shell/app/GameApp.h"
 #include "shell/controls/StdButton.h"
 #include "shell/dialogs/MessageDialog.h"
 #include "shell/dialogs/PanelHost.h"
@@ -26,20 +21,6 @@
 
 namespace {
 
-// Four frames of 20 x 20 at (0, 0), every pixel drawn.
-std::string ButtonAnimation()
-{
-    std::vector<AnimationFrame> frames;
-    for (uint8_t f = 0; f < 4; ++f) {
-        AnimationFrame frame;
-        frame.picture = IndexedPicture{20, 20, std::vector<uint8_t>(400, static_cast<uint8_t>(10 + f))};
-        frame.layout = {2, 1, 0, 0, 20, 20, 0};
-        frames.push_back(frame);
-    }
-    std::vector<uint8_t> bytes = WriteAnimation(frames, 0, 0);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 std::string StringListBlock(const std::string& source)
 {
     std::vector<uint8_t> block;
@@ -52,18 +33,6 @@ Drawable* MakeCaption(uint32_t, const Rect* rect, Tokenizer&)
 {
     return new Caption("", nullptr, *rect, 1, 9, 0);
 }
-
-class ScriptedApp : public GameApp {
-public:
-    void FrameStep() override
-    {
-        ++steps;
-        if (script)
-            script(steps);
-    }
-    std::function<void(int)> script;
-    int steps = 0;
-};
 
 // The control scene with a panel and a back button that only remember whether they
 // show.
@@ -86,40 +55,35 @@ Point Centre(StdButton* button)
     return Point(static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>((r.top + r.bottom) / 2));
 }
 
-class MessageDialogTest : public ImageArchiveTest {
+class MessageDialogTest : public DialogWorld {
 protected:
+    std::vector<Entry> Archive() const override
+    {
+        return {{"ANMC", "UI_GenericButton.amc", ButtonAnimation()},
+                {"ANMC", "UI_GenericCancelBtn.amc", ButtonAnimation()},
+                {"ITM#", "SingleCaption.txt", "{100, 80, 540, 380},"},
+                {"ITM#", "TwoCaptions.txt",
+                 "{100, 80, 540, 380}, 3, \"Caption\", {30, 36, 410, 60},"
+                 "4, \"Caption\", {30, 76, 410, 100},"},
+                {"STR#", "Pimsy.str", StringListBlock("\"Zero\", \"Really quit?\"")}};
+    }
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(ImageArchiveTest::SetUp());
-        ASSERT_NO_FATAL_FAILURE(UseArchive({{"ANMC", "UI_GenericButton.amc", ButtonAnimation()},
-                                            {"ANMC", "UI_GenericCancelBtn.amc", ButtonAnimation()},
-                                            {"ITM#", "SingleCaption.txt", "{100, 80, 540, 380},"},
-                                            {"ITM#", "TwoCaptions.txt",
-                                             "{100, 80, 540, 380}, 3, \"Caption\", {30, 36, 410, 60},"
-                                             "4, \"Caption\", {30, 76, 410, 100},"},
-                                            {"STR#", "Pimsy.str", StringListBlock("\"Zero\", \"Really quit?\"")}}));
+        ASSERT_NO_FATAL_FAILURE(DialogWorld::SetUp());
         RegisterItemCreator("Caption", MakeCaption, false);
         GetAppServices().strings = &strings;
-        app = std::make_unique<ScriptedApp>();
-        app->SetRunning(true);
         auto stub = std::make_unique<ControlStub>();
         control = stub.get();
         app->SetControlScene(DeferredPtr<PimScene>(stub.release()));
-        GetAppServices().events = &appEvents;
     }
     void TearDown() override
     {
         app.reset();
-        GetAppServices().events = nullptr;
         GetAppServices().strings = nullptr;
         UnregisterItemCreator("Caption", MakeCaption);
-        ImageArchiveTest::TearDown();
+        DialogWorld::TearDown();
     }
 
-    platform::FakeClock clock;
-    platform::ScopedClock clockScope{clock};
-    EventManager appEvents{0};
-    std::unique_ptr<ScriptedApp> app;
     ControlStub* control = nullptr;
     StringList strings{"Pimsy.str"};
 };

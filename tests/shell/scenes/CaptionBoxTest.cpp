@@ -1,7 +1,6 @@
 #include "shell/scenes/CaptionBox.h"
 
-#include "engine/media/fonts/Font.h"
-#include "engine/media/fonts/FontFormat.h"
+#include "support/BlockFont.h"
 #include "engine/media/graphics/BufferSurface.h"
 #include "engine/media/graphics/ColorMath.h"
 #include "engine/media/graphics/PaletteTable.h"
@@ -19,37 +18,13 @@
 
 namespace {
 
-constexpr int32_t kAdvance = 10;
 constexpr int16_t kLineHeight = 16;
 
 // Every character of 32 to 126 advances 10 pixels and is an 8 x 10 block of ink
 // standing on the baseline; lines are 16 high.
 std::unique_ptr<Font> FixedFont(int32_t id)
 {
-    FontHeader header;
-    header.lineHeight = kLineHeight;
-    header.baselineA = 12;
-    header.metric = 2;
-    header.baselineB = 0;
-    header.first = 32;
-    header.last = 126;
-    FontWriter writer(header);
-    for (int32_t c = header.first; c <= header.last; ++c) {
-        FontWriterGlyph glyph;
-        glyph.advance = kAdvance;
-        if (c != ' ') {
-            glyph.width = 8;
-            glyph.height = 10;
-            glyph.yOffset = -10;
-            glyph.pixels.assign(80, 255);
-        }
-        writer.AddGlyph(glyph);
-    }
-    std::vector<uint8_t> data;
-    EXPECT_TRUE(writer.Build(data));
-    auto font = std::make_unique<Font>(id, "none");
-    EXPECT_EQ(font->Load(data.data(), kFontHeaderSize, data.data(), data.size()), kNoError);
-    return font;
+    return BlockFont(id, kLineHeight, 2);
 }
 
 // n words "abcd" apart by spaces: each word after the first is 50 wide with its space.

@@ -1,8 +1,7 @@
 #include "shell/scenes/CreditsRoll.h"
 
 #include "engine/core/StringList.h"
-#include "engine/media/fonts/Font.h"
-#include "engine/media/fonts/FontFormat.h"
+#include "support/BlockFont.h"
 #include "engine/media/graphics/ImageArchiveTest.h"
 #include "shell/app/Application.h"
 
@@ -13,33 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Characters 32 to 126 advance 10 pixels; the first baseline is 12 below the top.
-std::unique_ptr<Font> FixedFont(int32_t id, int16_t lineHeight)
-{
-    FontHeader header;
-    header.lineHeight = lineHeight;
-    header.baselineA = 12;
-    header.first = 32;
-    header.last = 126;
-    FontWriter writer(header);
-    for (int32_t c = header.first; c <= header.last; ++c) {
-        FontWriterGlyph glyph;
-        glyph.advance = 10;
-        if (c != ' ') {
-            glyph.width = 8;
-            glyph.height = 10;
-            glyph.yOffset = -10;
-            glyph.pixels.assign(80, 255);
-        }
-        writer.AddGlyph(glyph);
-    }
-    std::vector<uint8_t> data;
-    EXPECT_TRUE(writer.Build(data));
-    auto font = std::make_unique<Font>(id, "none");
-    EXPECT_EQ(font->Load(data.data(), kFontHeaderSize, data.data(), data.size()), kNoError);
-    return font;
-}
 
 std::string StringListBlock(const std::vector<std::string>& entries)
 {
@@ -67,9 +39,9 @@ protected:
             {"STR#", "CR_Tall.str", StringListBlock(tall)},
         }));
         app = std::make_unique<Application>();
-        app->AddFont(FixedFont(62, 16).release());
-        app->AddFont(FixedFont(63, 20).release());
-        app->AddFont(FixedFont(64, 12).release());
+        app->AddFont(BlockFont(62, 16).release());
+        app->AddFont(BlockFont(63, 20).release());
+        app->AddFont(BlockFont(64, 12).release());
         fonts = {app->FindFont(62), app->FindFont(63), app->FindFont(64)};
     }
     void TearDown() override

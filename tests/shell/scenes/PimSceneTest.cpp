@@ -1,12 +1,8 @@
 #include "engine/media/sound/SoundFixtures.h"
-#include "engine/media/sound/SoundWorld.h"
+#include "support/SceneWorld.h"
 
-#include "engine/core/Library.h"
-#include "engine/core/Loader.h"
-#include "engine/core/StringList.h"
 #include "engine/media/graphics/FadingSprites.h"
 #include "engine/media/graphics/OvkSprite.h"
-#include "engine/media/sound/QIRAEncoder.h"
 #include "engine/media/sound/SoundChannelPool.h"
 #include "engine/media/sound/SoundPlayList.h"
 #include "shell/app/GameApp.h"
@@ -17,8 +13,6 @@
 #include "shell/scenes/UserRecord.h"
 #include "shell/sound/SoundPlayer.h"
 #include "shell/sound/VoiceList.h"
-
-#include "support/SavedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +27,6 @@ namespace {
 constexpr TypeCode kVoic = MakeTypeCode("VOIC");
 constexpr TypeCode kSoun = MakeTypeCode("SOUN");
 
-std::string Tone(double seconds)
-{
-    QIRASource source;
-    source.samples.assign(static_cast<size_t>(seconds * 22050), 3000);
-    std::vector<uint8_t> bytes = EncodeQIRAFile(source);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // The captions made, by text and target, in place of the caption box.
 struct MadeCaption {
     std::string text;
@@ -48,83 +34,35 @@ struct MadeCaption {
 };
 std::vector<MadeCaption> g_captions;
 
-class FakeCaption : public OvkSprite {
-public:
-    FakeCaption() : OvkSprite(PimScene::kCaptionLayer) {}
-    void Draw(const DrawTarget&, const Rect&) override {}
-};
-
 std::unique_ptr<OvkSprite> MakeFakeCaption(const String& text, const Rect& target)
 {
     g_captions.push_back({text.CStr(), target});
-    return std::make_unique<FakeCaption>();
+    return std::make_unique<CaptionStandIn>();
 }
 
 const char kVoices[] = "Hello \"Hello there\" Hello2 \"Hello again\" Old \"An old line\" Ten 0123456789 "
                        "Fifty \"Fifty characters of caption text, no voice at all!\"";
 
-// The sound world with an archive of voices and number clips, and a game application
-// (without its start-up) holding the sound player, the preferences, the voice list and
-// a control scene.
-class PimSceneTest : public SoundWorld {
+// Voices and number clips, the scene world around them.
+class PimSceneTest : public SceneWorld {
 protected:
+    PimSceneTest() : SceneWorld(kVoices, MakeFakeCaption) {}
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zm-scene-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-        library = std::make_unique<Library>((folder / "Scene.dat").string().c_str());
-        ASSERT_EQ(library->Create(0), 0);
-        ASSERT_EQ(library->Open(), 0);
-        Add(kVoic, "Hello.afc", Tone(0.5));
-        Add(kVoic, "Hello2.afc", Tone(0.5));
+        ASSERT_NO_FATAL_FAILURE(SceneWorld::SetUp());
+        g_captions.clear();
+    }
+    void FillArchive() override
+    {
+        Add(kVoic, "Hello.afc", SceneTone(0.5));
+        Add(kVoic, "Hello2.afc", SceneTone(0.5));
         soundfix::AiffSpec aiff;
         Add(kVoic, "Old.aif", soundfix::MakeAiff(aiff, std::string(4000, '\1')));
         for (unsigned n = 28; n <= 118; n += 2) {
             char name[16];
             std::snprintf(name, sizeof name, n < 100 ? "Naas0%u.afc" : "Naas%u.afc", n);
-            Add(kSoun, name, Tone(0.02));
+            Add(kSoun, name, SceneTone(0.02));
         }
-        AddList("Pimsy.str", "\"Zelbrin Math\", \"Saves\\\", \"^0.dat\"");
-        ASSERT_EQ(library->Close(), 0);
-        ASSERT_EQ(loader.AddLibrary(*library), 0);
-        GetAppServices().loader = &loader;
-        GetAppServices().strings = &strings;
-
-        auto player = std::make_unique<SoundPlayer>();
-        ASSERT_EQ(player->Init(&pool, 1), 0);
-        events.Register(&pool);
-        GetMediaServices().soundPool = &pool;
-        app = std::make_unique<GameApp>();
-        app->SetSoundPlayer(std::move(player));
-        auto preferences = std::make_unique<Preferences>(String((folder / "Options.sdb").c_str()), nullptr);
-        preferences->captions = true;
-        app->SetPreferences(std::move(preferences));
-        app->SetVoiceList(std::make_unique<VoiceList>(kVoices, static_cast<uint32_t>(sizeof kVoices - 1)));
-        app->SetControlScene(MakeDeferred<PimScene>(kSceneControl, 31000, false, false));
-        PimScene::SetCaptionMaker(MakeFakeCaption);
-        g_captions.clear();
-    }
-    void TearDown() override
-    {
-        app.reset();
-        PimScene::SetCaptionMaker(nullptr);
-        events.Unregister(&pool);
-        GetAppServices().loader = nullptr;
-        GetAppServices().strings = nullptr;
-        loader.RemoveLibrary(*library);
-        std::filesystem::remove_all(folder);
-    }
-    void Add(TypeCode type, const char* name, const std::string& data)
-    {
-        ASSERT_EQ(library->Add(type, name, static_cast<uint32_t>(data.size()), data.data()), 0);
-    }
-    void AddList(const char* name, const std::string& source)
-    {
-        std::vector<uint8_t> block;
-        CompileStringListBlock(source.data(), static_cast<uint32_t>(source.size()), block);
-        ASSERT_EQ(library->Add(StringList::kType, name, static_cast<uint32_t>(block.size()), block.data()), kNoError);
     }
     int ChannelsWith(int16_t id) const
     {
@@ -134,14 +72,6 @@ protected:
         return n;
     }
     Preferences& Prefs() { return *app->GetPreferences(); }
-
-    SavedEnvironment savedEnvironment{"XDG_DATA_HOME"};
-    std::filesystem::path folder;
-    SoundChannelPool pool;
-    Loader loader;
-    StringList strings{"Pimsy.str"};
-    std::unique_ptr<Library> library;
-    std::unique_ptr<GameApp> app;
 };
 
 TEST_F(PimSceneTest, NumberClips)

@@ -1,23 +1,13 @@
 #include "engine/media/graphics/ImageWriter.h"
-#include "engine/media/sound/SoundWorld.h"
+#include "support/SceneWorld.h"
 
-#include "engine/core/Library.h"
-#include "engine/core/Loader.h"
-#include "engine/core/StringList.h"
-#include "engine/media/graphics/BlitterRegistry.h"
 #include "engine/media/graphics/FadingSprites.h"
-#include "engine/media/graphics/ImageConverters.h"
 #include "engine/media/graphics/LipSyncSprite.h"
-#include "engine/media/sound/QIRAEncoder.h"
 #include "engine/media/sound/SoundChannelPool.h"
 #include "shell/app/GameApp.h"
-#include "shell/app/Preferences.h"
 #include "shell/scenes/PimScene.h"
 #include "shell/scenes/Puppet.h"
 #include "shell/sound/SoundPlayer.h"
-#include "shell/sound/VoiceList.h"
-
-#include "support/SavedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +17,6 @@
 #include <vector>
 
 namespace {
-
-std::string Tone(double seconds)
-{
-    QIRASource source;
-    source.samples.assign(static_cast<size_t>(seconds * 22050), 3000);
-    std::vector<uint8_t> bytes = EncodeQIRAFile(source);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 std::string Animation(int frames)
 {
@@ -46,12 +28,6 @@ std::string Animation(int frames)
     std::vector<uint8_t> bytes = WriteAnimation(list, 0, 0);
     return std::string(bytes.begin(), bytes.end());
 }
-
-class CaptionStandIn : public OvkSprite {
-public:
-    CaptionStandIn() : OvkSprite(PimScene::kCaptionLayer) {}
-    void Draw(const DrawTarget&, const Rect&) override {}
-};
 
 std::unique_ptr<OvkSprite> MakeCaption(const String&, const Rect&)
 {
@@ -71,25 +47,14 @@ public:
     std::vector<EventMessage> puppetMessages;
 };
 
-// The sound world, an archive of a puppet, its animations and voices, and a game
-// application (without its start-up) with its sound player, preferences, voice list
-// and control scene.
-class ScenePuppetTest : public SoundWorld {
+// A puppet, its animations and voices, the scene world around them.
+class ScenePuppetTest : public SceneWorld {
 protected:
-    void SetUp() override
+    ScenePuppetTest() : SceneWorld("MEOP002 \"Look at this!\" MEOP003 \"All gone.\"", MakeCaption) {}
+    void FillArchive() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zm-scenepuppet-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-        ReleaseBlitters();
-        RegisterStandardBlitters();
-        RegisterImageConverters();
-        library = std::make_unique<Library>((folder / "Puppet.dat").string().c_str());
-        ASSERT_EQ(library->Create(0), 0);
-        ASSERT_EQ(library->Open(), 0);
-        Add(MakeTypeCode("VOIC"), "MEOP002.afc", Tone(0.5));
-        Add(MakeTypeCode("VOIC"), "MEOP003.afc", Tone(0.5));
+        Add(MakeTypeCode("VOIC"), "MEOP002.afc", SceneTone(0.5));
+        Add(MakeTypeCode("VOIC"), "MEOP003.afc", SceneTone(0.5));
         Add(MakeTypeCode("ANMC"), "Body.amc", Animation(3));
         Add(MakeTypeCode("ANMC"), "Mouth.amc", Animation(4));
         Add(MakeTypeCode("ANMd"), "BodyStand", "\"Body.amc\", \"\", 0>2, -1, \"Loop\",");
@@ -97,56 +62,8 @@ protected:
         Add(MakeTypeCode("PUPT"), "Meop",
             "\"Body\", 10, \"*Mouth\", 11, \"\", \"Default\", \"Body\", \"BodyStand\", \"*Mouth\", \"MouthShut\", \"\", "
             "\"\",");
-        AddList("Pimsy.str", "\"Zelbrin Math\", \"Saves\\\", \"^0.dat\"");
         AddList("Glow", "\"MEOP002->HS_GL_Quibb\"\r\"MEOP003-X\"\r");
-        ASSERT_EQ(library->Close(), 0);
-        ASSERT_EQ(loader.AddLibrary(*library), 0);
-        GetAppServices().loader = &loader;
-        GetAppServices().strings = &strings;
-
-        auto player = std::make_unique<SoundPlayer>();
-        ASSERT_EQ(player->Init(&pool, 1), 0);
-        events.Register(&pool);
-        GetMediaServices().soundPool = &pool;
-        app = std::make_unique<GameApp>();
-        app->SetSoundPlayer(std::move(player));
-        auto preferences = std::make_unique<Preferences>(String((folder / "Options.sdb").c_str()), nullptr);
-        preferences->captions = true;
-        app->SetPreferences(std::move(preferences));
-        const char voices[] = "MEOP002 \"Look at this!\" MEOP003 \"All gone.\"";
-        app->SetVoiceList(std::make_unique<VoiceList>(voices, static_cast<uint32_t>(sizeof voices - 1)));
-        app->SetControlScene(MakeDeferred<PimScene>(kSceneControl, 31000, false, false));
-        PimScene::SetCaptionMaker(MakeCaption);
     }
-    void TearDown() override
-    {
-        app.reset();
-        PimScene::SetCaptionMaker(nullptr);
-        events.Unregister(&pool);
-        GetAppServices().loader = nullptr;
-        GetAppServices().strings = nullptr;
-        loader.RemoveLibrary(*library);
-        ReleaseBlitters();
-        std::filesystem::remove_all(folder);
-    }
-    void Add(TypeCode type, const char* name, const std::string& data)
-    {
-        ASSERT_EQ(library->Add(type, name, static_cast<uint32_t>(data.size()), data.data()), 0);
-    }
-    void AddList(const char* name, const std::string& source)
-    {
-        std::vector<uint8_t> block;
-        CompileStringListBlock(source.data(), static_cast<uint32_t>(source.size()), block);
-        ASSERT_EQ(library->Add(StringList::kType, name, static_cast<uint32_t>(block.size()), block.data()), kNoError);
-    }
-
-    SavedEnvironment savedEnvironment{"XDG_DATA_HOME"};
-    std::filesystem::path folder;
-    SoundChannelPool pool;
-    Loader loader;
-    StringList strings{"Pimsy.str"};
-    std::unique_ptr<Library> library;
-    std::unique_ptr<GameApp> app;
 };
 
 TEST_F(ScenePuppetTest, SpeaksThroughItsSceneAndStopsAtTheEndOfTheLine)

@@ -1,7 +1,7 @@
 #include "engine/media/graphics/GdiDisplay.h"
 
-#include "engine/media/graphics/BlitterRegistry.h"
-#include "engine/media/graphics/DrawTarget.h"
+#include "support/WindowDisplayTest.h"
+
 #include "engine/media/graphics/PaletteTable.h"
 #include "platform/DisplayDevice.h"
 
@@ -11,51 +11,21 @@
 
 namespace {
 
-DisplayConfig NoInstanceCheck(int32_t kind)
-{
-    DisplayConfig config;
-    config.kind = kind;
-    config.instanceMode = 2;
-    return config;
-}
+// The window display without an input sink.
+class TestGdiDisplay : public GdiDisplay {
+public:
+    TestGdiDisplay() : GdiDisplay(nullptr) {}
+};
 
-uint16_t Pattern(int x, int y)
-{
-    return static_cast<uint16_t>(x * 31 + y * 1021 + 7);
-}
-
-void FillBack(ScreenSurface& back)
-{
-    SurfaceLock lock(back);
-    const DrawTarget& t = lock.Target();
-    for (int y = 0; y < back.Height(); ++y) {
-        auto* row = reinterpret_cast<uint16_t*>(t.pixels + static_cast<ptrdiff_t>(y) * t.stride);
-        for (int x = 0; x < back.Width(); ++x)
-            row[x] = Pattern(x, y);
-    }
-}
-
-class GdiDisplayTest : public ::testing::Test {
+class GdiDisplayTest : public WindowDisplayTest<TestGdiDisplay> {
 protected:
     void SetUp() override
     {
-        ReleaseBlitters();
-        RegisterStandardBlitters();
+        ASSERT_NO_FATAL_FAILURE(WindowDisplayTest::SetUp());
         // The window display takes kind 1, which the SDL display refuses.
         ASSERT_EQ(display.Open(NoInstanceCheck(1)), kNoError);
         ASSERT_EQ(display.SetMode(DisplayMode(640, 480, 16, DisplayMode::kWindowed)), kNoError);
     }
-    void TearDown() override { ReleaseBlitters(); }
-
-    std::vector<uint16_t> Frame()
-    {
-        std::vector<uint16_t> frame;
-        EXPECT_TRUE(display.Device()->ReadFrame(frame));
-        return frame;
-    }
-    static uint16_t At(const std::vector<uint16_t>& frame, int x, int y) { return frame[y * 640 + x]; }
-
-    GdiDisplay display{nullptr};
 };
 
 TEST_F(GdiDisplayTest, OnePageThatNeverFlips)
@@ -138,22 +108,7 @@ TEST_F(GdiDisplayTest, PaletteRangesWithoutEntry0Or255)
 
 TEST(GdiDisplayModeTest, BadModesAreRefused)
 {
-    struct Case {
-        DisplayMode mode;
-        ErrorCode expected;
-    };
-    const Case cases[] = {
-        {DisplayMode(0, 480, 16, 1), kErrDisplayBadMode},
-        {DisplayMode(640, 0, 16, 1), kErrDisplayBadMode},
-        {DisplayMode(640, 480, 0, 1), kErrDisplayBadMode},
-        {DisplayMode(640, 480, 8, 1), kErrDisplayModeSwitch},
-    };
-    for (const Case& c : cases) {
-        GdiDisplay d(nullptr);
-        ASSERT_EQ(d.Open(NoInstanceCheck(1)), kNoError);
-        EXPECT_EQ(d.SetMode(c.mode), c.expected) << c.mode.width << "x" << c.mode.height << "x" << int(c.mode.depth);
-        EXPECT_EQ(d.GetBackSurface(), nullptr);
-    }
+    ExpectBadModesRefused<TestGdiDisplay>(1);
 }
 
 TEST(DibSurfaceTest, RowsArePaddedToFourBytes)

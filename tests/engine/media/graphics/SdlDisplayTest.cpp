@@ -1,9 +1,8 @@
 #include "engine/media/graphics/SdlDisplay.h"
 
 #include "TestDisplayWindow.h"
+#include "support/WindowDisplayTest.h"
 
-#include "engine/media/graphics/BlitterRegistry.h"
-#include "engine/media/graphics/DrawTarget.h"
 #include "platform/DisplayDevice.h"
 #include "platform/Video.h"
 #include "platform/Window.h"
@@ -23,53 +22,18 @@ public:
     using SdlDisplay::OnDeviceReset;
 };
 
-DisplayConfig NoInstanceCheck(int32_t kind = 3)
-{
-    DisplayConfig config;
-    config.kind = kind;
-    config.instanceMode = 2;
-    return config;
-}
-
-uint16_t Pattern(int x, int y)
-{
-    return static_cast<uint16_t>(x * 31 + y * 1021 + 7);
-}
-
-void FillBack(ScreenSurface& back)
-{
-    SurfaceLock lock(back);
-    const DrawTarget& t = lock.Target();
-    for (int y = 0; y < back.Height(); ++y) {
-        auto* row = reinterpret_cast<uint16_t*>(t.pixels + static_cast<ptrdiff_t>(y) * t.stride);
-        for (int x = 0; x < back.Width(); ++x)
-            row[x] = Pattern(x, y);
-    }
-}
-
-class SdlDisplayTest : public ::testing::Test {
+class SdlDisplayTest : public WindowDisplayTest<TestSdlDisplay> {
 protected:
     void SetUp() override
     {
-        ReleaseBlitters();
-        RegisterStandardBlitters();
+        ASSERT_NO_FATAL_FAILURE(WindowDisplayTest::SetUp());
         ASSERT_EQ(display.Open(NoInstanceCheck()), kNoError);
     }
-    void TearDown() override { ReleaseBlitters(); }
 
     void SetWindowedMode(uint8_t flags = 0)
     {
         ASSERT_EQ(display.SetMode(DisplayMode(640, 480, 16, DisplayMode::kWindowed | flags)), kNoError);
     }
-    std::vector<uint16_t> Frame()
-    {
-        std::vector<uint16_t> frame;
-        EXPECT_TRUE(display.Device()->ReadFrame(frame));
-        return frame;
-    }
-    static uint16_t At(const std::vector<uint16_t>& frame, int x, int y) { return frame[y * 640 + x]; }
-
-    TestSdlDisplay display;
 };
 
 TEST_F(SdlDisplayTest, OpensUnderTheDummyDriverAndSetsAMode)
@@ -101,22 +65,7 @@ TEST_F(SdlDisplayTest, AFiveSixFiveBackSurfaceSelectsBlitterKey4)
 
 TEST_F(SdlDisplayTest, BadModesAreRefused)
 {
-    struct Case {
-        DisplayMode mode;
-        ErrorCode expected;
-    };
-    const Case cases[] = {
-        {DisplayMode(0, 480, 16, 1), kErrDisplayBadMode},
-        {DisplayMode(640, 0, 16, 1), kErrDisplayBadMode},
-        {DisplayMode(640, 480, 0, 1), kErrDisplayBadMode},
-        {DisplayMode(640, 480, 8, 1), kErrDisplayModeSwitch},
-    };
-    for (const Case& c : cases) {
-        TestSdlDisplay d;
-        ASSERT_EQ(d.Open(NoInstanceCheck()), kNoError);
-        EXPECT_EQ(d.SetMode(c.mode), c.expected) << c.mode.width << "x" << c.mode.height << "x" << int(c.mode.depth);
-        EXPECT_EQ(d.GetBackSurface(), nullptr);
-    }
+    ExpectBadModesRefused<TestSdlDisplay>(3);
 }
 
 TEST_F(SdlDisplayTest, OpenRefusesTheGdiKindAndOldOrShallowSystems)
