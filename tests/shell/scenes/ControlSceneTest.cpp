@@ -1,6 +1,7 @@
-#include "engine/media/graphics/ImageArchiveTest.h"
+#include "support/DialogWorld.h"
 
 #include "engine/core/KeyCodes.h"
+#include "engine/core/StringList.h"
 #include "engine/media/graphics/ImageWriter.h"
 #include "engine/media/graphics/StaticSprite.h"
 #include "shell/app/GameApp.h"
@@ -64,8 +65,17 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ImageArchiveTest::SetUp());
-        ASSERT_NO_FATAL_FAILURE(UseArchive({{"BMPC", "UI_Name_score.bmc", ScorePicture()}}));
-        app = std::make_unique<GameApp>();
+        std::vector<uint8_t> strings;
+        const std::string texts = "\"Zero\", \"Quit?\"";
+        CompileStringListBlock(texts.data(), static_cast<uint32_t>(texts.size()), strings);
+        ASSERT_NO_FATAL_FAILURE(UseArchive({{"BMPC", "UI_Name_score.bmc", ScorePicture()},
+                                            {"ANMC", "UI_GenericButton.amc", ButtonAnimation()},
+                                            {"ANMC", "UI_GenericCancelBtn.amc", ButtonAnimation()},
+                                            {"ITM#", "SingleCaption.txt", "{100, 80, 540, 380},"},
+                                            {"STR#", "Pimsy.str", std::string(strings.begin(), strings.end())}}));
+        GetAppServices().strings = &m_strings;
+        GetAppServices().events = &m_events;
+        app = std::make_unique<ScriptedApp>();
         app->SetRunning(true);
         auto control = MakeDeferred<ControlScene>(ControlScene::kLayer, false, false);
         scene = control.get();
@@ -78,11 +88,17 @@ protected:
     {
         ControlScene::SetQuitQuestion(nullptr);
         app.reset();
+        GetAppServices().strings = nullptr;
+        GetAppServices().events = nullptr;
         ImageArchiveTest::TearDown();
     }
     DatapadStrip& Strip() { return *scene->Strip(); }
 
-    std::unique_ptr<GameApp> app;
+    platform::FakeClock m_clock;
+    platform::ScopedClock m_clockScope{m_clock};
+    EventManager m_events{0};
+    StringList m_strings{"Pimsy.str"};
+    std::unique_ptr<ScriptedApp> app;
     ControlScene* scene = nullptr;
 };
 
@@ -188,6 +204,31 @@ TEST_F(ControlSceneTest, OneQuitQuestionAtATimeAndOnlyItsSecondButtonQuits)
     scene->AskQuit();
     EXPECT_EQ(g_questions, 3);
     EXPECT_FALSE(app->IsRunning());
+}
+
+// The question itself is the message dialog: Return answers its quitting button, Escape
+// the other, and the dialog is gone with the answer.
+TEST_F(ControlSceneTest, TheQuitDialogQuitsOnReturnOnly)
+{
+    const struct {
+        int16_t key;
+        bool running;
+    } cases[] = {{kKeyEscape, true}, {kKeyReturn, false}};
+    for (const auto& c : cases) {
+        int opened = 0;
+        app->steps = 0;
+        app->script = [&](int step) {
+            if (step == 1) {
+                opened += GetAppEventManager() != &m_events;
+                GetAppEventManager()->KeyDown(c.key, 0);
+            }
+        };
+        scene->AskQuit();
+        EXPECT_EQ(opened, 1) << c.key;
+        EXPECT_EQ(app->IsRunning(), c.running) << c.key;
+        EXPECT_EQ(GetAppEventManager(), &m_events) << "the dialog's own manager is gone";
+        EXPECT_FALSE(scene->IsQuitQuestionOpen());
+    }
 }
 
 TEST_F(ControlSceneTest, ControlQAloneTakesTheKey)
