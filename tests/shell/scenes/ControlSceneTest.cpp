@@ -48,6 +48,17 @@ std::string ScorePicture()
     return std::string(bytes.begin(), bytes.end());
 }
 
+// A solid picture of that size placed at (x, y).
+std::string PlacedPicture(int16_t width, int16_t height, int16_t x, int16_t y)
+{
+    IndexedPicture picture{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height, 5)};
+    PictureLayout layout;
+    layout.x = x;
+    layout.y = y;
+    std::vector<uint8_t> bytes = WritePicture(picture, layout);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 int32_t g_questions = 0;
 int32_t g_answer = 41;
 ControlScene* g_scene = nullptr;
@@ -68,7 +79,10 @@ protected:
         std::vector<uint8_t> strings;
         const std::string texts = "\"Zero\", \"Quit?\"";
         CompileStringListBlock(texts.data(), static_cast<uint32_t>(texts.size()), strings);
+        // The panel at (0, 360) and the open strip beside it.
         ASSERT_NO_FATAL_FAILURE(UseArchive({{"BMPC", "UI_Name_score.bmc", ScorePicture()},
+                                            {"BMPC", "HS_Screen.bmc", PlacedPicture(40, 120, 0, 360)},
+                                            {"BMPC", "HS_None_strip.bmc", PlacedPicture(171, 120, 40, 360)},
                                             {"ANMC", "UI_GenericButton.amc", ButtonAnimation()},
                                             {"ANMC", "UI_GenericCancelBtn.amc", ButtonAnimation()},
                                             {"ITM#", "SingleCaption.txt", "{100, 80, 540, 380},"},
@@ -286,16 +300,33 @@ TEST_F(ControlSceneTest, PlayerLabelsAreHitAndRedrawnExactlyWhereDrawn)
     EXPECT_EQ(scene->PlayerLabelAt(Point(10, 10)), -1);
 }
 
+// The hover area is the panel twice as wide: (0, 360) to (80, 480); the open strip
+// stands from x 40 to 211.
 TEST_F(ControlSceneTest, TheHoverOpensOverThePanelAndClosesOffTheStrip)
 {
     app->SetScene(new TestScene(kSceneHub, 2), nullptr, nullptr);
+    scene->AfterHover(Point(300, 100));
+    EXPECT_EQ(Strip().GetState(), DatapadStrip::kClosed);
+    scene->AfterHover(Point(70, 470));
+    EXPECT_EQ(Strip().GetState(), DatapadStrip::kOpening);
+    // Off the panel but on the strip it stays; off both it closes.
+    scene->AfterHover(Point(200, 400));
+    EXPECT_EQ(Strip().GetState(), DatapadStrip::kOpening);
+    scene->AfterHover(Point(212, 400));
+    EXPECT_EQ(Strip().GetState(), DatapadStrip::kClosing);
+
+    // Nothing while the panel is hidden or the strip locked.
+    Strip().Reset();
     scene->HidePanel();
-    scene->AfterHover(Point(0, 0));
+    scene->AfterHover(Point(10, 400));
     EXPECT_EQ(Strip().GetState(), DatapadStrip::kClosed);
     scene->ShowPanel();
     Strip().SetLocked(true);
-    scene->AfterHover(Point(0, 0));
+    scene->AfterHover(Point(10, 400));
     EXPECT_EQ(Strip().GetState(), DatapadStrip::kClosed);
+    Strip().SetLocked(false);
+    scene->AfterHover(Point(10, 400));
+    EXPECT_EQ(Strip().GetState(), DatapadStrip::kOpening);
 }
 
 } // namespace
