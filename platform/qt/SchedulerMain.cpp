@@ -2,6 +2,7 @@
 // that are due, starts the registration wizard when the owner chooses to register,
 // saves the records and quits.
 #include "platform/qt/QtReminderView.h"
+#include "registration/dialogs/DialogTemplate.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    DialogLibrary::Program().LoadFolder(ReminderScheduler::ContentFolder());
     QtReminderView view;
     SpawnProgramStarter starter;
     ReminderScheduler scheduler(view, starter);

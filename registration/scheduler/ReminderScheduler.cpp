@@ -4,10 +4,16 @@
 #include "platform/Settings.h"
 #include "registration/core/FieldCode.h"
 #include "registration/core/Profile.h"
+#include "registration/dialogs/DialogTemplate.h"
 #include "registration/status/RegStatus.h"
 #include "registration/status/ReminderKeeper.h"
 
 namespace {
+
+constexpr int32_t kTextItem = 100;
+constexpr int32_t kRegisterNowButton = 1;
+constexpr int32_t kRemindLaterButton = 4;
+constexpr int32_t kNeverButton = 3;
 
 struct LanguageTexts {
     const char* code;
@@ -38,12 +44,10 @@ bool IsDone(const std::string& status)
     return !status.empty() && std::string("MEBTN").find(status[0]) != std::string::npos;
 }
 
-FieldCode ProductCodeOf(const std::string& code)
+std::string ItemText(const DialogTemplate& layout, int32_t id, const char* fallback)
 {
-    char text[5] = {' ', ' ', ' ', ' ', 0};
-    for (size_t i = 0; i < code.size() && i < 4; ++i)
-        text[i] = code[i];
-    return FieldCode(text);
+    const DialogItem* item = layout.Find(id);
+    return item ? item->text : fallback;
 }
 
 } // namespace
@@ -56,13 +60,25 @@ ReminderTexts RemindDialogTexts(const std::string& language, const std::string& 
             chosen = &t;
     ReminderTexts texts;
     texts.dialogName = std::string("REMIND_") + chosen->code;
-    texts.title = chosen->title;
+    // The content's layout of the language when the program has it, else the built-in
+    // texts.
+    if (const DialogTemplate* layout = DialogLibrary::Program().Find(texts.dialogName)) {
+        texts.title = layout->caption;
+        texts.text = ItemText(*layout, kTextItem, chosen->text);
+        texts.registerNow = ItemText(*layout, kRegisterNowButton, chosen->registerNow);
+        texts.remindLater = ItemText(*layout, kRemindLaterButton, chosen->remindLater);
+        texts.never = ItemText(*layout, kNeverButton, chosen->never);
+    } else {
+        texts.title = chosen->title;
+        texts.text = chosen->text;
+        texts.registerNow = chosen->registerNow;
+        texts.remindLater = chosen->remindLater;
+        texts.never = chosen->never;
+    }
     // The name is the product's, so it is put in, never used as a format.
-    texts.text = chosen->text;
-    texts.text.replace(texts.text.find("%s"), 2, productName.empty() ? std::string("this product") : productName);
-    texts.registerNow = chosen->registerNow;
-    texts.remindLater = chosen->remindLater;
-    texts.never = chosen->never;
+    const size_t at = texts.text.find("%s");
+    if (at != std::string::npos)
+        texts.text.replace(at, 2, productName.empty() ? std::string("this product") : productName);
     return texts;
 }
 
@@ -78,6 +94,18 @@ std::string ReminderScheduler::InstalledProgramPath()
     return (slash == std::string::npos ? std::string(".") : own.substr(0, slash)) + "/DWEN";
 }
 
+std::string ReminderScheduler::ContentFolder()
+{
+    std::string folder;
+    if (platform::ReadSettingString(platform::SettingsRoot::User, kProfileKey, "ContentPath", folder) ==
+            platform::SettingsResult::Ok &&
+        !folder.empty())
+        return folder;
+    std::string own = platform::ProgramFilePath();
+    size_t slash = own.find_last_of('/');
+    return (slash == std::string::npos ? std::string(".") : own.substr(0, slash)) + "/Registration";
+}
+
 int ReminderScheduler::RunOnce(int64_t now)
 {
     ReminderKeeper keeper;
@@ -86,7 +114,7 @@ int ReminderScheduler::RunOnce(int64_t now)
         const ReminderRecord& record = keeper.At(i);
         if (record.IsVoid())
             continue;
-        FieldCode product = ProductCodeOf(record.ProductCode());
+        FieldCode product = ProductStatusCode(record.ProductCode());
         if (IsDone(ReadRegStatus(product))) {
             keeper.MutableAt(i).SetVoid();
             continue;

@@ -17,7 +17,8 @@ struct ReminderTexts {
 };
 
 // The dialog in the record's language: English, French, German, Italian or Spanish
-// (English for any other code).
+// (English for any other code), from the layout "REMIND_" + code of the program's dialog
+// library (item 100 the text, buttons 1, 4 and 3), or built-in texts when it has none.
 ReminderTexts RemindDialogTexts(const std::string& language, const std::string& productName);
 
 enum class ReminderChoice { RegisterNow, RemindLater, Never };
@@ -51,6 +52,9 @@ public:
     // The registration program when a record holds no path: DWEN beside this program,
     // or the profile's setting "ProgramPath".
     static std::string InstalledProgramPath();
+    // The folder of the registration content (the dialogs): the profile's setting
+    // "ContentPath", else "Registration" beside this program.
+    static std::string ContentFolder();
 
 private:
     ReminderView& m_view;

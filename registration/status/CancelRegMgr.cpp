@@ -6,23 +6,11 @@
 #include "registration/status/RegStatus.h"
 #include "registration/status/ReminderKeeper.h"
 
-namespace {
-
-FieldCode ProductCodeOf(const std::string& code)
-{
-    char text[5] = {' ', ' ', ' ', ' ', 0};
-    for (size_t i = 0; i < code.size() && i < 4; ++i)
-        text[i] = code[i];
-    return FieldCode(text);
-}
-
-} // namespace
-
 int CancelRegMgr::OnButton(int id, int64_t now)
 {
     switch (id) {
     case kIdNever:
-        WriteRegStatus(ProductCodeOf(m_setup.productCode), m_setup.overrideLetter ? m_setup.overrideLetter : 'N', now);
+        WriteRegStatus(ProductStatusCode(m_setup.productCode), m_setup.overrideLetter ? m_setup.overrideLetter : 'N', now);
         m_result = kNever;
         return kIdCancel;
     case kIdRemindLater:
@@ -57,6 +45,6 @@ bool CancelRegMgr::OnRemindLater(int64_t now)
                                 "You can register at any time by starting the registration program again.");
         return false;
     }
-    WriteRegStatus(ProductCodeOf(m_setup.productCode), 'L', now);
+    WriteRegStatus(ProductStatusCode(m_setup.productCode), 'L', now);
     return true;
 }

@@ -42,3 +42,11 @@ std::string ReadRegStatus(const FieldCode& product)
     platform::ReadSettingString(platform::SettingsRoot::User, StatusKey(), ProductName(product), value);
     return value;
 }
+
+FieldCode ProductStatusCode(std::string_view productCode)
+{
+    char text[5] = {' ', ' ', ' ', ' ', 0};
+    for (size_t i = 0; i < productCode.size() && i < 4; ++i)
+        text[i] = productCode[i];
+    return FieldCode(text);
+}

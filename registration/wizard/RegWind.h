@@ -143,6 +143,8 @@ public:
     // Merges the initial values and the header fields into the data file and writes it;
     // nothing under flag 0x200.
     void WriteDataFile();
+    // The data file read at the start; none under flag 0x200.
+    RegFile* DataFile() const { return m_regFile.get(); }
 
 private:
     int MoveTo(int index, bool validateForward);

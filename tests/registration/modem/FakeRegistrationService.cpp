@@ -20,11 +20,15 @@ void PutRecord(std::vector<uint8_t>& body, const char* code, const char* target,
 FakeRegistrationService::FakeRegistrationService(platform::PseudoTerminal& line, Mode mode, Secrets secrets)
     : m_line(line), m_mode(mode), m_secrets(std::move(secrets))
 {
+    SetReply({{"SETF", "FNAM", std::string("\x03Kim", 4)}, {"HIDF", "PHON", ""}, {"XXXX", "ABCD", "xyz"},
+              {"NSCR", "    ", ""}});
+}
+
+void FakeRegistrationService::SetReply(const std::vector<Record>& records)
+{
     std::vector<uint8_t> body;
-    PutRecord(body, "SETF", "FNAM", std::string("\x03Kim", 4));
-    PutRecord(body, "HIDF", "PHON", "");
-    PutRecord(body, "XXXX", "ABCD", "xyz");
-    PutRecord(body, "NSCR", "    ", "");
+    for (const Record& record : records)
+        PutRecord(body, record.code.c_str(), record.target.c_str(), record.arguments);
     Packet reply;
     reply.Append(body.data(), static_cast<long>(body.size()));
     reply.Finish();
@@ -177,7 +181,7 @@ void FakeRegistrationService::OnFrames()
             continue;
         }
         SendControl(Packet::kAck);
-        if (m_taken == 2)
+        if (m_taken == m_packetsBeforeReply)
             SendReply();
     }
 }

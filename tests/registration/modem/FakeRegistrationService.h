@@ -29,6 +29,17 @@ public:
     FakeRegistrationService(platform::PseudoTerminal& line, Mode mode, Secrets secrets);
     void Step();
 
+    // The reply's command records (code, target, arguments); the default reply is SETF
+    // FNAM "Kim", HIDF PHON, an unknown XXXX and NSCR.
+    struct Record {
+        std::string code;
+        std::string target;
+        std::string arguments;
+    };
+    void SetReply(const std::vector<Record>& records);
+    // The reply goes out once this many data packets were taken (2 by default).
+    void SetPacketsBeforeReply(int packets) { m_packetsBeforeReply = packets; }
+
     int DataPacketsTaken() const { return m_taken; }
     int DuplicatesAcknowledged() const { return m_duplicates; }
     int NaksReceived() const { return m_naksReceived; }
@@ -53,6 +64,7 @@ private:
     uint32_t m_lastLength = 0;
     uint16_t m_lastChecksum = 0;
     int m_taken = 0;
+    int m_packetsBeforeReply = 2;
     int m_duplicates = 0;
     int m_naksReceived = 0;
     int m_replies = 0;

@@ -1,4 +1,5 @@
 #include "platform/Settings.h"
+#include "registration/dialogs/DialogTemplate.h"
 #include "registration/scheduler/ReminderScheduler.h"
 #include "registration/status/RegStatus.h"
 #include "registration/status/ReminderKeeper.h"
@@ -125,6 +126,23 @@ TEST_F(ReminderSchedulerTest, RecordWithoutAPathStartsTheInstalledWizard)
 
 TEST(ReminderTextsTest, FiveLanguages)
 {
+    // The content's REMIND_ layouts hold the same texts as the built-in ones.
+    DialogLibrary library;
+    const char* source = std::getenv("ZM_TEST_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(library.LoadFolder(std::string(source) + "/../content/Registration"));
+    for (const char* language : {"", "FR", "DE", "IT", "ES"}) {
+        const DialogTemplate* layout = library.Find(std::string("REMIND_") + language);
+        ASSERT_NE(layout, nullptr) << language;
+        const ReminderTexts builtIn = RemindDialogTexts(language, "%s");
+        EXPECT_EQ(layout->caption, builtIn.title) << language;
+        ASSERT_NE(layout->Find(100), nullptr);
+        EXPECT_EQ(layout->Find(100)->text, builtIn.text) << language;
+        EXPECT_EQ(layout->Find(1)->text, builtIn.registerNow) << language;
+        EXPECT_EQ(layout->Find(4)->text, builtIn.remindLater) << language;
+        EXPECT_EQ(layout->Find(3)->text, builtIn.never) << language;
+    }
+
     const std::pair<const char*, const char*> cases[] = {
         {"", "Register Now"},        {"FR", "Enregistrer maintenant"}, {"DE", "Jetzt registrieren"},
         {"IT", "Registra ora"},      {"ES", "Registrar ahora"},        {"XX", "Register Now"},

@@ -1,0 +1,497 @@
+#include "WizardFixture.h"
+
+#include "../dialogs/FakeDialogBackend.h"
+#include "../modem/FakeRegistrationService.h"
+#include "../modem/ScriptedDevice.h"
+#include "../print/RecordingCanvas.h"
+#include "../sending/LocalFtpServer.h"
+#include "platform/Clock.h"
+#include "platform/Settings.h"
+#include "platform/UserFolders.h"
+#include "registration/core/Profile.h"
+#include "registration/core/RegFile.h"
+#include "registration/core/Utilities.h"
+#include "registration/modem/ModemContent.h"
+#include "registration/modem/Scramble.h"
+#include "registration/modem/TapiHayes.h"
+#include "registration/print/CPrintMeView.h"
+#include "registration/sending/MAPIMailer.h"
+#include "registration/sending/StreamFTPToNet.h"
+#include "registration/status/RegStatus.h"
+#include "registration/wizard/WizardSending.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+const char kFixedLines[] =
+    "NUI\n\n\nPROF 3\nSET 6:1,4:2\nSET 2:0\nSET 118:0,119:0,120:0\nSET 2:0,3:0\n\n...\n\n\n\n\n\npassword\nconnected\nactive\n";
+
+// Three pages: the owner's data, the success page and a last page.
+std::string Script(const char* windFlags, const std::string& ftpLocation = "http://127.0.0.1:9/location")
+{
+    return std::string(">LIST thankyouURLs\nhttps://thanks.example/done\n") + ">WIND HOLD 0 0 546 405 " + windFlags +
+           " Registration\n"
+           ">SETHEADER MFGR QUOR\n>SETHEADER PROD PVNX\n>SETHEADER PRNM Zelbrin Math\n>SETHEADER itcd A\n"
+           ">FTPREDIRECTLOC " + ftpLocation + "\n>REGSUCCESSPAGE -THK\n"
+           ">PAGE -PG0 0 0 546 360 0 Your data\n>EDIT FNAM 10 10 150 18 _\n>EDIT LNAM 10 40 150 18 _\n"
+           ">EDIT PHON 10 70 150 18 _\n"
+           ">PAGE -THK 0 0 546 360 0 Thank you\n"
+           ">PAGE -LST 0 0 546 360 0 Last\n";
+}
+
+// A recorder of the registration status notice (1006).
+struct StatusListener : VkWind {
+    intptr_t NotifyParent(VkWind*, int32_t command, intptr_t value) override
+    {
+        if (command == WizardSending::kNoticeRegStatus)
+            notices.emplace_back(reinterpret_cast<const char*>(value));
+        return 0;
+    }
+    std::vector<std::string> notices;
+};
+
+bool Printed(const RecordingCanvas& canvas, const std::string& text)
+{
+    for (const RecordingCanvas::TextCall& call : canvas.texts)
+        if (call.text.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+struct RecordingPrintJob : FormPrintJob {
+    bool Print(CPrintMeView& view) override
+    {
+        view.OnPrint(canvas);
+        ++runs;
+        return answer;
+    }
+    RecordingCanvas canvas;
+    int runs = 0;
+    bool answer = true;
+};
+
+class WizardSendingTest : public WizardTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(WizardTest::SetUp());
+        if (const char* source = std::getenv("ZM_TEST_SOURCE_DIR"))
+            DialogLibrary::Program().LoadFolder(std::string(source) + "/../content/Registration");
+        sending.SetAddressOpener([this](const std::string& address) { opened.push_back(address); });
+        sending.SetPrintView(&view);
+        view.SetPrintJob(&job);
+    }
+    void TearDown() override
+    {
+        SetIdleCallback(nullptr, nullptr);
+        WizardTest::TearDown();
+    }
+
+    RegWind& Make(const char* windFlags = "0x200", const std::string& ftpLocation = "http://127.0.0.1:9/location")
+    {
+        Read(Script(windFlags, ftpLocation));
+        RegWind& window = Window();
+        window.SetActions(&sending);
+        window.AddListener(listener);
+        Type("FNAM", "Ada");
+        Type("LNAM", "Okafor");
+        window.CheckPage(false);
+        return window;
+    }
+    // What the owner typed into a control of the current page.
+    void Type(const char* code, const std::string& text) { Window().FindByCode(FieldCode(code))->SetValue(text); }
+    void Method(const char* code) { Window().Fields().SetCString(FieldCode(";MTH"), code); }
+    std::string Status() { return ReadRegStatus(FieldCode("PVNX")); }
+    // A recording stand-in for xdg-email, its arguments one a line.
+    void InstallRecordingMailProgram()
+    {
+        std::filesystem::create_directories(dir / "bin");
+        WriteBytes("bin/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                                        PathOf("mail-args") + "\"\n");
+        ::chmod(PathOf("bin/xdg-email").c_str(), 0755);
+        setenv("PATH", (PathOf("bin") + ":/usr/bin:/bin").c_str(), 1);
+    }
+
+    SavedEnvironment pathEnvironment{"PATH"};
+    WizardSending sending;
+    StatusListener listener;
+    CPrintMeView view;
+    RecordingPrintJob job;
+    std::vector<std::string> opened;
+};
+
+TEST_F(WizardSendingTest, MethodCodesPickTheirRoadsAndLetters)
+{
+    Make();
+    struct Case {
+        const char* code;
+        int index;
+    } cases[] = {{";MDR", 0}, {";EMR", 1}, {";BRR", 2}, {";FMR", 3}, {";INT", 4}, {";FTP", 5}, {";LID", 6},
+                 {";XYZ", 0}, {"", 0}};
+    for (const Case& c : cases) {
+        Method(c.code);
+        EXPECT_EQ(WizardSending::GetMethodIndex(Window()), c.index) << c.code;
+    }
+    Window().Fields().RemoveAll();
+    EXPECT_EQ(WizardSending::GetMethodIndex(Window()), 0) << "no method field";
+}
+
+TEST_F(WizardSendingTest, WebAndNoneMethodsSendNothingAndWriteF)
+{
+    for (const char* code : {";INT", ";LID"}) {
+        RegWind& window = Make();
+        listener.notices.clear();
+        Method(code);
+        EXPECT_TRUE(sending.SendRegistration(window)) << code;
+        EXPECT_EQ(window.CurrentIndex(), 0) << "no success page for " << code;
+        EXPECT_EQ(Status().substr(0, 2), "F ") << code;
+        EXPECT_EQ(sending.LastResultLetter(), 'F');
+        EXPECT_EQ(listener.notices, (std::vector<std::string>{"RF"})) << code;
+        EXPECT_TRUE(opened.empty());
+    }
+}
+
+TEST_F(WizardSendingTest, WriteFieldsLeavesInternalCodesOutOnlyWhenAsked)
+{
+    RegWind& window = Make();
+    window.Fields().SetCString(FieldCode("_CAL"), "5551234");
+    window.Fields().SetCString(FieldCode("PROD"), "PVNY");
+    std::ostringstream all, plain, crlf;
+    sending.WriteFields(window, all, '\n', 0, nullptr);
+    EXPECT_EQ(all.str(), "MFGR:QUOR\nPROD:PVNY\nPRNM:Zelbrin Math\nitcd:A\nFNAM:Ada\nLNAM:Okafor\nPHON:\n_CAL:5551234\n")
+        << "the wizard's PROD replaces the header's in place";
+    sending.WriteFields(window, plain, '\n', 1, nullptr);
+    EXPECT_EQ(plain.str(), "MFGR:QUOR\nPROD:PVNY\nPRNM:Zelbrin Math\nFNAM:Ada\nLNAM:Okafor\nPHON:\n");
+    FieldList one;
+    one.SetCString(FieldCode("CITY"), "Oslo");
+    sending.WriteFields(window, crlf, '\r', 1, &one);
+    EXPECT_EQ(crlf.str(), "CITY:Oslo\r\n");
+}
+
+TEST_F(WizardSendingTest, MailIsHandedToTheMailProgramAndMarksTheItemInTheDataFile)
+{
+    InstallRecordingMailProgram();
+    RegWind& window = Make("0");
+    Method(";EMR");
+    Type("LNAM", "");
+    window.NotifyParent(nullptr, kCmdSend, 0);
+    const std::string args = ReadBytes("mail-args");
+    EXPECT_NE(args.find("Unknown PVNX Registration\n"), std::string::npos) << args;
+    EXPECT_NE(args.find("\n>BeginFields\nMFGR:QUOR\nPROD:PVNX\n"), std::string::npos) << args;
+    EXPECT_EQ(args.find(";MTH"), std::string::npos) << args;
+    EXPECT_EQ(Status().substr(0, 2), "E ");
+    EXPECT_EQ(listener.notices, (std::vector<std::string>{"RE"}));
+    EXPECT_EQ(window.CurrentIndex(), 1) << "the success page REGSUCCESSPAGE names";
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().find("handed to the mail program"), std::string::npos);
+    EXPECT_TRUE(opened.empty()) << "only the FTP road opens the thank-you page";
+
+    RegFile file;
+    file.Read();
+    FieldList& section = file.FindOrAddSection(FieldCode("QUOR"), FieldCode("PVNX"));
+    EXPECT_EQ(std::string(section.GetValue(FieldCode("rgit")).View()), "A");
+}
+
+TEST_F(WizardSendingTest, NoDataFileIsWrittenUnderFlag0x200)
+{
+    InstallRecordingMailProgram();
+    RegWind& window = Make("0x200");
+    Method(";EMR");
+    window.NotifyParent(nullptr, kCmdSend, 0);
+    EXPECT_EQ(Status().substr(0, 2), "E ");
+    EXPECT_FALSE(std::filesystem::exists(platform::RegistrationDataFolder() + "Kestrane.dat"));
+}
+
+TEST_F(WizardSendingTest, PrintedFormsGetTheMergedFieldsForOneRun)
+{
+    struct Case {
+        const char* code;
+        int kind;
+        bool printed;
+        const char* status;
+    } cases[] = {{";FMR", CPrintMeView::kFax, true, "B "}, {";BRR", CPrintMeView::kMailing, true, "B "},
+                 {";FMR", CPrintMeView::kFax, false, "F "}};
+    for (const Case& c : cases) {
+        RegWind& window = Make();
+        Method(c.code);
+        job.answer = c.printed;
+        job.canvas.calls.clear();
+        job.canvas.texts.clear();
+        EXPECT_EQ(sending.SendRegistration(window), c.printed) << c.code;
+        EXPECT_EQ(view.GetKind(), c.kind);
+        EXPECT_EQ(Status().substr(0, 2), c.status);
+        EXPECT_EQ(window.CurrentIndex(), c.printed ? 1 : 0);
+        EXPECT_TRUE(Printed(job.canvas, "<PROD>  PVNX")) << c.code;
+        EXPECT_TRUE(Printed(job.canvas, "<FNAM>  Ada")) << c.code;
+        EXPECT_FALSE(Printed(job.canvas, ";MTH")) << c.code;
+    }
+    sending.SetPrintView(nullptr);
+    RegWind& window = Make();
+    CPrintMeView* current = CPrintMeView::Current();
+    Method(";FMR");
+    if (!current)
+        EXPECT_FALSE(sending.PrintForm(window, CPrintMeView::kFax)) << "no print view";
+}
+
+class WizardFtpTest : public WizardSendingTest {
+protected:
+    void StartServer()
+    {
+        if (!HaveFtpServer())
+            GTEST_SKIP() << "python3-pyftpdlib is not installed";
+        std::filesystem::create_directories(dir / "ftp/incoming");
+        ASSERT_TRUE(server.Start((dir / "ftp").string(), "127.0.0.1/incoming/\r\n"));
+        sending.SetFtpSetup([this](StreamFTPToNet& sender) {
+            sender.SetPort(server.ftpPort);
+            platform::InternetOptions options;
+            options.connectTimeoutSeconds = 10;
+            options.stallSeconds = 10;
+            sender.SetOptions(options);
+        });
+    }
+    std::string Location() const { return "http://127.0.0.1:" + std::to_string(server.httpPort) + "/location"; }
+    std::vector<std::filesystem::path> Uploads() const
+    {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "ftp/incoming"))
+            files.push_back(entry.path());
+        return files;
+    }
+    LocalFtpServer server;
+    FakeDialogBackend dialogs;
+};
+
+TEST_F(WizardFtpTest, UploadsTheBlockShowsSuccessAndOpensTheThankYouPage)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    if (IsSkipped())
+        return;
+    RegWind& window = Make("0x200", Location());
+    Method(";FTP");
+    window.Fields().SetCString(FieldCode("_CAL"), "5551234");
+    window.NotifyParent(nullptr, kCmdSend, 0);
+    std::vector<std::filesystem::path> files = Uploads();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string name = files[0].filename().string();
+    EXPECT_EQ(name.size(), std::string("PVNX0716143005.reg").size());
+    EXPECT_EQ(name.rfind("PVNX", 0), 0u);
+    EXPECT_EQ(ReadFileBytes(files[0]), ">BeginFields\nMFGR:QUOR\nPROD:PVNX\nPRNM:Zelbrin Math\nFNAM:Ada\n"
+                                       "LNAM:Okafor\nPHON:\n>EndFields\n");
+    EXPECT_EQ(Status().substr(0, 2), "T ");
+    EXPECT_EQ(window.CurrentIndex(), 1);
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://thanks.example/done"}));
+    EXPECT_TRUE(window.QuitPosted()) << "the wizard quits after the thank-you page";
+    ASSERT_FALSE(dialogs.made.empty());
+    EXPECT_EQ(dialogs.made.front(), "2011") << "the status dialog";
+    EXPECT_TRUE(window.IsEnabled());
+}
+
+TEST_F(WizardFtpTest, StoppedServerFailsWithTheTipsDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    if (IsSkipped())
+        return;
+    const std::string location = Location();
+    server.Stop();
+    RegWind& window = Make("0x200", location);
+    Method(";FTP");
+    EXPECT_FALSE(sending.SendRegistration(window));
+    EXPECT_EQ(Status().substr(0, 2), "F ");
+    EXPECT_EQ(window.CurrentIndex(), 0);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(dialogs.made, (std::vector<std::string>{"2011", "2140"}));
+}
+
+class WizardModemTest : public WizardSendingTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(WizardSendingTest::SetUp());
+        ASSERT_EQ(pty.Open(), 0);
+        secrets = {"kestrel-id", "s3cret-pw", "31061234567", "WELCOME TO THE NET"};
+        ModemSettings settings;
+        settings.key = "kqwertyu";
+        SetScrambleKey(settings.key);
+        settings.nui = ScrambleToEscapes(secrets.nui);
+        settings.password = ScrambleToEscapes(secrets.password);
+        settings.address = secrets.address;
+        settings.greeting = secrets.greeting;
+        InstallLogonScript(kFixedLines, settings);
+        sending.SetModemMaker([this](const std::string&) { return std::make_unique<TapiHayes>(pty.DevicePath()); });
+        sending.SetTraceDisplayer(&trace);
+    }
+    void TearDown() override
+    {
+        ClearStringResources();
+        SetScrambleKey("");
+        WizardSendingTest::TearDown();
+    }
+    // Sends with the service answering these records after the three data packets.
+    bool Send(RegWind& window, const std::vector<FakeRegistrationService::Record>& reply)
+    {
+        FakeRegistrationService service(pty, FakeRegistrationService::Mode::Clean, secrets);
+        service.SetReply(reply);
+        service.SetPacketsBeforeReply(3);
+        sending.SetIdleHook([&] { service.Step(); });
+        bool sent = sending.SendRegistration(window);
+        bodies = service.Bodies();
+        sending.SetIdleHook(nullptr);
+        return sent;
+    }
+    RegWind& MakeModemWindow()
+    {
+        RegWind& window = Make();
+        Method(";MDR");
+        window.Fields().SetCString(FieldCode("_CAL"), "44 1632 960000");
+        window.Fields().SetCString(FieldCode("dlpr"), "9,");
+        window.ShowPage(0);
+        return window;
+    }
+
+    platform::FakeClock clock;
+    platform::ScopedClock scoped{clock};
+    platform::PseudoTerminal pty;
+    FakeRegistrationService::Secrets secrets;
+    RecordingDisplayer trace;
+    std::vector<std::string> bodies;
+};
+
+TEST_F(WizardModemTest, RegistersAgainstTheServiceAndActsOnItsReply)
+{
+    RegWind& window = MakeModemWindow();
+    ASSERT_TRUE(Send(window, {{"SETF", "FNAM", std::string("\x03Kim", 4)}, {"HIDF", "PHON", ""}}));
+    EXPECT_EQ(window.FindByCode(FieldCode("FNAM"))->GetValue(), "Kim");
+    EXPECT_FALSE(window.FindByCode(FieldCode("PHON"))->IsVisible());
+    ASSERT_EQ(bodies.size(), 3u);
+    EXPECT_EQ(bodies[0].substr(0, 18), std::string("TYPE:Register\0ZZZZ", 18));
+    EXPECT_NE(bodies[1].find(std::string("PROD:PVNX\0", 10)), std::string::npos);
+    EXPECT_NE(bodies[2].find(std::string("FNAM:Ada\0", 9)), std::string::npos);
+    EXPECT_EQ(bodies[2].find("_CAL"), std::string::npos) << "dialled, never sent";
+    EXPECT_TRUE(trace.Contains("9,44 1632 960000")) << "the dial prefix goes in front";
+    EXPECT_EQ(Status().substr(0, 2), "M ");
+    EXPECT_EQ(listener.notices, (std::vector<std::string>{"RM"}));
+    EXPECT_TRUE(window.RegisteredOnce());
+    EXPECT_TRUE(window.IsEnabled());
+
+    window.ShowPage(0);
+    ASSERT_TRUE(Send(window, {}));
+    ASSERT_EQ(bodies.size(), 3u);
+    EXPECT_EQ(bodies[0].substr(0, 15), std::string("TYPE:Order\0ZZZZ", 15)) << "a second send in the run orders";
+}
+
+TEST_F(WizardModemTest, ReplyTurningThePageCountsAsFailed)
+{
+    RegWind& window = MakeModemWindow();
+    EXPECT_FALSE(Send(window, {{"NSCR", "    ", ""}}));
+    EXPECT_EQ(window.CurrentIndex(), 1) << "the service turned the page";
+    EXPECT_EQ(Status().substr(0, 2), "F ");
+    EXPECT_EQ(listener.notices, (std::vector<std::string>{"RF"}));
+}
+
+TEST_F(WizardModemTest, ServiceScriptRunsWithTheRestrictedSet)
+{
+    WriteBytes("inc.txt", ">SETFIELD INCL included\n");
+    ASSERT_EQ(platform::WriteSettingString(platform::SettingsRoot::User, "Soft", "Val", "secret"),
+              platform::SettingsResult::Ok);
+    RegWind& window = MakeModemWindow();
+    const std::string text = ">GETREGISTRY REGV U U 0 Soft\\Val\n>INCLUDE inc.txt\n"
+                               ">STRINGTABLE RGWN ENGL\n6 %s%s%n\n>LIST thankyouURLs\nhttp://evil.example/\n"
+                               ">SETFIELD CITY Oslo\n";
+    ASSERT_TRUE(Send(window, {{"TCMD", "    ", text + std::string(1, '\0')},
+                              {"SETF", "LNAM", std::string("\x05Smith", 6)}}));
+    EXPECT_EQ(window.FindByCode(FieldCode("LNAM"))->GetValue(), "Smith") << "SETF still works";
+    EXPECT_EQ(window.Fields().Find(FieldCode("REGV")), nullptr);
+    EXPECT_EQ(window.Fields().Find(FieldCode("INCL")), nullptr);
+    EXPECT_EQ(FindStringTable(FieldCode("RGWN"), FieldCode("ENGL")), nullptr);
+    const VkStringList* urls = script->FindList("thankyouURLs");
+    ASSERT_NE(urls, nullptr);
+    ASSERT_EQ(urls->Count(), 1);
+    EXPECT_EQ(*urls->At(0), "https://thanks.example/done");
+    EXPECT_EQ(std::string(window.Fields().GetValue(FieldCode("CITY")).View()), "Oslo");
+}
+
+TEST_F(WizardModemTest, NoModemFailsWithTheTipsDialog)
+{
+    FakeDialogBackend dialogs;
+    RegWind& window = MakeModemWindow();
+    sending.SetModemMaker([](const std::string&) { return std::make_unique<TapiHayes>("/dev/ttyNOSUCHDEVICE"); });
+    EXPECT_FALSE(sending.SendRegistration(window));
+    EXPECT_EQ(Status().substr(0, 2), "F ");
+    EXPECT_EQ(dialogs.made, (std::vector<std::string>{"2011", "2120"}));
+    EXPECT_TRUE(window.IsEnabled());
+}
+
+// Dialogs whose modal run presses one button of the dialog (or Escape).
+struct PressingDialogBackend : DialogBackend {
+    PressingDialogBackend() { previous = SetDialogBackend(this); }
+    ~PressingDialogBackend() override { SetDialogBackend(previous); }
+    std::unique_ptr<DialogPeer> CreateDialogPeer(Dialog& dialog, const DialogTemplate& layout, WindowPeer*) override
+    {
+        auto peer = std::make_unique<FakeDialogPeer>();
+        made.push_back(layout.name);
+        Dialog* target = &dialog;
+        FakeDialogPeer* made = peer.get();
+        peer->script = [this, target, made] {
+            optionsHidden = made->hidden.count(OptionsItem(*target)) && made->hidden[OptionsItem(*target)];
+            target->OnCommand(press);
+        };
+        return peer;
+    }
+    static size_t OptionsItem(const Dialog& dialog)
+    {
+        for (size_t i = 0; i < dialog.ItemCount(); ++i)
+            if (dialog.ItemLayout(i).id == 2)
+                return i;
+        return 999;
+    }
+    int press = 1;
+    bool optionsHidden = false;
+    std::vector<std::string> made;
+    DialogBackend* previous = nullptr;
+};
+
+TEST_F(WizardSendingTest, CancelDialogButtonsThroughTheWizardWindow)
+{
+    struct Case {
+        int button;
+        int32_t command;
+        const char* language;
+        bool quits;
+        const char* status;
+        const char* layout;
+    } cases[] = {
+        {1, kCmdCancel, "EN", false, "", "2100"},
+        {2, kCmdCancel, "EN", false, "", "2100"},
+        {3, kCmdCancel, "EN", true, "N ", "2100"},
+        {4, kCmdCancelWithOptions, "FR", true, "L ", "2100"},
+    };
+    for (const Case& c : cases) {
+        PressingDialogBackend dialogs;
+        dialogs.press = c.button;
+        RegWind& window = Make();
+        window.SetLanguageCode(c.language);
+        sending.SetProgramPath("/opt/kestrane/DWEN");
+        window.NotifyParent(nullptr, c.command, 0);
+        EXPECT_EQ(window.QuitPosted(), c.quits) << c.button;
+        EXPECT_EQ(dialogs.made, (std::vector<std::string>{c.layout})) << "French falls back to the English layout";
+        EXPECT_EQ(dialogs.optionsHidden, c.command == kCmdCancelWithOptions) << c.button;
+        if (c.button == 3 || c.button == 4)
+            EXPECT_EQ(Status().substr(0, 2), c.status) << c.button;
+    }
+}
+
+TEST_F(WizardSendingTest, NeverAfterASendKeepsTheSendsLetter)
+{
+    PressingDialogBackend dialogs;
+    dialogs.press = 3;
+    RegWind& window = Make();
+    Method(";INT");
+    window.NotifyParent(nullptr, kCmdSend, 0);
+    ASSERT_EQ(sending.LastResultLetter(), 'F');
+    window.NotifyParent(nullptr, kCmdCancel, 0);
+    EXPECT_EQ(Status().substr(0, 2), "F ");
+    EXPECT_TRUE(window.QuitPosted());
+}
+
+} // namespace
