@@ -2,6 +2,8 @@
 
 #include "platform/Settings.h"
 #include "platform/TextEncoding.h"
+#include "platform/qt/QtDialogs.h"
+#include "registration/dialogs/DialogTemplate.h"
 #include "registration/core/Profile.h"
 
 #include <QFont>
@@ -127,7 +129,13 @@ void QtFormCanvas::Line(int x0, int y0, int x1, int y1)
     m_painter.drawLine(X(x0), Y(y0), X(x1), Y(y1));
 }
 
-bool QtFormCanvas::Icon(int, int, int)
+bool QtFormCanvas::Icon(int id, int x, int y)
 {
-    return false;
+    const IconResource* icon = DialogLibrary::Program().FindIcon(id);
+    if (!icon)
+        return false;
+    // An icon is 32 pixels of a 96-dot screen, a third of an inch on paper.
+    const int size = 32 * m_dpi / 96;
+    m_painter.drawPixmap(X(x), Y(y), PlaceholderIcon(*icon, size));
+    return true;
 }

@@ -36,7 +36,8 @@ public:
     void TextInRect(int left, int top, int right, int bottom, std::string_view text, bool centredWrap) override;
     void Rectangle(int left, int top, int right, int bottom) override;
     void Line(int x0, int y0, int x1, int y1) override;
-    // No icons are carried yet: the panel draws its framed labels instead.
+    // The program's placeholder icon of the number (the dialog library's); false when
+    // it has none, and the panel draws its framed labels instead.
     bool Icon(int id, int x, int y) override;
 
 private:

@@ -67,6 +67,15 @@ void SetStringResource(int stringId, std::string_view text)
     StringResources()[stringId] = std::string(text);
 }
 
+bool FindStringResource(int stringId, std::string& text)
+{
+    auto found = StringResources().find(stringId);
+    if (found == StringResources().end())
+        return false;
+    text = found->second;
+    return true;
+}
+
 void ClearStringResources()
 {
     StringResources().clear();

@@ -11,6 +11,8 @@
 // start-up; tests set their own.
 void SetStringResource(int stringId, std::string_view text);
 void ClearStringResources();
+// The whole text of a string resource; false when the program has none of the number.
+bool FindStringResource(int stringId, std::string& text);
 
 inline constexpr size_t kLineBufferSize = 256;
 

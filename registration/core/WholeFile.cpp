@@ -2,6 +2,9 @@
 
 #include "platform/FileSystem.h"
 
+#include <fstream>
+#include <sstream>
+
 bool WriteWholeFile(const std::string& path, const void* bytes, size_t size)
 {
     std::string temp = path + ".tmp";
@@ -16,5 +19,16 @@ bool WriteWholeFile(const std::string& path, const void* bytes, size_t size)
         platform::DeleteFile(temp);
         return false;
     }
+    return true;
+}
+
+bool ReadWholeTextFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
     return true;
 }

@@ -3,13 +3,12 @@
 #include "platform/SerialPort.h"
 #include "platform/UserFolders.h"
 #include "registration/core/Utilities.h"
+#include "registration/core/WholeFile.h"
 #include "registration/modem/Scramble.h"
 #include "registration/modem/X25.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -27,16 +26,6 @@ constexpr size_t kAddressLine = 9;
 constexpr size_t kGreetingLine = 15;
 constexpr size_t kScriptLines = 18;
 
-bool ReadWholeFile(const std::string& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return true;
-}
 
 std::string_view Trimmed(std::string_view text)
 {
@@ -149,11 +138,11 @@ bool LoadModemContent(const std::string& contentFolder, const ModemSettings& set
     const std::string folder = contentFolder + "/Registration/";
     for (const char* name : {"X25NUMS", "X25NUMSFR", "X25NUMSIT"}) {
         std::string text;
-        if (ReadWholeFile(folder + name + ".txt", text))
+        if (ReadWholeTextFile(folder + name + ".txt", text))
             SetTextResource(name, text);
     }
     std::string script;
-    if (!ReadWholeFile(folder + "LogonScript.txt", script))
+    if (!ReadWholeTextFile(folder + "LogonScript.txt", script))
         return false;
     InstallLogonScript(script, settings);
     return true;

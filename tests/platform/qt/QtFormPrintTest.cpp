@@ -1,10 +1,12 @@
 #include "platform/qt/QtFormPrint.h"
 #include "registration/core/FieldList.h"
+#include "registration/dialogs/DialogTemplate.h"
 #include "support/SavedEnvironment.h"
 #include "support/QtTestApp.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,27 @@ TEST_F(QtFormPrintTest, CancelledPrintDialogFails)
     EXPECT_FALSE(view.PrintForm(CPrintMeView::kMailing));
     EXPECT_TRUE(asked);
     EXPECT_TRUE(view.PrintCancelled());
+}
+
+TEST_F(QtFormPrintTest, TapeMarksAreTheContentsIcons)
+{
+    DialogLibrary& library = DialogLibrary::Program();
+    const char* source = std::getenv("ZM_TEST_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(library.LoadFolder(std::string(source) + "/../content/Registration"));
+    ASSERT_NE(library.FindIcon(2039), nullptr);
+    ASSERT_NE(library.FindIcon(2040), nullptr);
+    QImage image(900, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QtFormCanvas canvas(painter, 100, false);
+    EXPECT_TRUE(canvas.Icon(2039, 409, -48));
+    EXPECT_TRUE(canvas.Icon(2040, 20, -183));
+    EXPECT_FALSE(canvas.Icon(9999, 100, -100)) << "no such icon: the panel draws its label";
+    painter.end();
+    // The tape icon's grey fills its place.
+    EXPECT_NE(image.pixel(409 + 16, 48 + 16), QColor(Qt::white).rgb());
+    EXPECT_EQ(image.pixel(100 + 16, 100 + 16), QColor(Qt::white).rgb());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
+#include "platform/UserFolders.h"
 #include "platform/qt/QtFormPrint.h"
 #include "registration/constraints/Constraint.h"
+#include "registration/core/RegFile.h"
 #include "registration/core/StringTable.h"
 #include "registration/modem/Timer.h"
 #include "registration/script/VkFont.h"
@@ -18,8 +20,8 @@
 
 namespace {
 
-const char kScript[] = ">WIND HOLD 0 0 546 405 0x200 Registration\n"
-                       ">SETHEADER MFGR QUOR\n>SETHEADER PROD PVNX\n"
+const char kScript[] = ">WIND HOLD 0 0 546 405 0 Registration\n"
+                       ">SETHEADER MFGR QUOR\n>SETHEADER PROD PVNX\n>SETHEADER itcd A\n"
                        ">PAGE PAG0 0 0 546 360 0 Your data\n>EDIT FNAM 10 10 150 18 _\n"
                        ">PAGE THNK 0 0 546 360 0 Thank you\n";
 
@@ -66,7 +68,7 @@ TEST_F(QtPrintedRoadsTest, FaxAndMailFormsPrintToPdf)
         script = std::make_unique<PageScript>(std::make_unique<std::istringstream>(kScript), "", "EN");
         script->Parse();
         RegWind& window = *script->Window();
-        window.Fields().SetCString(FieldCode("FNAM"), "Ada");
+        window.FindByCode(FieldCode("FNAM"))->SetValue("Ada");
         window.Fields().SetCString(FieldCode(";MTH"), c.method);
         setenv("ZM_PRINT_TO_FILE", PathOf(c.file).c_str(), 1);
         CPrintMeView view;
@@ -74,10 +76,18 @@ TEST_F(QtPrintedRoadsTest, FaxAndMailFormsPrintToPdf)
         view.SetPrintJob(&job);
         WizardSending sending;
         sending.SetPrintView(&view);
-        ASSERT_TRUE(sending.SendRegistration(window)) << c.method;
+        window.SetActions(&sending);
+        window.NotifyParent(nullptr, kCmdSend, 0);
+        ASSERT_EQ(sending.LastResultLetter(), 'B') << c.method;
         EXPECT_GT(ReadBytes(c.file).size(), 1000u) << c.method;
         EXPECT_EQ(ReadRegStatus(FieldCode("PVNX")).substr(0, 2), "B ") << c.method;
         EXPECT_EQ(window.CurrentIndex(), 1) << "the last page is the success page";
+        RegFile file(platform::RegistrationDataFolder() + "Kestrane.dat");
+        file.Read();
+        EXPECT_EQ(std::string(file.FindOrAddSection(FieldCode("QUOR"), FieldCode("PVNX")).GetValue(FieldCode("rgit")).View()),
+                  "A")
+            << c.method;
+        script.reset();
     }
 }
 

@@ -103,6 +103,16 @@ protected:
     void Type(const char* code, const std::string& text) { Window().FindByCode(FieldCode(code))->SetValue(text); }
     void Method(const char* code) { Window().Fields().SetCString(FieldCode(";MTH"), code); }
     std::string Status() { return ReadRegStatus(FieldCode("PVNX")); }
+    // "rgit" of the product's section in the saved data file.
+    static std::string SavedRgit()
+    {
+        const std::string path = platform::RegistrationDataFolder() + "Kestrane.dat";
+        if (!std::filesystem::exists(path))
+            return "<no file>";
+        RegFile file(path);
+        file.Read();
+        return std::string(file.FindOrAddSection(FieldCode("QUOR"), FieldCode("PVNX")).GetValue(FieldCode("rgit")).View());
+    }
     // A recording stand-in for xdg-email, its arguments one a line.
     void InstallRecordingMailProgram()
     {
@@ -187,10 +197,7 @@ TEST_F(WizardSendingTest, MailIsHandedToTheMailProgramAndMarksTheItemInTheDataFi
     EXPECT_NE(messages.back().find("handed to the mail program"), std::string::npos);
     EXPECT_TRUE(opened.empty()) << "only the FTP road opens the thank-you page";
 
-    RegFile file;
-    file.Read();
-    FieldList& section = file.FindOrAddSection(FieldCode("QUOR"), FieldCode("PVNX"));
-    EXPECT_EQ(std::string(section.GetValue(FieldCode("rgit")).View()), "A");
+    EXPECT_EQ(SavedRgit(), "A");
 }
 
 TEST_F(WizardSendingTest, NoDataFileIsWrittenUnderFlag0x200)
@@ -200,7 +207,7 @@ TEST_F(WizardSendingTest, NoDataFileIsWrittenUnderFlag0x200)
     Method(";EMR");
     window.NotifyParent(nullptr, kCmdSend, 0);
     EXPECT_EQ(Status().substr(0, 2), "E ");
-    EXPECT_FALSE(std::filesystem::exists(platform::RegistrationDataFolder() + "Kestrane.dat"));
+    EXPECT_EQ(SavedRgit(), "<no file>");
 }
 
 TEST_F(WizardSendingTest, PrintedFormsGetTheMergedFieldsForOneRun)
@@ -267,7 +274,7 @@ TEST_F(WizardFtpTest, UploadsTheBlockShowsSuccessAndOpensTheThankYouPage)
     ASSERT_NO_FATAL_FAILURE(StartServer());
     if (IsSkipped())
         return;
-    RegWind& window = Make("0x200", Location());
+    RegWind& window = Make("0", Location());
     Method(";FTP");
     window.Fields().SetCString(FieldCode("_CAL"), "5551234");
     window.NotifyParent(nullptr, kCmdSend, 0);
@@ -282,6 +289,7 @@ TEST_F(WizardFtpTest, UploadsTheBlockShowsSuccessAndOpensTheThankYouPage)
     EXPECT_EQ(window.CurrentIndex(), 1);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://thanks.example/done"}));
     EXPECT_TRUE(window.QuitPosted()) << "the wizard quits after the thank-you page";
+    EXPECT_EQ(SavedRgit(), "A");
     ASSERT_FALSE(dialogs.made.empty());
     EXPECT_EQ(dialogs.made.front(), "2011") << "the status dialog";
     EXPECT_TRUE(window.IsEnabled());
@@ -334,14 +342,15 @@ protected:
         service.SetReply(reply);
         service.SetPacketsBeforeReply(3);
         sending.SetIdleHook([&] { service.Step(); });
-        bool sent = sending.SendRegistration(window);
+        window.NotifyParent(nullptr, kCmdSend, 0);
+        const bool sent = sending.LastResultLetter() == 'M';
         bodies = service.Bodies();
         sending.SetIdleHook(nullptr);
         return sent;
     }
     RegWind& MakeModemWindow()
     {
-        RegWind& window = Make();
+        RegWind& window = Make("0");
         Method(";MDR");
         window.Fields().SetCString(FieldCode("_CAL"), "44 1632 960000");
         window.Fields().SetCString(FieldCode("dlpr"), "9,");
@@ -371,6 +380,7 @@ TEST_F(WizardModemTest, RegistersAgainstTheServiceAndActsOnItsReply)
     EXPECT_TRUE(trace.Contains("9,44 1632 960000")) << "the dial prefix goes in front";
     EXPECT_EQ(Status().substr(0, 2), "M ");
     EXPECT_EQ(listener.notices, (std::vector<std::string>{"RM"}));
+    EXPECT_EQ(SavedRgit(), "A");
     EXPECT_TRUE(window.RegisteredOnce());
     EXPECT_TRUE(window.IsEnabled());
 
@@ -386,6 +396,7 @@ TEST_F(WizardModemTest, ReplyTurningThePageCountsAsFailed)
     EXPECT_FALSE(Send(window, {{"NSCR", "    ", ""}}));
     EXPECT_EQ(window.CurrentIndex(), 1) << "the service turned the page";
     EXPECT_EQ(Status().substr(0, 2), "F ");
+    EXPECT_EQ(SavedRgit(), "") << "no registered mark";
     EXPECT_EQ(listener.notices, (std::vector<std::string>{"RF"}));
 }
 
