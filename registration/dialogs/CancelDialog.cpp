@@ -1,5 +1,6 @@
 #include "registration/dialogs/CancelDialog.h"
 
+#include "registration/core/LanguageSetter.h"
 #include "registration/status/CancelRegMgr.h"
 
 #include <ctime>
@@ -26,8 +27,8 @@ void CancelDialog::OnCommand(int32_t id)
 
 namespace {
 
-constexpr int kLanguageOffsets[] = {200, 600, 800, 1000, 1600};
 constexpr int kCancelTemplates[] = {2100, 2102};
+constexpr int16_t kLanguageCount = (sizeof LanguageSetter::kTable - 1) / 2;
 
 // A language without its own cancel layouts gets the English one.
 int AvailableTemplate(int templateId)
@@ -35,10 +36,12 @@ int AvailableTemplate(int templateId)
     const DialogLibrary& library = DialogLibrary::Program();
     if (library.Find(templateId))
         return templateId;
-    for (int offset : kLanguageOffsets)
+    for (int16_t index = 1; index < kLanguageCount; ++index) {
+        const int offset = LanguageSetter().SetLanguageIndex(index);
         for (int base : kCancelTemplates)
             if (templateId == base + offset && library.Find(base))
                 return base;
+    }
     return templateId;
 }
 

@@ -101,7 +101,7 @@ private:
 
 bool WizardSending::SendByModem(RegWind& window, const FieldList& wizardFields)
 {
-    const int offset = DialogLanguageOffset(window.LanguageCode());
+    const int offset = window.Language().GetOffset();
     auto status = std::make_unique<StatusDialog>(DialogLayoutId(kStatusTemplate, offset), &window);
     CancelSwitch() = 0;
     status->SetCancelFlag(&CancelSwitch());

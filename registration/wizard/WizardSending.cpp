@@ -37,12 +37,6 @@ constexpr int32_t kFtpTipsTemplate = 2140;
 constexpr size_t kAddressLimit = 255;
 constexpr int kSkipInternalCodes = 1;
 
-struct LanguageOffset {
-    const char* code;
-    int offset;
-};
-constexpr LanguageOffset kOffsets[] = {{"EN", 0}, {"FR", 200}, {"DE", 600}, {"IT", 800}, {"NL", 1000}, {"ES", 1600}};
-
 std::string HeaderValue(RegWind& window, const char* code)
 {
     char buffer[256];
@@ -67,14 +61,6 @@ void OpenWithDesktop(const std::string& address)
 }
 
 } // namespace
-
-int DialogLanguageOffset(std::string_view languageCode)
-{
-    for (const LanguageOffset& entry : kOffsets)
-        if (languageCode == entry.code)
-            return entry.offset;
-    return 0;
-}
 
 int32_t DialogLayoutId(int32_t base, int32_t offset)
 {
@@ -212,7 +198,7 @@ bool WizardSending::PrintForm(RegWind& window, int kind)
 
 bool WizardSending::SendByFtp(RegWind& window)
 {
-    const int offset = DialogLanguageOffset(window.LanguageCode());
+    const int offset = window.Language().GetOffset();
     auto status = std::make_unique<StatusDialog>(DialogLayoutId(kStatusTemplate, offset), &window);
     CancelSwitch() = 0;
     status->SetCancelFlag(&CancelSwitch());
@@ -264,7 +250,7 @@ bool WizardSending::CancelOrRemind(RegWind& window, bool withOptions)
 {
     CancelRequest request;
     request.remindTemplate = window.RemindId();
-    request.languageOffset = DialogLanguageOffset(window.LanguageCode());
+    request.languageOffset = window.Language().GetOffset();
     request.productCode = HeaderValue(window, "PROD");
     request.productName = HeaderValue(window, "PRNM");
     request.language = window.LanguageCode() == "EN" ? "" : window.LanguageCode();

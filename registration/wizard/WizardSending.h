@@ -19,9 +19,6 @@ class SaveFileChooser;
 class StreamFTPToNet;
 class TapiHayes;
 
-// The language's offset of the dialog layouts: English 0, French 200, German 600,
-// Italian 800, Dutch 1000, Spanish 1600; 0 for any other code.
-int DialogLanguageOffset(std::string_view languageCode);
 // base + offset when the program's dialog library has that layout, else the English
 // base (so a language without its own layouts still gets its dialog).
 int32_t DialogLayoutId(int32_t base, int32_t offset);
