@@ -336,12 +336,18 @@ protected:
         WizardSendingTest::TearDown();
     }
     // Sends with the service answering these records after the three data packets.
-    bool Send(RegWind& window, const std::vector<FakeRegistrationService::Record>& reply)
+    bool Send(RegWind& window, const std::vector<FakeRegistrationService::Record>& reply,
+              FakeRegistrationService::Mode mode = FakeRegistrationService::Mode::Clean,
+              std::function<void()> eachStep = nullptr)
     {
-        FakeRegistrationService service(pty, FakeRegistrationService::Mode::Clean, secrets);
+        FakeRegistrationService service(pty, mode, secrets);
         service.SetReply(reply);
         service.SetPacketsBeforeReply(3);
-        sending.SetIdleHook([&] { service.Step(); });
+        sending.SetIdleHook([&] {
+            service.Step();
+            if (eachStep)
+                eachStep();
+        });
         window.NotifyParent(nullptr, kCmdSend, 0);
         const bool sent = sending.LastResultLetter() == 'M';
         bodies = service.Bodies();
@@ -420,6 +426,27 @@ TEST_F(WizardModemTest, ServiceScriptRunsWithTheRestrictedSet)
     ASSERT_EQ(urls->Count(), 1);
     EXPECT_EQ(*urls->At(0), "https://thanks.example/done");
     EXPECT_EQ(std::string(window.Fields().GetValue(FieldCode("CITY")).View()), "Oslo");
+}
+
+TEST_F(WizardModemTest, SilentServiceFailsWithTheReceiveTipsDialog)
+{
+    FakeDialogBackend dialogs;
+    RegWind& window = MakeModemWindow();
+    EXPECT_FALSE(Send(window, {}, FakeRegistrationService::Mode::Silent));
+    EXPECT_EQ(Status().substr(0, 2), "F ");
+    EXPECT_EQ(dialogs.made, (std::vector<std::string>{"2011", "2130"}));
+    EXPECT_TRUE(window.IsEnabled());
+}
+
+TEST_F(WizardModemTest, CancelledCallShowsNoTipsDialog)
+{
+    FakeDialogBackend dialogs;
+    RegWind& window = MakeModemWindow();
+    EXPECT_FALSE(Send(window, {}, FakeRegistrationService::Mode::Clean, [] { SetCancelRequested(true); }));
+    SetCancelRequested(false);
+    EXPECT_EQ(Status().substr(0, 2), "F ");
+    EXPECT_EQ(dialogs.made, (std::vector<std::string>{"2011"})) << "no tips after a cancel";
+    EXPECT_TRUE(window.IsEnabled());
 }
 
 TEST_F(WizardModemTest, NoModemFailsWithTheTipsDialog)
