@@ -18,6 +18,7 @@ constexpr Default kDefaults[] = {
     {"DirectNumber", "5035550199"},
     {"RegistrationMail", "register@quorvane.example"},
     {"FtpLocation", ""},
+    {"ModemDevice", "/dev/ttyACM0"},
     {"PostalAddress", "Quorvane Registration\nPO Box 1000\nPortland, OR 97200"},
     {"FaxNumbers", "1-800-555-0198 or 1-503-555-0198"},
 };

@@ -31,5 +31,6 @@ bool NormalizePhoneNumber(std::string_view number);
 
 // The service's addresses and numbers, settings of the registration profile with these
 // defaults: "RegistrationNumber", "DirectNumber", "RegistrationMail" and
-// "SavedFileName" (the mail address's name with ".txt" when not set).
+// "SavedFileName" (the mail address's name with ".txt" when not set), and the modem's
+// serial device "ModemDevice" (/dev/ttyACM0).
 std::string ServiceSetting(const char* name);

@@ -55,17 +55,9 @@ std::string Value(const FieldList& fields, const char* code)
     return fields.GetValueCString(FieldCode(code), buffer);
 }
 
-// A serial device the owner's modem choice may name: "/dev/tty..." without "..".
-bool IsSerialDevicePath(const std::string& name)
-{
-    return name.rfind("/dev/tty", 0) == 0 && name.find("..") == std::string::npos;
-}
-
 std::unique_ptr<TapiHayes> MakeModem(const std::string& deviceName)
 {
-    if (IsSerialDevicePath(deviceName))
-        return std::make_unique<TapiHayes>(deviceName);
-    return std::make_unique<TapiHayes>(ServiceSetting("ModemDevice"));
+    return std::make_unique<TapiHayes>(ModemDevicePath(deviceName));
 }
 
 void SendFields(PacketExchanger& exchanger, Packet& packet, const FieldList& fields, int flags)
@@ -98,6 +90,13 @@ private:
 };
 
 } // namespace
+
+std::string ModemDevicePath(const std::string& deviceName)
+{
+    if (deviceName.rfind("/dev/tty", 0) == 0 && deviceName.find("..") == std::string::npos)
+        return deviceName;
+    return ServiceSetting("ModemDevice");
+}
 
 bool WizardSending::SendByModem(RegWind& window, const FieldList& wizardFields)
 {

@@ -43,24 +43,21 @@ std::string HeaderValue(RegWind& window, const char* code)
     return window.HeaderFields().GetValueCString(FieldCode(code), buffer);
 }
 
-// A cancel dialog that cannot be shown lets the wizard go on.
+// Without a save dialog the owner cannot choose a file: the saved-file road fails.
 class NoChooser : public SaveFileChooser {
 public:
     bool Choose(const std::string&, std::string&) override { return false; }
 };
 
-// The thank-you page in the desktop's browser: only web addresses, handed to xdg-open
-// as one argument (never through a shell).
-void OpenWithDesktop(const std::string& address)
+} // namespace
+
+bool OpenWebAddress(const std::string& address)
 {
     if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0)
-        return;
+        return false;
     const std::string opener = platform::FindProgramOnPath("xdg-open");
-    if (!opener.empty())
-        platform::StartProgram(opener, {address}, "/");
+    return !opener.empty() && platform::StartProgram(opener, {address}, "/") == 0;
 }
-
-} // namespace
 
 int32_t DialogLayoutId(int32_t base, int32_t offset)
 {
@@ -150,7 +147,7 @@ bool WizardSending::SendRegistration(RegWind& window)
             if (m_opener)
                 m_opener(first);
             else
-                OpenWithDesktop(first);
+                OpenWebAddress(first);
             window.SetThankYouOpened(true);
         }
     }

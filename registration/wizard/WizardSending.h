@@ -23,6 +23,15 @@ class TapiHayes;
 // base (so a language without its own layouts still gets its dialog).
 int32_t DialogLayoutId(int32_t base, int32_t offset);
 
+// Opens a web address (http or https only) in the desktop's browser: xdg-open started
+// through posix_spawn with the address as its one argument, never through a shell.
+// False when the address is not a web address or the opener could not be started.
+bool OpenWebAddress(const std::string& address);
+
+// The serial device of the modem road for the "CmDv" value: the value when it names a
+// serial device ("/dev/tty..." without ".."), else the setting "ModemDevice".
+std::string ModemDevicePath(const std::string& deviceName);
+
 // The wizard's send, print and cancel commands (810, 811, 812): the roads by the method
 // the owner chose, the status letter written for the product and broadcast (1006), the
 // success page, the thank-you page, the registered item mark and the cancel dialog.

@@ -21,6 +21,7 @@
 #include "registration/wizard/WizardSending.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -239,6 +240,37 @@ TEST_F(WizardSendingTest, PrintedFormsGetTheMergedFieldsForOneRun)
     Method(";FMR");
     if (!current)
         EXPECT_FALSE(sending.PrintForm(window, CPrintMeView::kFax)) << "no print view";
+}
+
+TEST_F(WizardSendingTest, OnlyWebAddressesReachTheDesktopsOpener)
+{
+    std::filesystem::create_directories(dir / "bin");
+    WriteBytes("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> \"" + PathOf("opened") + "\"\n");
+    ::chmod(PathOf("bin/xdg-open").c_str(), 0755);
+    setenv("PATH", PathOf("bin").c_str(), 1);
+    for (const char* refused : {"file:///etc/passwd", "--help", "javascript:x", ""})
+        EXPECT_FALSE(OpenWebAddress(refused)) << refused;
+    ASSERT_TRUE(OpenWebAddress("https://thanks.example/done?a=1 b"));
+    // The opener runs on its own; wait for its line (it is quick).
+    for (int i = 0; i < 500 && ReadBytes("opened").empty(); ++i)
+        ::usleep(10000);
+    EXPECT_EQ(ReadBytes("opened"), "1\nhttps://thanks.example/done?a=1 b\n");
+}
+
+TEST_F(WizardSendingTest, ModemDeviceComesFromTheChoiceOnlyWhenItIsASerialDevice)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/dev/ttyUSB1", "/dev/ttyUSB1"},
+        {"/dev/tty../../etc/passwd", "/dev/ttyACM0"},
+        {"/etc/passwd", "/dev/ttyACM0"},
+        {"Standard 56000 bps Modem", "/dev/ttyACM0"},
+        {"", "/dev/ttyACM0"},
+    };
+    for (auto [choice, device] : cases)
+        EXPECT_EQ(ModemDevicePath(choice), device) << choice;
+    ASSERT_EQ(platform::WriteSettingString(platform::SettingsRoot::User, kProfileKey, "ModemDevice", "/dev/ttyS3"),
+              platform::SettingsResult::Ok);
+    EXPECT_EQ(ModemDevicePath("USB modem"), "/dev/ttyS3");
 }
 
 class WizardFtpTest : public WizardSendingTest {
