@@ -7,7 +7,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/String.h"
+#include "engine/core/StringList.h"
 #include "engine/core/SystemUtils.h"
+#include "engine/media/fonts/BlendFont.h"
 #include "engine/media/graphics/Display.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/graphics/ScreenSurface.h"
@@ -15,6 +17,7 @@
 #include "engine/media/sound/SoundFkt.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
+#include "platform/MoviePlayer.h"
 #include "platform/SystemUi.h"
 #include "shell/app/ArchiveSet.h"
 #include "shell/app/CursorManager.h"
@@ -27,6 +30,9 @@
 #include "shell/scenes/LayerRegistry.h"
 #include "shell/scenes/PimScene.h"
 #include "shell/scenes/PlayerFile.h"
+#include "shell/scenes/Puppet.h"
+#include "shell/scenes/SceneMakers.h"
+#include "shell/scenes/StarfieldScene.h"
 #include "shell/scenes/UserRecord.h"
 #include "shell/sound/GameSoundList.h"
 #include "shell/sound/SoundPlayer.h"
@@ -63,9 +69,22 @@ void ReportStartupFailure(ErrorCode err)
 
 } // namespace
 
+// The title scene that start-up makes current. The title scene's own maker when one
+// is registered; until then a bare scene of the title's id stands in, with its music
+// and the space backdrop behind it.
+DeferredPtr<PimScene> GameApp::MakeTitleScene()
+{
+    if (DeferredPtr<PimScene> title = MakeScene(kSceneTitle, 1, false, false))
+        return title;
+    CreateStarfield();
+    DeferredPtr<PimScene> standIn = MakeDeferred<PimScene>(kSceneTitle, 1, false, false);
+    standIn->PlaySceneMusic();
+    return standIn;
+}
+
 ErrorCode GameApp::Init()
 {
-    SetPaletteSlotCount(350);
+    SetPaletteSlotCount(kPaletteSlots);
     // Without page flipping when the marker file is there.
     const bool noFlip = FileExists("NoFlip.txt");
     StartupRequest request;
@@ -93,19 +112,7 @@ ErrorCode GameApp::Init()
         ShowFatalError(ProgramString(kStringCannotSetMode));
         return err;
     }
-    std::array<ColorEntry, Display::kEntryCount> greyRamp;
-    for (int i = 0; i < Display::kEntryCount; ++i) {
-        auto v = static_cast<uint8_t>(i);
-        greyRamp[i] = ColorEntry{v, v, v, 0};
-    }
-    display->SetPalette(0, Display::kEntryCount, greyRamp.data());
-    if (PaletteTable* table = display->GetPaletteTable())
-        table->Select(0);
-    display->SetTitle("Zelbrin Math");
-    ScreenSurface* back = display->GetBackSurface();
-    back->Clear(0);
-    back->AddDirtyRect(Rect(0, 0, 640, 480), ScreenSurface::kEveryPage);
-    display->UpdateScreen();
+    ClearToGreyRamp(*display);
 
     m_soundPlayer = std::make_unique<SoundPlayer>();
     m_soundPlayer->SetMusicTarget(this);
@@ -118,22 +125,100 @@ ErrorCode GameApp::Init()
     // Whole seconds; the main function seeds again afterwards.
     RandomSeed(static_cast<uint32_t>(static_cast<uint64_t>(GetTimeSeconds())));
     GetScheduler()->SetCapacity(64);
+    LoadColourTables(*display);
     SetStringList("Pimsy.str");
     m_appSounds = std::make_unique<GameSoundList>(m_soundPlayer.get(), "DefaultAppSounds.txt", 4);
+    for (int32_t font : kStartupFonts)
+        LoadFont(font);
+    m_fontsLoaded = true;
+    if (ErrorCode err = StartMovies())
+        return err;
+
+    // The layer registry stands from the constructor on; no space backdrop yet.
+    m_starfield.reset();
+    m_controlScene = DeferredPtr<PimScene>(new ControlScene(ControlScene::kLayer, false, false));
+    m_controlScene->Activate();
+    m_currentScene = MakeTitleScene();
+    m_currentScene->Activate();
+    m_appSounds->EndMessage().target = m_controlScene.get();
 
     String optionsPath(m_archives->GetDataFolder());
     optionsPath.Append("Options.sdb");
     m_preferences = std::make_unique<Preferences>(optionsPath, GetStringList());
     ApplyPreferences(*m_preferences);
+    for (int side = 0; side < kSides; ++side)
+        GetStringList()->Get(static_cast<uint16_t>(4 + side), m_sideNames[static_cast<size_t>(side)]);
     LoadCaptionFrame();
     RegisterGameItemCreators();
     m_creatorsRegistered = true;
     MakeCursors();
 
     m_voiceList = std::make_unique<VoiceList>("Voice.txt");
-    SetFrameRate(15.0f);
     SetRunning(true);
+    SetFrameRate(kFramesPerSecond);
     return kNoError;
+}
+
+void GameApp::ClearToGreyRamp(Display& display)
+{
+    std::array<ColorEntry, Display::kEntryCount> greyRamp;
+    for (int i = 0; i < Display::kEntryCount; ++i) {
+        auto v = static_cast<uint8_t>(i);
+        greyRamp[i] = ColorEntry{v, v, v, 0};
+    }
+    display.SetPalette(0, Display::kEntryCount, greyRamp.data());
+    if (PaletteTable* table = display.GetPaletteTable())
+        table->Select(0);
+    display.SetTitle("Zelbrin Math");
+    ScreenSurface* back = display.GetBackSurface();
+    back->Clear(0);
+    back->AddDirtyRect(Rect(0, 0, 640, 480), ScreenSurface::kEveryPage);
+    display.UpdateScreen();
+}
+
+void GameApp::LoadColourTables(Display& display)
+{
+    struct Table {
+        int32_t slot;
+        const char* name;
+    };
+    static const Table kTables[] = {
+        {1, "UI_text.act"},          {2, "UI_Cursor.act"},       {3, "UI_Paint_Cursor.act"},
+        {4, "HD_Robot.act"},         {5, "Tutorial_glows.act"},  {31, "BP_Paint_Colors.act"},
+        {32, "UI_GenericButton.act"}, {33, "UI_GenericCancelBtn.act"}, {34, "UI_GenericCancelBtn.act"},
+        {6, "UI_Dialog.act"},
+    };
+    PaletteTable* palettes = display.GetPaletteTable();
+    if (!palettes)
+        return;
+    for (const Table& table : kTables)
+        palettes->LoadPalette(table.slot, table.name);
+}
+
+// A player that cannot start ends start-up silently.
+ErrorCode GameApp::StartMovies()
+{
+    if (!m_moviePlayer)
+        m_moviePlayer = platform::MakeMoviePlayer();
+    if (!m_moviePlayer->Start())
+        return kErrGeneric;
+    m_moviesStarted = true;
+    return kNoError;
+}
+
+void GameApp::SetMoviePlayer(std::unique_ptr<platform::MoviePlayer> player)
+{
+    m_moviePlayer = std::move(player);
+    m_moviesStarted = m_moviePlayer != nullptr;
+}
+
+void GameApp::LoadFont(int32_t fontId)
+{
+    StringList names(StringList::kType, "FontNames.str");
+    String name;
+    if (fontId < 0 || fontId > 0xFFFF || names.Get(static_cast<uint16_t>(fontId), name) != kNoError || name.IsEmpty())
+        return;
+    AddFont(new BlendFont(fontId, name.CStr()));
 }
 
 // The layer registry exists from the start, so scenes can be made before Init ends.
@@ -147,6 +232,7 @@ GameApp::GameApp()
 // services are destroyed. Only the application's own preferences are saved here.
 GameApp::~GameApp()
 {
+    m_helpCharacter.reset();
     m_playerFile.reset();
     m_appSounds.reset();
     // Scenes hand their voice channel back to the pool and their captions to the control
@@ -162,6 +248,10 @@ GameApp::~GameApp()
     m_layers.reset();
     m_soundPlayer.reset();
     m_voiceList.reset();
+    if (m_fontsLoaded) {
+        for (int32_t font : kStartupFonts)
+            RemoveFont(font);
+    }
     if (m_creatorsRegistered)
         UnregisterGameItemCreators();
     // The display only uses the cursor pictures: it lets go of them before they go.
@@ -250,6 +340,14 @@ void GameApp::SetStarfield(DeferredPtr<PimScene> starfield)
     m_starfield = std::move(starfield);
 }
 
+void GameApp::CreateStarfield()
+{
+    if (m_starfield)
+        return;
+    m_starfield = DeferredPtr<PimScene>(new StarfieldScene(0, false, false));
+    m_starfield->Activate();
+}
+
 void GameApp::DeleteStarfield()
 {
     m_starfield.reset();
@@ -320,29 +418,6 @@ void GameApp::DrawFrame()
     m_layers->RedrawAll(true);
     if (Display* display = GetDisplay())
         display->UpdateScreen();
-}
-
-void GameApp::RecordActivity(int32_t sceneId, int32_t level)
-{
-    if (!IsRecordedScene(sceneId))
-        return;
-    size_t index = static_cast<size_t>(sceneId / 1000);
-    if (m_onePlayer) {
-        if (!m_playerFile)
-            return;
-        UserRecord record;
-        record.Read(*m_playerFile);
-        record.lastSceneId = sceneId;
-        record.visited[index] = 1;
-        if (level >= 0)
-            record.levels[index] = static_cast<uint8_t>(level);
-        record.Write(*m_playerFile);
-        m_playerFile->Flush();
-    } else if (m_preferences) {
-        if (level != -1)
-            m_preferences->levels[index] = static_cast<uint8_t>(level);
-        m_preferences->Save();
-    }
 }
 
 void GameApp::MakeCursors()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/DeferredDelete.h"
+#include "engine/core/String.h"
 #include "shell/app/Application.h"
 
 #include <array>
@@ -11,15 +12,20 @@
 
 class ArchiveSet;
 class CursorManager;
+class Display;
 class StaticSprite;
 class GameSoundList;
 class LayerRegistry;
 class PimScene;
 class PlayerFile;
 class Preferences;
+class Puppet;
 struct PreferenceTargets;
 class SoundPlayer;
 class VoiceList;
+namespace platform {
+class MoviePlayer;
+}
 
 // The game's application object.
 class GameApp : public Application {
@@ -43,10 +49,72 @@ public:
     void UpdateSprites() override;
     void DrawFrame() override;
 
+    static constexpr int kSides = 6;
+    static constexpr int32_t kPaletteSlots = 350;
+    static constexpr float kFramesPerSecond = 15.0f;
+    // The fonts of "FontNames.str" that start-up loads, in order.
+    static constexpr int32_t kStartupFonts[4] = {1, 45, 47, 46};
+    static constexpr int32_t kStatusFont = 60;
+
+    // The entry of that number of "FontNames.str" as a font added to the font list;
+    // nothing when the list has no such entry.
+    void LoadFont(int32_t fontId);
+
+    // The six sides: 0 player one, 1 player two, 2 to 5 the four opponents.
+    const String& SideName(int side) const { return m_sideNames[static_cast<size_t>(side)]; }
+    void SetSideName(int side, const char* name) { m_sideNames[static_cast<size_t>(side)] = name; }
+    int32_t Credits(int side) const { return m_credits[static_cast<size_t>(side)]; }
+    void SetCredits(int side, int32_t value) { m_credits[static_cast<size_t>(side)] = value; }
+    uint8_t ColourChoice(int side) const { return m_colours[static_cast<size_t>(side)]; }
+    void SetColourChoice(int side, uint8_t value) { m_colours[static_cast<size_t>(side)] = value; }
+    // The side shown in the second player label.
+    int32_t SecondSide() const { return m_secondSide; }
+    void SetSecondSide(int32_t side) { m_secondSide = side; }
+
     // Only for scene ids from 2000 up to 12000: the visit (and the level, unless -1)
-    // goes into the player's record in one-player mode with a player file, or (level
-    // and names) into the preferences, saved, in two-player mode.
+    // with the six counters and colour choices goes into the player's record in
+    // one-player mode with a player file; in two-player mode the names, counters and
+    // colour choices of the two players (and the level, unless -1) go into the
+    // preferences, which are saved.
     void RecordActivity(int32_t sceneId, int32_t level);
+    // The side's counter (side taken as unsigned 16-bit) gains the amount; the credits
+    // sound plays, and whether it did is answered.
+    bool AddCredits(int32_t side, int32_t amount);
+    // With a name: that player's file (created when missing) and its record's name,
+    // counters and colour choices. Null (two players): no player file; the two
+    // players' names, counters and colour choices from the preferences.
+    void OpenPlayer(const char* name);
+    void ClosePlayer();
+
+    // On: the current scene's HelperOn and Suspend. Off: the help character goes, then
+    // the current scene's Resume and HelperOff. Nothing when unchanged.
+    void SetHelpMode(bool on);
+    bool IsHelpMode() const { return m_helpMode; }
+    // The help character (made on first use) says the line list; only in help mode.
+    // The rectangle has no effect.
+    void HelperSay(const char* lineListName, const Rect* rect);
+    bool IsHelperTalking() const;
+    Puppet* GetHelpCharacter() const { return m_helpCharacter.get(); }
+
+    // A modal notice of the layout "TS_Status.txt" with one OK button: item 3 shows the
+    // title, item 4 the message.
+    virtual void ShowStatusDialog(const String& title, const String& message);
+    // Nothing for 0; entry 38 of the application strings when no printer is there,
+    // entry 39 for any other failure.
+    void ShowPrinterError(ErrorCode code);
+    // A notice over the current scene that stays up while something long runs, drawn
+    // at once; HideStatusPanel takes it away.
+    void ShowStatusPanel(const String& title, const String& message);
+    void HideStatusPanel();
+    bool IsStatusPanelShown() const { return m_statusLayout != nullptr; }
+
+    // Plays the movie file of the data folder's movie folder (locally, else under the
+    // installation source) full screen; 0 when done or when there is no movie, the
+    // movie player's code when it fails.
+    ErrorCode PlayMovie(const char* fileName, bool centred);
+    // The movie player; null until Init starts it.
+    platform::MoviePlayer* GetMoviePlayer() const { return m_moviePlayer.get(); }
+    void SetMoviePlayer(std::unique_ptr<platform::MoviePlayer> player);
 
     // The slot's picture becomes the cursor at once; an empty slot keeps the current one.
     void SetDefaultCursor(uint8_t id);
@@ -98,10 +166,9 @@ public:
     // The shared space backdrop, kept between scenes that show it.
     PimScene* GetStarfield() const { return m_starfield.get(); }
     void SetStarfield(DeferredPtr<PimScene> starfield);
+    // Makes and activates the backdrop when there is none.
+    void CreateStarfield();
     void DeleteStarfield();
-    // The help character's mode.
-    void SetHelpMode(bool on) { m_helpMode = on; }
-    bool IsHelpMode() const { return m_helpMode; }
 
     // The services that Init makes, put in place by hand where Init does not run.
     void SetPreferences(std::unique_ptr<Preferences> preferences);
@@ -110,16 +177,32 @@ public:
 
 private:
     void PostHoverWhenDue();
+    DeferredPtr<PimScene> MakeTitleScene();
+    static void ClearToGreyRamp(Display& display);
+    static void LoadColourTables(Display& display);
+    ErrorCode StartMovies();
+    String FindMovie(const char* fileName) const;
 
     bool m_onePlayer = false;
     Point m_hoverAnchor;
     double m_hoverDeadline = -1.0;  // -1 when disarmed
+    bool m_fontsLoaded = false;
+    bool m_moviesStarted = false;
+    int32_t m_secondSide = 1;
+    std::array<String, kSides> m_sideNames;
+    std::array<int32_t, kSides> m_credits{};
+    std::array<uint8_t, kSides> m_colours{};
     bool m_creatorsRegistered = false;
     void MakeCursors();
     std::unique_ptr<CursorManager> m_cursorManager;
     // The game's four cursors, in the manager's first slots.
     std::array<std::unique_ptr<StaticSprite>, 4> m_cursors;
     bool m_helpMode = false;
+    std::unique_ptr<Puppet> m_helpCharacter;
+    std::unique_ptr<platform::MoviePlayer> m_moviePlayer;
+    // Owned by the current scene's animator while shown.
+    StaticSprite* m_statusBackground = nullptr;
+    StaticSprite* m_statusLayout = nullptr;
     std::unique_ptr<PlayerFile> m_playerFile;
     std::unique_ptr<LayerRegistry> m_layers;
     DeferredPtr<PimScene> m_currentScene;

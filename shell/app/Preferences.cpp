@@ -71,6 +71,15 @@ void NameFromStrings(StringList* strings, uint16_t index, std::array<char, Prefe
 
 } // namespace
 
+void Preferences::CopyName(std::array<char, kNameBytes>& field, const char* name)
+{
+    field.fill('\0');
+    if (!name)
+        return;
+    for (size_t i = 0; i + 1 < field.size() && name[i] != '\0'; ++i)
+        field[i] = name[i];
+}
+
 Preferences::Preferences(const String& path, StringList* strings) : m_path(path)
 {
     levels.fill(1);

@@ -51,6 +51,10 @@ public:
 
     const String& Path() const { return m_path; }
 
+    // A name into one of the 64-byte name fields: cut to fit with its terminator, the
+    // rest of the field cleared; null clears it.
+    static void CopyName(std::array<char, kNameBytes>& field, const char* name);
+
     std::array<char, kNameBytes> playerName{};
     int32_t brightness = 100;
     int32_t voiceVolume = 75;

@@ -96,7 +96,8 @@ TEST_F(GameAppInitTest, SetsUpTheDisplay)
             auto v = static_cast<uint8_t>(i == 255 ? 255 : i);
             ASSERT_EQ(display->Entries()[i], (ColorEntry{v, v, v, 0})) << i;
         }
-        // Cleared to colour 0 and presented: nothing is left to present.
+        // Cleared to colour 0 and presented; the scenes made afterwards wait for the first
+        // frame to be drawn.
         {
             SurfaceLock lock(*back);
             const DrawTarget& t = lock.Target();
@@ -104,7 +105,6 @@ TEST_F(GameAppInitTest, SetsUpTheDisplay)
                 for (int x = 0; x < 640; x += 5)
                     ASSERT_EQ(reinterpret_cast<const uint16_t*>(t.pixels + y * t.stride)[x], 0);
         }
-        EXPECT_EQ(back->DirtyRects(back->CurrentPage()).Count(), 0);
         app.reset();
         EXPECT_EQ(FindItemCreator("StdButton"), nullptr);
         unsetenv("ZM_WINDOWED");
