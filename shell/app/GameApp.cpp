@@ -9,6 +9,8 @@
 #include "engine/core/String.h"
 #include "engine/core/StringList.h"
 #include "engine/core/SystemUtils.h"
+#include "engine/core/Trace.h"
+#include "engine/core/KeyCodes.h"
 #include "engine/media/fonts/BlendFont.h"
 #include "engine/media/graphics/Display.h"
 #include "engine/media/graphics/PaletteTable.h"
@@ -390,6 +392,31 @@ void GameApp::PostHoverWhenDue()
     }
 }
 
+// A press ends help mode; while the current scene blocks input the press goes no
+// further, and a click (or Escape) interrupts its sequence when it may be interrupted.
+void GameApp::MouseDown(Point point, int16_t button, uint16_t modifiers)
+{
+    SetHelpMode(false);
+    if (m_currentScene && m_currentScene->IsInputBlocked()) {
+        Trace("Ate button down 'cause scene inactive.");
+        if (m_currentScene->IsInterruptible())
+            m_currentScene->InterruptSequence();
+        return;
+    }
+    Application::MouseDown(point, button, modifiers);
+}
+
+ErrorCode GameApp::WindowKeyDown(int16_t key, uint16_t modifiers)
+{
+    SetHelpMode(false);
+    if (m_currentScene && m_currentScene->IsInputBlocked()) {
+        if (key == kKeyEscape && m_currentScene->IsInterruptible())
+            m_currentScene->InterruptSequence();
+        return kNoError;
+    }
+    return Application::WindowKeyDown(key, modifiers);
+}
+
 bool GameApp::HandleEvent(const EventMessage& message)
 {
     if (message.type != kHoverMessage)
@@ -398,8 +425,11 @@ bool GameApp::HandleEvent(const EventMessage& message)
     const Point point(static_cast<int16_t>(message.param1 >> 16), static_cast<int16_t>(message.param1 & 0xFFFF));
     PimScene* current = m_currentScene.get();
     PimScene* control = m_controlScene.get();
-    if (m_helpMode && !(current && current->HoverHelp(point)) && control)
+    if (m_helpMode && !(current && current->HoverHelp(point)) && control) {
         control->HoverHelp(point);
+        if (m_helpCharacter)
+            m_helpCharacter->StopTalking();
+    }
     if (current)
         current->AfterHover(point);
     if (control)

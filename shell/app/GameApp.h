@@ -122,6 +122,11 @@ public:
     // hover anchor makes the point the anchor and arms the hover for 0.1 s from now.
     // Nothing while the current scene blocks input.
     void MouseMove(Point point) override;
+    // A press switches help mode off; while the current scene blocks input it goes no
+    // further (a click, or Escape, interrupting the scene's sequence when it may).
+    void MouseDown(Point point, int16_t button, uint16_t modifiers) override;
+    ErrorCode WindowKeyDown(int16_t key, uint16_t modifiers) override;
+    using Application::MouseDown;
     // The hover (type 20000, the anchor in parameter 1 as x << 16 | y), which FrameTick
     // posts to the application once the armed time has passed: in help mode the current
     // scene's hover help and else the control scene's, then in any mode the current

@@ -430,10 +430,7 @@ void PimScene::PlaySceneMusic()
     String name;
     if (music.Get(static_cast<uint16_t>(m_sceneId / 1000), name) != kNoError || name.Length() == 0)
         return;
-    // The list names the resources; the player adds ".afc" to the names it is given.
-    uint32_t length = name.Length();
-    if (length > 4 && TextEqualNoCase(name.CStr() + length - 4, ".afc"))
-        name = String(name.CStr(), length - 4);
+    // The list names the resources whole: the music is loaded by that name as it is.
     int16_t id = static_cast<int16_t>((m_sceneId / 1000) * 10);
     player->LoadMusic(id, kMusicType, name.CStr(), nullptr);
     player->SetVolume(id, kMusicVolume, true);

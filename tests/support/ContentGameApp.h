@@ -1,28 +1,19 @@
 #pragma once
 
 #include "engine/media/graphics/PaletteTable.h"
-#include "engine/media/graphics/TestDisplayWindow.h"
 #include "shell/app/ArchiveSet.h"
-#include "shell/app/GameApp.h"
+
+#include "support/BufferGameApp.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-// The game's application on a buffer-backed 640 x 480 display, without sound, with the
-// content pack's archives open (the tests' settings name the build folder as the
-// installation source) and the display's colour-table slots of the game.
-class ContentGameApp : public GameApp {
+// The game's application on the buffer display, without sound, with the content pack's
+// archives open (the tests' settings name the build folder as the installation source)
+// and the game's number of colour-table slots.
+class ContentGameApp : public BufferGameApp {
 public:
-    ErrorCode CreateDisplay(const StartupRequest&) override
-    {
-        auto display = std::make_unique<TestDisplayWindow>(this);
-        display->SetMode(DisplayMode(640, 480, 16, 0));
-        testDisplay = display.get();
-        SetDisplay(std::move(display));
-        return kNoError;
-    }
-
     // The engine start-up and the archives; a test asserts on the result.
     ::testing::AssertionResult Start()
     {
@@ -44,6 +35,5 @@ public:
         archives.reset();
     }
 
-    TestDisplayWindow* testDisplay = nullptr;
     std::unique_ptr<ArchiveSet> archives;
 };
