@@ -12,6 +12,7 @@
 #include "engine/core/Trace.h"
 #include "engine/core/KeyCodes.h"
 #include "engine/media/fonts/BlendFont.h"
+#include "engine/media/graphics/Animator.h"
 #include "engine/media/graphics/Display.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/graphics/ScreenSurface.h"
@@ -71,15 +72,32 @@ void ReportStartupFailure(ErrorCode err)
 
 } // namespace
 
-// The title scene that start-up makes current. The title scene's own maker when one
-// is registered; until then a bare scene of the title's id stands in, with its music
-// and the space backdrop behind it.
+namespace {
+
+// The title's place until the title scene registers its maker: its music, no back
+// button and no panel, and the whole screen redrawn every frame so that the space
+// backdrop behind it is seen moving.
+class TitleStandIn : public PimScene {
+public:
+    TitleStandIn() : PimScene(kSceneTitle, 1, false, false) { Drawable::SetBounds(Rect(0, 0, 640, 480)); }
+    void FrameTick() override { GetAnimator()->Invalidate(Rect(0, 0, 640, 480), Animator::kAnimatorOnly); }
+    void Draw(const DrawTarget&, const Rect&) override {}
+};
+
+} // namespace
+
+// The title scene that start-up makes current: the title scene's own when its maker is
+// registered, else the stand-in with the space backdrop behind it.
 DeferredPtr<PimScene> GameApp::MakeTitleScene()
 {
     if (DeferredPtr<PimScene> title = MakeScene(kSceneTitle, 1, false, false))
         return title;
     CreateStarfield();
-    DeferredPtr<PimScene> standIn = MakeDeferred<PimScene>(kSceneTitle, 1, false, false);
+    if (auto* control = dynamic_cast<ControlScene*>(m_controlScene.get())) {
+        control->HideBackButton();
+        control->HidePanel();
+    }
+    DeferredPtr<PimScene> standIn(new TitleStandIn);
     standIn->PlaySceneMusic();
     return standIn;
 }
@@ -144,7 +162,9 @@ ErrorCode GameApp::Init()
     m_currentScene->Activate();
     m_appSounds->EndMessage().target = m_controlScene.get();
 
-    String optionsPath(m_archives->GetDataFolder());
+    // In the game's writable data folder, beside the players.
+    String optionsPath;
+    PlayerFile::DataFolder(optionsPath);
     optionsPath.Append("Options.sdb");
     m_preferences = std::make_unique<Preferences>(optionsPath, GetStringList());
     ApplyPreferences(*m_preferences);

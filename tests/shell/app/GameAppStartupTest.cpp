@@ -180,6 +180,24 @@ TEST_F(GameAppInstallTest, TheWholeStartUpOnThePack)
         EXPECT_FALSE(app.SideName(side).IsEmpty()) << side;
     EXPECT_NE(app.GetMoviePlayer(), nullptr);
     EXPECT_NE(app.GetVoiceList(), nullptr);
+    // The title's stand-in has no back button and no panel.
+    auto* control = dynamic_cast<ControlScene*>(app.GetControlScene());
+    ASSERT_NE(control, nullptr);
+    EXPECT_FALSE(control->IsBackShown());
+    EXPECT_FALSE(control->IsPanelShown());
+}
+
+// The preferences are kept in the writable data folder beside the players, never in
+// the current folder.
+TEST_F(GameAppInstallTest, ThePreferencesLiveBesideThePlayers)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSource(nullptr));
+    {
+        GameApp app;
+        ASSERT_EQ(app.Init(), kNoError);
+    }
+    EXPECT_TRUE(fs::exists(dir / "data" / "zelbrin-math" / "Players" / "Options.sdb"));
+    EXPECT_TRUE(fs::is_empty(dir / "game")) << "nothing is written into the current folder";
 }
 
 // A headless run of the first 100 frames asks the loader for nothing the pack lacks.
