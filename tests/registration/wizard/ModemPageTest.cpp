@@ -39,7 +39,8 @@ protected:
         WizardTest::TearDown();
     }
     ModemPage& Page() { return *static_cast<ModemPage*>(Window().Page(1)); }
-    VkControl& Control(const char* code) { return *static_cast<VkControl*>(Window().FindByCode(FieldCode(code))); }
+    VkWind& Control(const char* code) { return *Window().FindByCode(FieldCode(code)); }
+    VkControl& StateControl(const char* code) { return dynamic_cast<VkControl&>(Control(code)); }
     bool Shown(const char* code) { return Window().FindByCode(FieldCode(code))->IsVisible(); }
     Look Now()
     {
@@ -68,7 +69,7 @@ TEST_F(ModemPageTest, AgeAndParentsMailDecideWhatMayBeChosen)
         Read(kScript);
         MethodPage::SetCurrentAgeClass(c.ageClass);
         Window().FindByCode(FieldCode("PMAL"))->SetValue(c.parentMail);
-        Control(";OTH").SetState(1);
+        StateControl(";OTH").SetState(1);
         Window().ShowPage(1);
         static_cast<VkStateButton&>(Control(";MDR")).Click();
         const Look look = Now();
@@ -83,7 +84,7 @@ TEST_F(ModemPageTest, CallKindPicksTheNumberAndOtherWaysSwitchToFtp)
 {
     Read(kScript);
     MethodPage::SetCurrentAgeClass(3);
-    Control(";OTH").SetState(1);
+    StateControl(";OTH").SetState(1);
     Window().ShowPage(1);
     static_cast<VkStateButton&>(Control(";MDR")).Click();
     EXPECT_EQ(Control("_CAL").GetValue(), "18005550100");
