@@ -1,5 +1,7 @@
 #include "registration/scheduler/ReminderScheduler.h"
 
+#include "registration/app/ContentFolder.h"
+
 #include "platform/ProgramFile.h"
 #include "platform/Settings.h"
 #include "registration/core/FieldCode.h"
@@ -96,14 +98,7 @@ std::string ReminderScheduler::InstalledProgramPath()
 
 std::string ReminderScheduler::ContentFolder()
 {
-    std::string folder;
-    if (platform::ReadSettingString(platform::SettingsRoot::User, kProfileKey, "ContentPath", folder) ==
-            platform::SettingsResult::Ok &&
-        !folder.empty())
-        return folder;
-    std::string own = platform::ProgramFilePath();
-    size_t slash = own.find_last_of('/');
-    return (slash == std::string::npos ? std::string(".") : own.substr(0, slash)) + "/Registration";
+    return RegistrationContentFolder();
 }
 
 int ReminderScheduler::RunOnce(int64_t now)

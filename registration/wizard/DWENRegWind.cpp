@@ -24,6 +24,8 @@ constexpr ContactQuestion kContactQuestions[] = {
 void DWENRegWind::OnPageEnter(int index)
 {
     VkRegPage* page = Page(index);
+    if (page && page->GetCode() == FieldCode("-CON"))
+        UpdateContactPage();
     if (!page || page->GetCode() != FieldCode("-PER"))
         return;
     const int ageClass = MethodPage::CurrentAgeClass();

@@ -8,7 +8,7 @@ class DWENRegWind : public RegWind {
 public:
     using RegWind::RegWind;
 
-    // On "-PER": a child sees the parent's e-mail field, an adult the own one, a
+    // On "-CON": the contact page as its answers say. On "-PER": a child sees the parent's e-mail field, an adult the own one, a
     // teenager both; the "PMAL" constraint asks for an e-mail form (flag 8) unless adult.
     void OnPageEnter(int index) override;
     // 1003 updates the contact page; everything else is the wizard's.

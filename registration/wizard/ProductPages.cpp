@@ -211,7 +211,7 @@ void ModemPage::UpdateOnce()
         ShowIf(find(code), !restricted);
 
     if (VkWind* other = find(";OTH")) {
-        const bool others = StateOf(other) != 0;
+        const bool others = m_otherComing.value_or(StateOf(other) != 0);
         // A restricted owner cannot send by FTP: choosing it would only be undone above.
         if (!others && !restricted)
             Choose(find(";FTP"));
@@ -224,8 +224,14 @@ void ModemPage::UpdateOnce()
 intptr_t ModemPage::NotifyParent(VkWind* source, int32_t command, intptr_t value)
 {
     if (command == kNoticeStateChanged) {
-        if (source && source->GetCode() == FieldCode(";OTH"))
+        if (source && source->GetCode() == FieldCode(";OTH")) {
+            // A state set from outside is told (as 0 or 1) before it is stored; a
+            // click stores it first.
+            if ((value == 0 || value == 1) && value != StateOf(source))
+                m_otherComing = value != 0;
             Update();
+            m_otherComing.reset();
+        }
         return 0;
     }
     if (command == kNoticeSelectionChanged || command == kNoticeGroupChoice) {

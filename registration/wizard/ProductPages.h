@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ private:
 
     std::string m_first;
     std::string m_second;
+    // The state ";OTH" is about to take: it tells of a change before storing it.
+    std::optional<bool> m_otherComing;
     bool m_updating = false;
     bool m_changedWhileUpdating = false;
 };

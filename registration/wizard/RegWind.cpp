@@ -332,8 +332,17 @@ void RegWind::OnLanguageChange(intptr_t value)
     const int remembered = m_current;
     SetLanguageCode(code);
     CheckPage(false);
+    // Pages the owner has seen are not shown for the first time again, so that fields
+    // kept from presets on a first showing (0x200, 0x8000) get back what was typed.
+    std::array<bool, kMaxPages> seen{};
+    for (int i = 0; i < m_pageCount; ++i)
+        seen[static_cast<size_t>(i)] = !m_pages[static_cast<size_t>(i)]->FirstVisit();
     ClearPages();
     m_script->LoadLanguage(code);
+    for (int i = 0; i < m_pageCount; ++i) {
+        if (seen[static_cast<size_t>(i)])
+            m_pages[static_cast<size_t>(i)]->SetFirstVisit(false);
+    }
     // The values come back through the initial values; nothing is validated on the way.
     MoveTo(remembered, false);
     if (auto* again = dynamic_cast<VkControl*>(FindByCode(FieldCode("-Lng"))))

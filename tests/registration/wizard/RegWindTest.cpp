@@ -200,6 +200,7 @@ TEST_F(RegWindTest, LanguageSwitchOnPage4KeepsThePageAndTheValues)
     w.ShowPage(1);
     Type("FNAM", "Ann");
     Type("CITY", "Oslo");
+    Type("KEEP", "typed");
     w.ShowPage(3);
     Type("PHON", "555");
     w.ShowPage(4);
@@ -225,6 +226,8 @@ TEST_F(RegWindTest, LanguageSwitchOnPage4KeepsThePageAndTheValues)
     w.ShowPage(1);
     EXPECT_EQ(w.FindByCode(FieldCode("FNAM"))->GetValue(), "Ann");
     EXPECT_EQ(w.FindByCode(FieldCode("CITY"))->GetValue(), "Oslo");
+    // A field without presets on its first showing keeps what was typed before.
+    EXPECT_EQ(w.FindByCode(FieldCode("KEEP"))->GetValue(), "typed");
     w.ShowPage(3);
     EXPECT_EQ(w.FindByCode(FieldCode("PHON"))->GetValue(), "555");
     EXPECT_NE(FindConstraint("FNAM"), nullptr);

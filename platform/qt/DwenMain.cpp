@@ -1,0 +1,93 @@
+// DWEN, the registration wizard: reads its command line, builds the wizard window from
+// the language's page script and runs it until the wizard posts the quit.
+#include "platform/qt/QtBackend.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtIdlePump.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtWizardWindow.h"
+
+#include "registration/app/CWy52kApp.h"
+#include "registration/app/ContentFolder.h"
+#include "registration/dialogs/DialogTemplate.h"
+#include "registration/graphics/Dib.h"
+#include "registration/sysinfo/VkSysInfo.h"
+#include "registration/wizard/ProductPages.h"
+#include "registration/wizard/RegWind.h"
+
+#include "platform/UrlOpener.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string CurrentFolder()
+{
+    std::vector<char> buffer(4096);
+    return ::getcwd(buffer.data(), buffer.size()) ? std::string(buffer.data()) : std::string(".");
+}
+
+int Fail(const std::string& message)
+{
+    platform::ShowQtMessageBox(platform::MessageKind::Error, platform::BoxButtons::Ok, "Registration", message);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Qt takes its own options (-platform, -display ...) out of argv here.
+    QApplication application(argc, argv);
+    platform::InstallQtMessageBoxes();
+    InstallQtIdlePump(nullptr);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        PlatformSystemReadings::SetScreenSize(screen->size().width(), screen->size().height());
+
+    const std::string content = FindRegistrationContent();
+    if (content.empty())
+        return Fail("The registration program's content cannot be found: it is neither where the setting \"" +
+                    std::string(kContentFolderSetting) + "\" says nor in the folder \"Registration\" beside the program.");
+    std::string error;
+    if (!DialogLibrary::Program().LoadFolder(content, &error))
+        return Fail("The registration program's dialogs cannot be read: " + error);
+    SetBitmapFolder(content + "/Bitmaps");
+
+    QtWindowBackend backend;
+    QtDialogBackend dialogs;
+    SetDialogBackend(&dialogs);
+    PlatformSystemReadings readings;
+    ReadingsSystemInfo systemInfo(readings);
+    MethodPage::SetUrlOpener([](const std::string& url) {
+        if (int failure = platform::OpenUrl(url))
+            std::fprintf(stderr, "DWEN: the web page %s could not be opened (error %d)\n", url.c_str(), failure);
+    });
+
+    int exitCode = 0;
+    {
+        CWy52kApp app;
+        app.SetContentFolder(content);
+        app.SetCurrentFolder(CurrentFolder());
+        app.SetSystemInfo(&systemInfo);
+        const bool made = app.InitInstance(std::vector<std::string>(argv + 1, argv + argc));
+        for (const std::string& line : app.Traces())
+            std::fprintf(stderr, "DWEN: %s\n", line.c_str());
+        if (!made)
+            return Fail(app.Failure());
+
+        RegWind& window = *app.Window();
+        window.SetQuitHandler([] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
+        QtWizardWindow top(window, backend);
+        top.Show();
+        exitCode = application.exec();
+    }
+    RemoveQtIdlePump();
+    SetDialogBackend(nullptr);
+    MethodPage::SetUrlOpener({});
+    return exitCode;
+}

@@ -1,0 +1,285 @@
+// Runs only under Xvfb (ZM_XVFB set, see tests/CMakeLists.txt): the registration
+// wizard built from our English page script in a real window, walked through as a new
+// owner would, with the keyboard and the mouse.
+#include "platform/qt/QtBackend.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtIdlePump.h"
+#include "platform/qt/QtWizardWindow.h"
+
+#include "registration/app/CWy52kApp.h"
+#include "registration/constraints/Constraint.h"
+#include "registration/core/Messages.h"
+#include "registration/core/StringTable.h"
+#include "registration/dialogs/DialogTemplate.h"
+#include "registration/dialogs/Pages.h"
+#include "registration/graphics/Dib.h"
+#include "registration/script/VkFont.h"
+#include "registration/wizard/ProductPages.h"
+#include "registration/wizard/RegWind.h"
+
+#include "platform/ProgramFile.h"
+
+#include "support/QtTestApp.h"
+#include "support/SavedEnvironment.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QTest>
+
+#include <sstream>
+
+namespace {
+
+class XvfbDwenWalkTest : public QtAppTest {
+protected:
+    XvfbDwenWalkTest() : QtAppTest("zm-dwen-") {}
+
+    void SetUp() override
+    {
+        if (!std::getenv("ZM_XVFB"))
+            GTEST_SKIP() << "needs Xvfb";
+        ASSERT_NO_FATAL_FAILURE(QtAppTest::SetUp());
+        setenv("XDG_CONFIG_HOME", PathOf("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", PathOf("data").c_str(), 1);
+        const std::string program = platform::ProgramFilePath();
+        content = program.substr(0, program.rfind('/')) + "/Registration";
+        std::string error;
+        ASSERT_TRUE(DialogLibrary::Program().LoadFolder(content, &error)) << error;
+        SetBitmapFolder(content + "/Bitmaps");
+        SetDialogBackend(&dialogs);
+        InstallQtIdlePump(nullptr);
+        SetMessageHandler([this](std::string_view caption, std::string_view text) {
+            messages.push_back(std::string(caption) + "|" + std::string(text));
+        });
+        MethodPage::SetUrlOpener([this](const std::string& url) { opened.push_back(url); });
+    }
+
+    void TearDown() override
+    {
+        top.reset();
+        app.reset();
+        RemoveQtIdlePump();
+        SetDialogBackend(nullptr);
+        SetMessageHandler({});
+        MethodPage::SetUrlOpener({});
+        MethodPage::SetCurrentAgeClass(0);
+        FreeConstraints();
+        FreeStringTables();
+        VkFontMgr::Instance().Reset();
+        SetBitmapFolder("");
+        QtAppTest::TearDown();
+    }
+
+    void Start(const std::vector<std::string>& arguments)
+    {
+        app = std::make_unique<CWy52kApp>();
+        app->SetPrepareFonts(false);
+        app->SetContentFolder(content);
+        app->SetCurrentFolder(PathOf("."));
+        ASSERT_TRUE(app->InitInstance(arguments)) << app->Failure();
+        top = std::make_unique<QtWizardWindow>(*app->Window(), backend);
+        top->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(top->Widget()));
+        top->Widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(top->Widget()));
+    }
+
+    RegWind& Window() { return *app->Window(); }
+    int PageIndex() const { return app->Window()->CurrentIndex(); }
+    // A control of the page shown now.
+    QWidget* Widget(const char* code)
+    {
+        VkWind* model = Window().CurrentPage()->FindByCode(FieldCode(code));
+        return model ? QtWindowBackend::WidgetOf(model->Peer()) : nullptr;
+    }
+    void Click(const char* code)
+    {
+        QWidget* widget = Widget(code);
+        ASSERT_NE(widget, nullptr) << code;
+        ASSERT_TRUE(widget->isVisible()) << code;
+        // A check box or radio button takes clicks on its mark and label only.
+        const bool marked = qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, marked ? QPoint(8, widget->height() / 2) : QPoint());
+        QApplication::processEvents();
+    }
+    void TypeInto(const char* code, const char* text)
+    {
+        QWidget* widget = Widget(code);
+        ASSERT_NE(widget, nullptr) << code;
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QTest::keyClicks(widget, text);
+    }
+    // Types into whatever has the focus, then Tab.
+    void TypeAndTab(const char* text)
+    {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClicks(focused, text);
+        QTest::keyClick(focused, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    std::string FocusedCode()
+    {
+        VkRegPage* page = Window().CurrentPage();
+        for (const char* code : {"FNAM", "LNAM", "ADR1", "CITY", "ZIP_", "PHON", "EMAL", "PMAL"}) {
+            if (Widget(code) && Widget(code) == QApplication::focusWidget())
+                return code;
+        }
+        return page ? "other" : "none";
+    }
+    std::string Value(const char* code) { return Window().FindByCode(FieldCode(code))->GetValue(); }
+    void Shot(const std::string& name)
+    {
+        const std::string path = std::filesystem::absolute(name).string();
+        ASSERT_TRUE(top->Widget()->grab().save(QString::fromStdString(path)));
+        RecordProperty(name, path);
+        std::printf("picture: %s\n", path.c_str());
+    }
+
+    SavedEnvironment environment{"XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+    std::string content;
+    QtWindowBackend backend;
+    QtDialogBackend dialogs;
+    std::unique_ptr<CWy52kApp> app;
+    std::unique_ptr<QtWizardWindow> top;
+    std::vector<std::string> messages;
+    std::vector<std::string> opened;
+};
+
+TEST_F(XvfbDwenWalkTest, NewOwnerWalksEveryPageAndSwitchesToGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    EXPECT_EQ(PageIndex(), 0);
+    EXPECT_EQ(top->Widget()->windowTitle(), " Welcome");
+    Shot("dwen_page0.png");
+
+    // Enter on the welcome page presses its default button, Next.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : top->Widget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(PageIndex(), 1);
+
+    // An adult who sends by mail: the method list is the full one; Next jumps to the
+    // personal-data page.
+    TypeInto("-AGG", "34");
+    auto* methods = qobject_cast<QComboBox*>(Widget("-RMT"));
+    ASSERT_NE(methods, nullptr);
+    QTest::mouseClick(methods, Qt::LeftButton);  // the age field loses the focus
+    QApplication::processEvents();
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    EXPECT_EQ(methods->count(), 6);
+    QTest::keyClick(methods, Qt::Key_Down);
+    EXPECT_EQ(methods->currentIndex(), 1);
+    Click("-NXT");
+    ASSERT_EQ(PageIndex(), 4);
+    EXPECT_EQ(MethodPage::CurrentAgeClass(), 3);
+    EXPECT_FALSE(Widget("PMAL")->isVisible());
+    EXPECT_TRUE(Widget("EMAL")->isVisible());
+
+    // Next with the required fields empty keeps the page and says why.
+    Click("-NXT");
+    EXPECT_EQ(PageIndex(), 4);
+    EXPECT_FALSE(messages.empty());
+    EXPECT_EQ(FocusedCode(), "FNAM");
+
+    // Typing and Tab through the fields, as a new owner fills them in.
+    TypeAndTab("Ann");
+    EXPECT_EQ(FocusedCode(), "LNAM");
+    TypeAndTab("Lee");
+    TypeAndTab("12 High Street");
+    TypeAndTab("Oslo");
+    EXPECT_EQ(FocusedCode(), "ZIP_");
+    TypeAndTab("01234");
+    EXPECT_EQ(FocusedCode(), "PHON");
+    TypeAndTab("5550123456");
+    TypeInto("EMAL", "ann@example.com");
+
+    // Back to the method page and forward again: the values stay. The method list is
+    // filled afresh when its page is shown, so the owner chooses mail again.
+    Click("-BCK");
+    ASSERT_EQ(PageIndex(), 1);
+    methods->setFocus();
+    QTest::keyClick(methods, Qt::Key_Down);
+    Click("-NXT");
+    ASSERT_EQ(PageIndex(), 4);
+    EXPECT_EQ(Value("FNAM"), "Ann");
+    EXPECT_EQ(Value("ZIP_"), "01234");
+
+    // German on page 4: the pages come back in German with the owner's values.
+    auto* language = qobject_cast<QComboBox*>(Widget("-Lng"));
+    ASSERT_NE(language, nullptr);
+    language->setFocus();
+    QTest::keyClicks(language, "D");
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(Window().LanguageCode(), "DE");
+    EXPECT_EQ(Window().Language().OffsetId(2011), 2611);
+    ASSERT_EQ(PageIndex(), 4);
+    EXPECT_EQ(top->Widget()->windowTitle(), " [DE] About you");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Widget("FNAM"))->text(), "Ann");
+    EXPECT_EQ(Value("LNAM"), "Lee");
+    EXPECT_EQ(Value("EMAL"), "ann@example.com");
+    EXPECT_EQ(Value("PHON"), "555-012-3456");
+    Shot("dwen_page4_german.png");
+
+    // The modem page keeps the method chosen before; a toll call shows its number.
+    Click("-NXT");
+    ASSERT_EQ(PageIndex(), 5);
+    EXPECT_EQ(Value(";MTH"), ";BRR");
+    Click(";MDR");
+    EXPECT_TRUE(Widget("-HID")->isVisible());
+    auto* call = qobject_cast<QComboBox*>(Widget("LOCA"));
+    call->setFocus();
+    QTest::keyClick(call, Qt::Key_Down);
+    EXPECT_EQ(Value("_CAL"), "5550199");
+    Click(";BRR");
+    EXPECT_FALSE(Widget("-HID")->isVisible());
+
+    // The contact page: yes to news, with its way of sending preset to "Either".
+    Click("-NXT");
+    ASSERT_EQ(PageIndex(), 6);
+    EXPECT_FALSE(Widget("-YSN")->isVisible());
+    Click("-YS1");
+    EXPECT_TRUE(Widget("-YSN")->isVisible());
+    EXPECT_EQ(Value("NEMA"), "Either");
+    Click("-NXT");
+    ASSERT_EQ(PageIndex(), 7);
+    Shot("dwen_last_page.png");
+
+    std::ostringstream block;
+    WriteFieldBlock(block, Window().Fields(), FieldBlockForm::FtpFile);
+    const std::filesystem::path golden = std::filesystem::path(__FILE__).parent_path() / "golden/dwen_walk_fields.txt";
+    if (const char* update = std::getenv("ZM_UPDATE_GOLDEN"); update && std::string(update) == "1")
+        WriteFileBytes(golden, block.str());
+    EXPECT_EQ(block.str(), ReadFileBytes(golden)) << "golden " << golden << " (ZM_UPDATE_GOLDEN=1 writes it)";
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(XvfbDwenWalkTest, ItalianCommandLineShowsTheItalianStandIn)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({"/language=IT"}));
+    EXPECT_EQ(top->Widget()->windowTitle(), " [IT] Welcome");
+    EXPECT_EQ(Window().Language().GetIndex(), 4);
+    Shot("dwen_page0_italian.png");
+}
+
+TEST_F(XvfbDwenWalkTest, WebMethodOfATeenagerOpensTheThirdAddress)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    Click("-NXT");
+    TypeInto("-AGG", "15");
+    auto* methods = qobject_cast<QComboBox*>(Widget("-RMT"));
+    methods->setFocus();
+    QApplication::processEvents();
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(methods, Qt::Key_Down);
+    Click("-NXT");
+    EXPECT_EQ(PageIndex(), 2);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "http://localhost/kestrane/register.html?for=teenagers");
+}
+
+} // namespace

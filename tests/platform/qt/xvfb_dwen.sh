@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Under Xvfb: the registration program DWEN itself. It starts on our English page script
+# and shows page 0 (its picture goes to the output folder), "/language=IT" shows the
+# Italian stand-in, and a language without a script, or a test file that makes no
+# window, ends with a message and a non-zero exit code.
+set -u
+dwen=$1
+shot=$2
+output=$3
+work=$(mktemp -d)
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+mkdir -p "$work/here" "$output"
+cd "$work/here"
+fail() { echo "$1"; exit 1; }
+
+# Waits for the window, lets it paint, and takes its picture.
+show() {
+  "$dwen" "$@" 2>"$work/stderr" &
+  pid=$!
+}
+stop() {
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=
+}
+
+show
+"$shot" " Welcome" 20 >/dev/null || fail "page 0 did not show"
+sleep 1
+"$shot" " Welcome" 5 --ppm "$output/dwen-page0.ppm" || fail "no picture of page 0"
+grep -q 'ContentPath' "$XDG_CONFIG_HOME"/zelbrin-math/user.settings || fail "the content folder was not recorded"
+stop
+
+show /language=IT
+"$shot" " [IT] Welcome" 20 --ppm "$output/dwen-italian.ppm" || fail "the Italian stand-in did not show"
+stop
+
+# No script for Dutch: a message box, and after it a non-zero exit.
+ends_with_message() {
+  "$dwen" "$@" 2>"$work/stderr" &
+  pid=$!
+  for _ in $(seq 100); do
+    box=$(xdotool search --name '^Registration$' 2>/dev/null | head -1)
+    [ -n "$box" ] && break
+    sleep 0.2
+  done
+  [ -n "$box" ] || fail "no message for $*: $(cat "$work/stderr")"
+  xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key --window "$box" Return
+  wait "$pid"
+  code=$?
+  pid=
+  [ "$code" -ne 0 ] || fail "$* ended with 0"
+  echo "$* -> exit $code: $(head -1 "$work/stderr")"
+}
+ends_with_message /language=NL
+printf '>PAGE PAG0 0 0 10 10 0 _\n' > testEN.dat
+ends_with_message
+echo "ok, pictures in $output"
