@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 
 constexpr char kOpener[] = "xdg-open";
-const char* const kSchemes[] = {"http://", "https://", "file://"};
+const char* const kSchemes[] = {"http://", "https://"};
 
 std::mutex g_childrenLock;
 std::vector<int> g_children;
@@ -38,7 +38,7 @@ bool IsOpenableUrl(const std::string& urlUtf8)
     if (!schemeKnown)
         return false;
     for (unsigned char c : urlUtf8) {
-        if (c <= ' ' || c == 0x7F)
+        if (c < ' ' || c == 0x7F)
             return false;
     }
     return true;
@@ -52,7 +52,7 @@ int OpenUrl(const std::string& urlUtf8)
     if (opener.empty())
         return ENOENT;
     int child = 0;
-    const int error = StartProgram(opener, {urlUtf8}, ".", &child);
+    const int error = StartProgram(opener, {urlUtf8}, "/", &child);
     std::lock_guard<std::mutex> lock(g_childrenLock);
     ReapEndedChildren();
     if (error == 0)

@@ -4,9 +4,9 @@
 
 namespace platform {
 
-// Whether the address is one the desktop's opener may be given: http, https or file,
-// without blanks or control characters (so nothing the opener could read as an option
-// or a second argument).
+// Whether the address is one the desktop's opener may be given: a web address (http or
+// https), so nothing the opener could read as an option or as a local file, without
+// control characters.
 bool IsOpenableUrl(const std::string& urlUtf8);
 
 // Hands the address to the desktop's opener ("xdg-open" found on PATH) through

@@ -2,6 +2,7 @@
 // the language's page script and runs it until the wizard posts the quit.
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtFormPrint.h"
 #include "platform/qt/QtIdlePump.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtWizardWindow.h"
@@ -10,9 +11,11 @@
 #include "registration/app/ContentFolder.h"
 #include "registration/dialogs/DialogTemplate.h"
 #include "registration/graphics/Dib.h"
+#include "registration/print/CPrintMeView.h"
 #include "registration/sysinfo/VkSysInfo.h"
 #include "registration/wizard/ProductPages.h"
 #include "registration/wizard/RegWind.h"
+#include "registration/wizard/WizardSending.h"
 
 #include "platform/UrlOpener.h"
 
@@ -67,10 +70,16 @@ int main(int argc, char** argv)
         if (int failure = platform::OpenUrl(url))
             std::fprintf(stderr, "DWEN: the web page %s could not be opened (error %d)\n", url.c_str(), failure);
     });
+    QtFormPrintJob printJob;
+    WizardSending sending;
 
     int exitCode = 0;
     {
         CWy52kApp app;
+        auto printView = std::make_unique<CPrintMeView>();
+        printView->SetPrintJob(&printJob);
+        app.SetPrintView(std::move(printView));
+        sending.SetTraceDisplayer(GlobalTraceDisplayer());
         app.SetContentFolder(content);
         app.SetCurrentFolder(CurrentFolder());
         app.SetSystemInfo(&systemInfo);
@@ -81,6 +90,7 @@ int main(int argc, char** argv)
             return Fail(app.Failure());
 
         RegWind& window = *app.Window();
+        window.SetActions(&sending);
         window.SetQuitHandler([] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
         QtWizardWindow top(window, backend);
         top.Show();

@@ -3,6 +3,7 @@
 #include "registration/app/VkCommandLineInfo.h"
 #include "registration/display/Displayers.h"
 #include "registration/fonts/FontInstaller.h"
+#include "registration/print/CPrintMeView.h"
 #include "registration/wizard/DWENRegWind.h"
 #include "registration/wizard/PageScript.h"
 
@@ -38,10 +39,16 @@ CWy52kApp::CWy52kApp() : m_trace(std::make_unique<TextDisplayer>())
 CWy52kApp::~CWy52kApp()
 {
     m_window.reset();
+    m_printView.reset();
     g_trace = nullptr;
     m_trace.reset();
     m_script.reset();
     m_fonts.reset();
+}
+
+void CWy52kApp::SetPrintView(std::unique_ptr<CPrintMeView> view)
+{
+    m_printView = std::move(view);
 }
 
 bool CWy52kApp::InitInstance(const std::vector<std::string>& arguments)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class CPrintMeView;
 class Displayer;
 class FontInstaller;
 class PageScript;
@@ -22,8 +23,8 @@ class TextDisplayer;
 class CWy52kApp {
 public:
     CWy52kApp();
-    // In this order: the wizard window, the global trace displayer, the reader with its
-    // lists, the dialog fonts added for the run.
+    // In this order: the wizard window, the print view, the global trace displayer, the
+    // reader with its lists, the dialog fonts added for the run.
     ~CWy52kApp();
     CWy52kApp(const CWy52kApp&) = delete;
     CWy52kApp& operator=(const CWy52kApp&) = delete;
@@ -36,6 +37,8 @@ public:
     void SetSystemInfo(SystemInfoSource* source) { m_sysInfo = source; }
     // Without fonts the dialog face is not prepared (tests).
     void SetPrepareFonts(bool prepare) { m_prepareFonts = prepare; }
+    // The print view of the printed forms (made hidden at start-up, never shown itself).
+    void SetPrintView(std::unique_ptr<CPrintMeView> view);
 
     // Parses the command line (the arguments after the program's name) and runs the
     // "Test" command with its flags. False when no wizard window was made; Failure()
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<FontInstaller> m_fonts;
     std::unique_ptr<PageScript> m_script;
     std::unique_ptr<TextDisplayer> m_trace;
+    std::unique_ptr<CPrintMeView> m_printView;
     std::unique_ptr<RegWind> m_window;
 };
 

@@ -21,14 +21,23 @@ std::string BesideProgram()
 
 } // namespace
 
-std::string RegistrationContentFolder()
+namespace {
+
+std::string SettingFolder()
 {
     std::string folder;
-    if (platform::ReadSettingString(platform::SettingsRoot::User, kProfileKey, kContentFolderSetting, folder) ==
-            platform::SettingsResult::Ok &&
-        !folder.empty())
-        return folder;
-    return BesideProgram();
+    if (platform::ReadSettingString(platform::SettingsRoot::User, kProfileKey, kContentFolderSetting, folder) !=
+        platform::SettingsResult::Ok)
+        folder.clear();
+    return folder;
+}
+
+} // namespace
+
+std::string RegistrationContentFolder()
+{
+    const std::string named = SettingFolder();
+    return named.empty() ? BesideProgram() : named;
 }
 
 bool IsRegistrationContent(const std::string& folder)
@@ -39,7 +48,7 @@ bool IsRegistrationContent(const std::string& folder)
 
 std::string FindRegistrationContent()
 {
-    const std::string named = RegistrationContentFolder();
+    const std::string named = SettingFolder();
     if (IsRegistrationContent(named))
         return named;
     const std::string beside = BesideProgram();

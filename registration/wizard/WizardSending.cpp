@@ -1,7 +1,7 @@
 #include "registration/wizard/WizardSending.h"
 
 #include "platform/ProgramFile.h"
-#include "platform/ProgramStart.h"
+#include "platform/UrlOpener.h"
 #include "registration/core/FieldList.h"
 #include "registration/core/ItemCodeKeeper.h"
 #include "registration/core/RegFile.h"
@@ -53,10 +53,7 @@ public:
 
 bool OpenWebAddress(const std::string& address)
 {
-    if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0)
-        return false;
-    const std::string opener = platform::FindProgramOnPath("xdg-open");
-    return !opener.empty() && platform::StartProgram(opener, {address}, "/") == 0;
+    return platform::OpenUrl(address) == 0;
 }
 
 int32_t DialogLayoutId(int32_t base, int32_t offset)

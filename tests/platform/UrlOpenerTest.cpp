@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(UrlOpenerTest, OnlyPlainWebAndFileAddressesAreOpenable)
+TEST(UrlOpenerTest, OnlyWebAddressesAreOpenable)
 {
     struct Case {
         const char* url;
@@ -18,12 +18,12 @@ TEST(UrlOpenerTest, OnlyPlainWebAndFileAddressesAreOpenable)
     } cases[] = {
         {"http://localhost/register/adult.html", true},
         {"https://example.com/a?b=c&d=e", true},
-        {"file:///usr/share/doc/index.html", true},
+        {"file:///etc/passwd", false},
         {"--help", false},
         {"-http://x/", false},
         {"mailto:someone@example.com", false},
         {"javascript:alert(1)", false},
-        {"http://x/ --version", false},
+        {"http://x/ --version", true},  // one argument, blanks and all
         {"http://x/\n--version", false},
         {"", false},
     };
@@ -46,7 +46,7 @@ TEST_F(UrlOpenerRunTest, AddressIsTheOpenersOneArgument)
     std::filesystem::permissions(dir / "bin/xdg-open", std::filesystem::perms::owner_all);
     setenv("PATH", (PathOf("bin") + ":/usr/bin:/bin").c_str(), 1);
 
-    EXPECT_EQ(platform::OpenUrl("http://localhost/a b"), EINVAL);
+    EXPECT_EQ(platform::OpenUrl("http://localhost/a\rb"), EINVAL);
     ASSERT_EQ(platform::OpenUrl("http://localhost/page?x=1&y=$(id)"), 0);
     for (int i = 0; i < 500 && !std::filesystem::exists(dir / "args"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

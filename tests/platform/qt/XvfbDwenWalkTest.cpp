@@ -251,7 +251,9 @@ TEST_F(XvfbDwenWalkTest, NewOwnerWalksEveryPageAndSwitchesToGerman)
 
     std::ostringstream block;
     WriteFieldBlock(block, Window().Fields(), FieldBlockForm::FtpFile);
-    const std::filesystem::path golden = std::filesystem::path(__FILE__).parent_path() / "golden/dwen_walk_fields.txt";
+    const char* source = std::getenv("ZM_TEST_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::filesystem::path golden = std::filesystem::path(source) / "platform/qt/golden/dwen_walk_fields.txt";
     if (const char* update = std::getenv("ZM_UPDATE_GOLDEN"); update && std::string(update) == "1")
         WriteFileBytes(golden, block.str());
     EXPECT_EQ(block.str(), ReadFileBytes(golden)) << "golden " << golden << " (ZM_UPDATE_GOLDEN=1 writes it)";
