@@ -22,6 +22,10 @@ struct WindowRect {
     // becomes the previous rectangle.
     static WindowRect Read(std::istream& in, int form = 1);
 
+    // The rectangle at left, top of the given size, every edge kept within 32 bits so
+    // that no script number can overflow.
+    static WindowRect Placed(int64_t left, int64_t top, int64_t width, int64_t height);
+
     // The last rectangle read, by any statement of any page; zero at start.
     static WindowRect& Previous();
 };

@@ -47,7 +47,7 @@ RegWind::RegWind(std::istream& in, PageScript* script) : m_script(script)
     }
     SetText(ReadStatementText(in, StatementText::Rule));
     // The backend centres the window on the screen; it is a top-level window of its own.
-    SetRect(WindowRect{x, y, x + width, y + height});
+    SetRect(WindowRect::Placed(x, y, width, height));
     Show(!(flags & kWindHidden));
 }
 

@@ -296,4 +296,11 @@ TEST_F(RegWindTest, WindowFlagsHideAndRaise)
     EXPECT_EQ(Window().GetRect().Height(), 200);
 }
 
+TEST_F(RegWindTest, WindowAtTheLargestPlaceKeepsItsEdgesInRange)
+{
+    // x + width overflowed a 32-bit int and wrapped the right edge below the left one.
+    Read(">WIND HOLD 77777777777777777777 -77777777777777777777 300 -200 0x30200 Far away\n");
+    EXPECT_EQ(Window().GetRect(), (WindowRect{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN}));
+}
+
 } // namespace
