@@ -141,7 +141,7 @@ VkToggleButton::VkToggleButton(std::istream& in)
     // Plain numbers: the toggle button neither uses nor changes the previous rectangle.
     int32_t left = ReadScriptNumber(in), top = ReadScriptNumber(in);
     int32_t width = ReadScriptNumber(in), height = ReadScriptNumber(in);
-    SetRect({left, top, left + width, top + height});
+    SetRect(WindowRect::Placed(left, top, width, height));
     SetId(ReadScriptNumber(in));
     SetCommandId(ReadScriptNumber(in));
     SetFlags(static_cast<uint32_t>(ReadScriptNumber(in)) | kFlagTwoState);

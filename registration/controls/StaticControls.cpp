@@ -48,9 +48,9 @@ VkDibWind::VkDibWind(std::istream& in)
     // Placed directly: the script's previous rectangle stays what it was.
     if (m_dib.Load(name)) {
         m_dib.SetBackgroundPalette(m_backgroundPalette != 0);
-        SetRect({left, top, left + m_dib.Width(), top + m_dib.Height()});
+        SetRect(WindowRect::Placed(left, top, m_dib.Width(), m_dib.Height()));
     } else {
-        SetRect({left, top, left + 2, top + 2});
+        SetRect(WindowRect::Placed(left, top, 2, 2));
     }
 }
 

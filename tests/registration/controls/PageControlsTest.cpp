@@ -1,4 +1,5 @@
 #include "registration/constraints/Constraint.h"
+#include "registration/controls/Buttons.h"
 #include "registration/controls/ControlStatements.h"
 #include "registration/controls/EditControls.h"
 #include "registration/controls/Groups.h"
@@ -268,6 +269,17 @@ TEST_F(PageControlsTest, CaptionBoxRuleAndPicture)
     EXPECT_FALSE(picture.IsEnabled());
     // The picture leaves the previous rectangle alone.
     EXPECT_EQ(Find<VkCaption>("NEXT").GetRect(), (WindowRect{8, 9, 17, 19}));
+}
+
+TEST_F(PageControlsTest, ControlsPlacedByPlainNumbersKeepTheirEdgesInRange)
+{
+    // left + width overflowed a 32-bit int and wrapped the right edge below the left one.
+    Build(">GRAPHIC PICT 0x7fffffff -0x80000000 0 NONE\n"
+          ">TOGGLEBUTTON TOGL 0x7fffffff -0x80000000 10 -10 1 1 0 NONE x\n"
+          ">TOGGLEBUTTON NEAR 5 6 10 20 1 1 0 NONE x\n");
+    EXPECT_EQ(Find<VkDibWind>("PICT").GetRect(), (WindowRect{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN + 2}));
+    EXPECT_EQ(Find<VkToggleButton>("TOGL").GetRect(), (WindowRect{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN}));
+    EXPECT_EQ(Find<VkToggleButton>("NEAR").GetRect(), (WindowRect{5, 6, 15, 26}));
 }
 
 TEST_F(PageControlsTest, EditsTakeTheDefaultFlagsAndMultiLineHeight)
