@@ -29,6 +29,7 @@ public:
     void HelperOff() override { calls += "off "; }
     void Suspend() override { calls += "suspend "; }
     void Resume() override { calls += "resume "; }
+    void InterruptSequence() override { calls += "interrupt "; }
     std::string calls;
 };
 
@@ -244,6 +245,43 @@ TEST_F(GameAppPlayersTest, HelpModeSuspendsTheCurrentScene)
     app->HelperSay("HD_Lines.str", nullptr);
     EXPECT_EQ(app->GetHelpCharacter(), nullptr);
     EXPECT_FALSE(app->IsHelperTalking());
+}
+
+// A press ends help mode; while the scene blocks input a click, or Escape alone among
+// the keys, interrupts its sequence when it may be interrupted.
+TEST_F(GameAppPlayersTest, PressesEndHelpModeAndInterruptABlockedScene)
+{
+    struct Case {
+        const char* name;
+        bool blocked;
+        bool interruptible;
+        bool click;
+        int16_t key;
+        const char* calls;
+    };
+    const Case cases[] = {
+        {"a click on a free scene", false, true, true, 0, "on suspend resume off "},
+        {"a click on a blocked scene", true, true, true, 0, "on suspend resume off interrupt "},
+        {"a click on a blocked scene that may not be interrupted", true, false, true, 0, "on suspend resume off "},
+        {"Escape on a blocked scene", true, true, false, 27, "on suspend resume off interrupt "},
+        {"another key on a blocked scene", true, true, false, 'a', "on suspend resume off "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* scene = new HelpScene;
+        app->SetCurrentScene(DeferredPtr<PimScene>(scene));
+        app->SetHelpMode(true);
+        if (c.blocked)
+            scene->BlockInput();
+        scene->SetInterruptible(c.interruptible);
+        if (c.click)
+            app->MouseDown(Point(10, 10), 1, 0);
+        else
+            app->WindowKeyDown(c.key, 0);
+        EXPECT_FALSE(app->IsHelpMode());
+        EXPECT_EQ(scene->calls, c.calls);
+        app->SetCurrentScene(DeferredPtr<PimScene>());
+    }
 }
 
 TEST_F(GameAppPlayersTest, PrinterErrorsShowTheirEntry)
