@@ -6,6 +6,8 @@
 #include "engine/core/StringList.h"
 #include "engine/core/Trace.h"
 #include "engine/media/graphics/Animator.h"
+#include "engine/media/graphics/Display.h"
+#include "engine/media/graphics/ScreenSurface.h"
 #include "engine/media/graphics/StaticSprite.h"
 #include "engine/media/print/Printer.h"
 #include "engine/media/sound/SoundChannelPool.h"
@@ -251,6 +253,11 @@ ErrorCode GameApp::PlayMovie(const char* fileName, bool centred)
     const Rect screen(0, 0, 640, 480);
     m_currentScene->GetAnimator()->Invalidate(screen, -1);
     m_layers->RedrawAll(false);
+    // The movie plays on the visible page.
+    Display* display = GetDisplay();
+    ScreenSurface* back = display ? display->GetBackSurface() : nullptr;
+    if (back && back->CurrentPage() == 1)
+        display->Flip();
     const String path = FindMovie(fileName);
     if (path.IsEmpty())
         return kNoError;
