@@ -40,4 +40,7 @@ void RegisterWorkshopScenes()
     RegisterSceneMaker(kSceneBlueprint, MakeSceneOf<BlueprintScene>);
     RegisterSceneMaker(kSceneAsteroidFlight, MakeSceneOf<AsteroidFieldScene>);
     RegisterSceneMaker(kSceneShop, MakeSceneOf<ShopScene>);
+    RegisterLevelChooserMaker([](bool hyperdrive, int32_t layer, bool ownedByLayers, bool spare) {
+        return DeferredPtr<PimScene>(new AsteroidLevelScene(hyperdrive, layer, ownedByLayers, spare));
+    });
 }

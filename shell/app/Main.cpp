@@ -1,5 +1,6 @@
 #include "games/GameScenes.h"
 #include "shell/app/GameApp.h"
+#include "shell/scenes/ShellScenes.h"
 #include "workshop/WorkshopScenes.h"
 
 // The game takes no arguments.
@@ -7,5 +8,6 @@ int main()
 {
     RegisterGameScenes();
     RegisterWorkshopScenes();
+    RegisterShellScenes();
     return RunProgram();
 }

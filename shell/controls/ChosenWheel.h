@@ -46,6 +46,8 @@ public:
     bool MouseDown(Point point, int16_t button, uint16_t modifiers, int16_t clickCount) override;
 
     int32_t GetIndex() const { return m_index; }
+    // Moves the marker without telling the target (modulo 8); the scene redraws it.
+    void SetIndex(int32_t index) { m_index = ((index % kColourCount) + kColourCount) % kColourCount; }
     // The marker's frame for the chosen colour.
     int32_t MarkerFrame() const { return kMarkerFrames[m_index]; }
     FrameImage* Item(int32_t index) const { return m_items[index].get(); }

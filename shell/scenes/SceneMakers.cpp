@@ -12,6 +12,8 @@ std::map<int32_t, SceneMaker>& Makers()
     return makers;
 }
 
+LevelChooserMaker g_levelChooserMaker = nullptr;
+
 } // namespace
 
 void RegisterSceneMaker(int32_t sceneId, SceneMaker maker)
@@ -37,4 +39,15 @@ DeferredPtr<PimScene> MakeScene(int32_t sceneId, int32_t layer, bool ownedByLaye
 void ClearSceneMakers()
 {
     Makers().clear();
+    g_levelChooserMaker = nullptr;
+}
+
+void RegisterLevelChooserMaker(LevelChooserMaker maker)
+{
+    g_levelChooserMaker = maker;
+}
+
+LevelChooserMaker FindLevelChooserMaker()
+{
+    return g_levelChooserMaker;
 }

@@ -19,6 +19,13 @@ SceneMaker FindSceneMaker(int32_t sceneId);
 DeferredPtr<PimScene> MakeScene(int32_t sceneId, int32_t layer, bool ownedByLayers, bool spare);
 void ClearSceneMakers();
 
+// The asteroid level chooser, which the hub opens over itself, takes whether the ship
+// has its hyperdrive before the usual three.
+using LevelChooserMaker = DeferredPtr<PimScene> (*)(bool hyperdrive, int32_t layer, bool ownedByLayers, bool spare);
+// Null takes it away; ClearSceneMakers does too.
+void RegisterLevelChooserMaker(LevelChooserMaker maker);
+LevelChooserMaker FindLevelChooserMaker();
+
 // The maker of a scene class whose constructor takes (layer, owned-by-layers, spare).
 template <class Scene>
 DeferredPtr<PimScene> MakeSceneOf(int32_t layer, bool ownedByLayers, bool spare)

@@ -132,6 +132,7 @@ DrawnArt Button(const ManifestLine& line, const PaletteEntries& palette)
     std::string label = line.Text("label");
     std::string icon = line.Text("icon");
     DrawnArt art;
+    line.Point("at", art.x, art.y, 0, 0);
     for (int state = 0; state < 4; ++state) {
         Rgb body = state == 1 ? Lighter(base, 0.25) : state == 2 ? Darker(base, 0.2) : state == 3 ? Lighter(GreyOf(base), 0.2) : base;
         double shift = state == 2 ? 1.5 : 0;

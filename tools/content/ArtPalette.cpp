@@ -60,7 +60,7 @@ PaletteEntries BuildPalette(const ManifestLine& line)
             Rgb color;
             char* end = nullptr;
             long at = colon == std::string::npos ? -1 : std::strtol(item.c_str(), &end, 10);
-            if (colon == std::string::npos || end != item.c_str() + colon || at < 1 || at > 255 ||
+            if (colon == std::string::npos || end != item.c_str() + colon || at < 0 || at > 255 ||
                 !ParseColor(item.substr(colon + 1), color))
                 throw ManifestError{line.where + ": set wants index:#rrggbb,..."};
             entries[static_cast<size_t>(at)] = Entry(color);
