@@ -385,6 +385,11 @@ void GameApp::SetSoundPlayer(std::unique_ptr<SoundPlayer> player)
     m_soundPlayer = std::move(player);
 }
 
+void GameApp::SetAppSounds(std::unique_ptr<GameSoundList> sounds)
+{
+    m_appSounds = std::move(sounds);
+}
+
 void GameApp::SetVoiceList(std::unique_ptr<VoiceList> list)
 {
     m_voiceList = std::move(list);

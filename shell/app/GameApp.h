@@ -179,6 +179,7 @@ public:
     void SetPreferences(std::unique_ptr<Preferences> preferences);
     void SetSoundPlayer(std::unique_ptr<SoundPlayer> player);
     void SetVoiceList(std::unique_ptr<VoiceList> list);
+    void SetAppSounds(std::unique_ptr<GameSoundList> sounds);
 
 private:
     void PostHoverWhenDue();

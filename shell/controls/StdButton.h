@@ -57,6 +57,15 @@ public:
     virtual void SetBlitter(Blitter* blitter);
     // Centres the label across the button (or along it when turned 90 or 270 degrees).
     void LayoutLabel();
+    void SetLabelColour(uint8_t colour) { m_labelColour = colour; }
+    // Shifts the label from where LayoutLabel put it.
+    void MoveLabel(int16_t dx, int16_t dy)
+    {
+        m_labelDx = static_cast<int16_t>(m_labelDx + dx);
+        m_labelDy = static_cast<int16_t>(m_labelDy + dy);
+    }
+    // Whether the label is drawn at half level while the button is deactivated.
+    void SetDimWhenDisabled(bool dim) { m_dimWhenDisabled = dim; }
 
     FrameImage* GetImage() const { return m_image; }
     const String& GetLabel() const { return m_label; }

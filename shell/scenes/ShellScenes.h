@@ -1,5 +1,5 @@
 #pragma once
 
 // Puts the makers of the shell's own scenes that others build by id (the hub, the
-// two-player chooser, the opening) into the scene-maker table.
+// two-player chooser, the opening, the credits) into the scene-maker table.
 void RegisterShellScenes();

@@ -9,10 +9,11 @@
 #include <memory>
 #include <vector>
 
-// A font for layout tests: every character of 32 to 126 advances 10 pixels and, but
-// for the space, is an 8 x 10 block of ink standing on the baseline; the first baseline
-// is 12 below the top. The line height and the further metric are the test's.
-inline std::unique_ptr<Font> BlockFont(int32_t id, int16_t lineHeight, int16_t metric = 0)
+// The bytes of a 'FONT' resource for layout tests: every character of 32 to 126
+// advances 10 pixels and, but for the space, is an 8 x 10 block of ink standing on the
+// baseline; the first baseline is 12 below the top. The line height and the further
+// metric are the test's.
+inline std::vector<uint8_t> BlockFontBytes(int16_t lineHeight, int16_t metric = 0)
 {
     FontHeader header;
     header.lineHeight = lineHeight;
@@ -35,6 +36,13 @@ inline std::unique_ptr<Font> BlockFont(int32_t id, int16_t lineHeight, int16_t m
     }
     std::vector<uint8_t> data;
     EXPECT_TRUE(writer.Build(data));
+    return data;
+}
+
+// That font, loaded.
+inline std::unique_ptr<Font> BlockFont(int32_t id, int16_t lineHeight, int16_t metric = 0)
+{
+    std::vector<uint8_t> data = BlockFontBytes(lineHeight, metric);
     auto font = std::make_unique<Font>(id, "none");
     EXPECT_EQ(font->Load(data.data(), kFontHeaderSize, data.data(), data.size()), kNoError);
     return font;

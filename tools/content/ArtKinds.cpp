@@ -112,6 +112,16 @@ void Icon(Canvas& canvas, const std::string& icon, double cx, double cy, double 
         canvas.Fill(true);
         canvas.SetColor(C(outline));
         canvas.Stroke(2);
+    } else if (icon == "up" || icon == "down") {
+        double d = icon == "up" ? -1 : 1;
+        canvas.MoveTo(cx - s, cy - d * s * 0.6);
+        canvas.LineTo(cx, cy + d * s * 0.8);
+        canvas.LineTo(cx + s, cy - d * s * 0.6);
+        canvas.ClosePath();
+        canvas.SetColor(C(ink));
+        canvas.Fill(true);
+        canvas.SetColor(C(outline));
+        canvas.Stroke(2);
     } else if (icon == "question") {
         canvas.SetColor(C(outline));
         canvas.Text(cx + 1, cy + size * 0.45 + 1, "?", size * 1.3, true, true);
@@ -124,16 +134,22 @@ void Icon(Canvas& canvas, const std::string& icon, double cx, double cy, double 
 
 // ---- button: a rounded, lit shape in four frames: normal, rollover, pressed, disabled.
 // Every frame has the same silhouette, so the hit area does not change with the state.
+// A switch has eight: the four of "off" (dimmed, without its icon), then those of "on".
 DrawnArt Button(const ManifestLine& line, const PaletteEntries& palette)
 {
     int w = 0, h = 0;
     line.Size("size", w, h);
-    Rgb base = line.Color("color");
+    const Rgb lit = line.Color("color");
     std::string label = line.Text("label");
-    std::string icon = line.Text("icon");
+    const std::string onIcon = line.Text("icon");
+    const bool isSwitch = line.Has("switch");
     DrawnArt art;
     line.Point("at", art.x, art.y, 0, 0);
-    for (int state = 0; state < 4; ++state) {
+    for (int frame = 0; frame < (isSwitch ? 8 : 4); ++frame) {
+        const int state = frame % 4;
+        const bool off = isSwitch && frame < 4;
+        const Rgb base = off ? Darker(GreyOf(lit), 0.2) : lit;
+        const std::string icon = off ? std::string() : onIcon;
         Rgb body = state == 1 ? Lighter(base, 0.25) : state == 2 ? Darker(base, 0.2) : state == 3 ? Lighter(GreyOf(base), 0.2) : base;
         double shift = state == 2 ? 1.5 : 0;
         Canvas canvas(w, h);

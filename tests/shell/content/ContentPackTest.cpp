@@ -470,6 +470,48 @@ TEST_F(ContentPackTest, ButtonsHaveFourDifferentFramesWithOneHitArea)
     }
 }
 
+TEST_F(ContentPackTest, TheOptionsAndTheCreditsFindWhatTheyLoad)
+{
+    const struct {
+        TypeCode type;
+        const char* name;
+    } wanted[] = {
+        {kStrList, "CR_FileList.str"}, {kAnmc, "PT_ZU_idle.amc"}, {kPalx, "PT_ZU_idle.ACT"},
+        {kPalx, "UI_Back.act"}, {kSound, "QQPT070.afc"}, {kSound, "What would.afc"}, {kSound, "MU_Credits.afc"},
+        {MakeTypeCode("ITM#"), "Options.txt"}, {kBmpc, "OP_Background.bmc"}, {kBmpc, "OP_Options_BG.bmc"},
+        {kBmpc, "OP_H_Slide_Empty.bmc"}, {kBmpc, "OP_H_Slide_Full.bmc"}, {kBmpc, "UI_MovieQ_Sel.bmc"},
+        {kPalx, "UI_MovieQ_Sel.act"}, {kSound, "holo_creatureDisappear_02.afc"}, {kSound, "YEDI108.afc"},
+    };
+    for (const auto& w : wanted)
+        EXPECT_TRUE(loader.Exists(w.type, w.name)) << TypeCodeText(w.type).data() << " " << w.name;
+    for (const char* name : {"OP_Background.act", "OP_Tabs.act", "OP_PrintSubYesNo.act", "OP_PrintSubSwitch.act",
+                             "OP_Slider.act", "OP_OK.act", "OP_Cancel.act", "OP_Options_BG.act", "OP_Easy.act",
+                             "OP_EasySwitch.act", "OP_Medium.act", "OP_MediumSwitch.act", "OP_Hard.act",
+                             "OP_HardSwitch.act", "OP_ArrowDownUP.act", "OP_MovieQ.act", "OP_Activity_Digits.act",
+                             "OP_Activity_Dice.act", "OP_Activity_Holo.act", "OP_Activity_Skeevs.act"})
+        EXPECT_TRUE(loader.Exists(kPalx, name)) << name;
+    for (const char* name : {"OP_options.amc", "OP_Digits.amc", "OP_Holo.amc", "OP_Dice.amc", "OP_Skeevs.amc",
+                             "OP_MovieQ.amc", "OP_OK.amc", "OP_Cancel.amc", "OP_PrintNo.amc", "OP_PrintYes.amc",
+                             "OP_SubtitleNo.amc", "OP_SubtitleYes.amc", "OP_ArrowUp.amc", "OP_ArrowDown.amc",
+                             "OP_Slider.amc", "OP_Easy.amc", "OP_Medium.amc", "OP_Hard.amc"})
+        EXPECT_EQ(Frames(kAnmc, name).size(), 4u) << name;
+    for (const char* name : {"OP_PrintSubSwitch.amc", "OP_EasySwitch.amc", "OP_MediumSwitch.amc", "OP_HardSwitch.amc"})
+        EXPECT_EQ(Frames(kAnmc, name).size(), 8u) << name << ": a switch has eight frames";
+    for (const char* name : {"OP_Activity_Digits.bmc", "OP_Activity_Holo.bmc", "OP_Activity_Dice.bmc",
+                             "OP_Activity_Skeevs.bmc"})
+        EXPECT_TRUE(loader.Exists(kBmpc, name)) << name;
+
+    // Every page of the roll is there; the fonts of the three line styles are named.
+    const std::vector<std::string> pages = Entries(Load(kStrList, "CR_FileList.str"));
+    EXPECT_GE(pages.size(), 13u) << "long enough for the character to appear";
+    for (const std::string& page : pages)
+        EXPECT_FALSE(Entries(Load(kStrList, page)).empty()) << page;
+    const std::vector<std::string> fonts = Entries(Load(kStrList, "FontNames.str"));
+    ASSERT_GT(fonts.size(), 64u);
+    for (size_t id = 62; id <= 64; ++id)
+        EXPECT_TRUE(loader.Exists(kFont, fonts[id].c_str())) << id;
+}
+
 // One PNG of every picture and animation frame of the pack, decoded from the archives,
 // in <build>/test-output/ContentSheet.png.
 TEST_F(ContentPackTest, WritesAContactSheetOfEveryPicture)
