@@ -101,6 +101,13 @@ constexpr BackRoute kBackRoutes[] = {
 constexpr BackRoute kHubRoute = {kSceneHub, kSceneHub, 0, kIrisIn, Backdrop::kBefore};
 constexpr BackRoute kChooserRoute = {kSceneHub, kSceneTwoPlayerChooser, 1, kIrisIn, Backdrop::kKeep};
 
+// The application's side shown by a label; -1 without one.
+int32_t AppSide(const GameApp* app, int32_t side)
+{
+    const int32_t appSide = side == 0 ? 0 : app->SecondSide();
+    return appSide >= 0 && appSide < GameApp::kSides ? appSide : -1;
+}
+
 const BackRoute* FindBackRoute(int32_t destination, bool onePlayer)
 {
     if (destination == kSceneHub || destination == kSceneTwoPlayerChooser)
@@ -139,6 +146,10 @@ ControlScene::ControlScene(int32_t layer, bool ownedByLayers, bool spare)
     m_sounds = std::make_unique<GameSoundList>(app ? app->GetSoundPlayer() : nullptr, "ControlScene.txt", 4);
     LoadTable(kBackPaletteSlot, "UI_Back.act");
     LoadTable(kPanelPaletteSlot, "HS_Palette.act");
+    if (app) {
+        app->LoadFont(kNameFont);
+        app->LoadFont(kScoreFont);
+    }
 
     m_back = std::make_unique<StdButton>(kBackCommand, AsHandler(), 0, kAnimation, "UI_Back.amc");
     m_back->SetPaletteSlot(kBackPaletteSlot);
@@ -339,20 +350,25 @@ void ControlScene::AfterHover(Point point)
         m_strip->Close();
 }
 
-void ControlScene::SetLabelText(int32_t side, const char* name, int32_t counter)
-{
-    if (side < 0 || side > 1)
-        return;
-    m_names[side] = String(name);
-    m_counters[side] = counter;
-    GetAnimator()->Invalidate(LabelArea(CurrentPlacement()), -1);
-}
-
 int32_t ControlScene::CurrentPlacement() const
 {
     GameApp* app = GameApp::Get();
     PimScene* scene = app ? app->GetCurrentScene() : nullptr;
     return scene ? scene->StatusPlacement() : 0;
+}
+
+const char* ControlScene::LabelName(int32_t side) const
+{
+    const GameApp* app = GameApp::Get();
+    const int32_t appSide = app ? AppSide(app, side) : -1;
+    return appSide >= 0 ? app->SideName(appSide).CStr() : "";
+}
+
+int32_t ControlScene::LabelCounter(int32_t side) const
+{
+    const GameApp* app = GameApp::Get();
+    const int32_t appSide = app ? AppSide(app, side) : -1;
+    return appSide >= 0 ? app->Credits(appSide) : 0;
 }
 
 // Player one first; the second side's label, or player one alone at the right.
@@ -387,7 +403,7 @@ Rect ControlScene::LabelRect(Point at, int32_t side) const
     if (m_glow->Width() && m_glow->Height())
         UnionRects(area, glow, area);
     if (Font* font = AppFont(kNameFont)) {
-        const char* name = m_names[side].CStr();
+        const char* name = LabelName(side);
         Rect text(static_cast<int16_t>(at.x + 5), static_cast<int16_t>(at.y + 23 - font->LineHeight()), 0, 0);
         text.right = static_cast<int16_t>(text.left + font->TextWidth(name, kNoLimit) + 1);
         text.bottom = static_cast<int16_t>(at.y + 24 + font->LineHeight());
@@ -481,13 +497,13 @@ void ControlScene::DrawLabel(const DrawTarget& target, const Rect& clip, Point a
     const int32_t previous = table ? table->Select(kTextPaletteSlot) : 0;
     if (Font* font = AppFont(kNameFont)) {
         Point pen(static_cast<int16_t>(at.x + 6), static_cast<int16_t>(at.y + 24));
-        font->DrawString(0, target, pen, m_names[side].CStr(), kNameColour, kOpaque, &clip, kNoLimit);
+        font->DrawString(0, target, pen, LabelName(side), kNameColour, kOpaque, &clip, kNoLimit);
         pen = Point(static_cast<int16_t>(at.x + 5), static_cast<int16_t>(at.y + 23));
-        font->DrawString(0, target, pen, m_names[side].CStr(), kShadowColour, kOpaque, &clip, kNoLimit);
+        font->DrawString(0, target, pen, LabelName(side), kShadowColour, kOpaque, &clip, kNoLimit);
     }
     if (Font* font = AppFont(kScoreFont)) {
         char digits[16];
-        std::snprintf(digits, sizeof digits, "%d", m_counters[side]);
+        std::snprintf(digits, sizeof digits, "%d", LabelCounter(side));
         Point pen(static_cast<int16_t>(at.x + 77 - font->TextWidth(digits, kNoLimit)), static_cast<int16_t>(at.y + 44));
         font->DrawString(0, target, pen, digits, kCounterColour, kOpaque, &clip, kNoLimit);
     }

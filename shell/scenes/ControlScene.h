@@ -64,8 +64,6 @@ public:
     void TintPlayerLabels(const uint8_t* tintOne, const uint8_t* tintTwo);
     // -1, or the side (0, 1) whose label is drawn at the point.
     int32_t PlayerLabelAt(Point point);
-    // The name and counter a side's label shows.
-    void SetLabelText(int32_t side, const char* name, int32_t counter);
 
     // The back command: the scene the current one leads back to.
     void GoBack();
@@ -92,6 +90,10 @@ public:
 
 private:
     int32_t CurrentPlacement() const;
+    // A label's name and counter: side 0 player one's, side 1 the application's second
+    // side's.
+    const char* LabelName(int32_t side) const;
+    int32_t LabelCounter(int32_t side) const;
     void DrawLabel(const DrawTarget& target, const Rect& clip, Point at, int32_t side);
     bool LabelHit(Point point, Point at) const;
     Rect LabelRect(Point at, int32_t side) const;
@@ -107,7 +109,5 @@ private:
     std::unique_ptr<ResImage> m_glow;
     std::unique_ptr<ResImage> m_score;
     int32_t m_currentSide = -1;
-    std::array<String, 2> m_names;
-    std::array<int32_t, 2> m_counters{};
     bool m_quitOpen = false;
 };

@@ -1,5 +1,7 @@
 #include "support/DialogWorld.h"
 
+#include "support/BlockFont.h"
+
 #include "engine/core/KeyCodes.h"
 #include "engine/core/StringList.h"
 #include "engine/media/graphics/ImageWriter.h"
@@ -19,6 +21,7 @@ namespace {
 
 constexpr int kScoreWidth = 80;
 constexpr int kScoreHeight = 50;
+constexpr int kLabelMargin = 5;
 
 // A scene with the exit and panel style a test gives it.
 class TestScene : public PimScene {
@@ -79,6 +82,14 @@ protected:
         std::vector<uint8_t> strings;
         const std::string texts = "\"Zero\", \"Quit?\"";
         CompileStringListBlock(texts.data(), static_cast<uint32_t>(texts.size()), strings);
+        // Fonts 26 and 27 by the font list; the others it names are not there.
+        std::string fontList;
+        for (int id = 0; id < 26; ++id)
+            fontList += "\"None" + std::to_string(id) + "\", ";
+        fontList += "\"Name.fnt\", \"Score.fnt\"";
+        std::vector<uint8_t> fontNames;
+        CompileStringListBlock(fontList.data(), static_cast<uint32_t>(fontList.size()), fontNames);
+        const std::vector<uint8_t> font = BlockFontBytes(16);
         // The panel at (0, 360) and the open strip beside it.
         ASSERT_NO_FATAL_FAILURE(UseArchive({{"BMPC", "UI_Name_score.bmc", ScorePicture()},
                                             {"BMPC", "HS_Screen.bmc", PlacedPicture(40, 120, 0, 360)},
@@ -86,7 +97,10 @@ protected:
                                             {"ANMC", "UI_GenericButton.amc", ButtonAnimation()},
                                             {"ANMC", "UI_GenericCancelBtn.amc", ButtonAnimation()},
                                             {"ITM#", "SingleCaption.txt", "{100, 80, 540, 380},"},
-                                            {"STR#", "Pimsy.str", std::string(strings.begin(), strings.end())}}));
+                                            {"STR#", "Pimsy.str", std::string(strings.begin(), strings.end())},
+                                            {"STR#", "FontNames.str", std::string(fontNames.begin(), fontNames.end())},
+                                            {"FONT", "Name.fnt", std::string(font.begin(), font.end())},
+                                            {"FONT", "Score.fnt", std::string(font.begin(), font.end())}}));
         GetAppServices().strings = &m_strings;
         GetAppServices().events = &m_events;
         app = std::make_unique<ScriptedApp>();
@@ -298,6 +312,30 @@ TEST_F(ControlSceneTest, PlayerLabelsAreHitAndRedrawnExactlyWhereDrawn)
     }
     app->SetScene(new TestScene(kSceneHub, 1, 0), nullptr, nullptr);
     EXPECT_EQ(scene->PlayerLabelAt(Point(10, 10)), -1);
+}
+
+// The labels' fonts come and go with the control scene; the labels show player one's
+// name and the application's second side's, and their redraw area covers those names
+// (letters 10 pixels wide from x + 5, and one pixel more).
+TEST_F(ControlSceneTest, TheLabelsShowTheApplicationsSidesInFonts26And27)
+{
+    ASSERT_NE(app->FindFont(ControlScene::kNameFont), nullptr);
+    ASSERT_NE(app->FindFont(ControlScene::kScoreFont), nullptr);
+    app->SetScene(new TestScene(kSceneHub, 1, 2), nullptr, nullptr);
+    EXPECT_EQ(scene->LabelArea(2).right, kLabelMargin + kScoreWidth);
+    app->SetSideName(0, std::string(20, 'a').c_str());
+    EXPECT_EQ(scene->LabelArea(2).right, 2 * kLabelMargin + 200 + 1);
+    app->SetSideName(1, std::string(22, 'b').c_str());
+    EXPECT_EQ(scene->LabelArea(2).right, 2 * kLabelMargin + 220 + 1);
+    app->SetSecondSide(3);
+    EXPECT_EQ(scene->LabelArea(2).right, 2 * kLabelMargin + 200 + 1) << "side 3 has no name";
+    app->SetSideName(3, std::string(25, 'c').c_str());
+    EXPECT_EQ(scene->LabelArea(2).right, 2 * kLabelMargin + 250 + 1);
+
+    app->SetScene(nullptr, nullptr, nullptr);
+    app->SetControlScene(nullptr);
+    EXPECT_EQ(app->FindFont(ControlScene::kNameFont), nullptr);
+    EXPECT_EQ(app->FindFont(ControlScene::kScoreFont), nullptr);
 }
 
 // The hover area is the panel twice as wide: (0, 360) to (80, 480); the open strip
