@@ -77,6 +77,7 @@ public:
     void SetRotation(int32_t degrees) { m_rotation = degrees; }
     int32_t LabelPaletteSlot() const { return m_labelPaletteSlot; }
     Point LabelOffset() const { return Point(m_labelDx, m_labelDy); }
+    uint8_t LabelColour() const { return m_labelColour; }
 
 private:
     void Init(FrameImage* image, bool ownsImage, const char* label, Font* font);

@@ -330,12 +330,37 @@ DrawnArt Mask(const ManifestLine& line)
     return art;
 }
 
+// ---- ring: a marker ring, one frame per place (x,y pairs: the ring's centre from the
+// picture's corner), so that the code picks where it shows by the frame.
+DrawnArt Ring(const ManifestLine& line, const PaletteEntries& palette)
+{
+    int w = 0, h = 0;
+    line.Size("size", w, h);
+    DrawnArt art;
+    line.Point("at", art.x, art.y, 0, 0);
+    const Rgb colour = line.Color("color");
+    const double radius = line.Int("diameter", 30) / 2.0;
+    const std::vector<int> places = line.Ints("places");
+    if (places.empty() || places.size() % 2 != 0)
+        throw ManifestError{line.where + ": places is a list of x,y pairs"};
+    for (size_t i = 0; i + 1 < places.size(); i += 2) {
+        Canvas canvas(w, h);
+        canvas.Ellipse(places[i], places[i + 1], radius, radius);
+        canvas.SetColor(C(Outline(palette)));
+        canvas.Stroke(7, true);
+        canvas.SetColor(C(colour));
+        canvas.Stroke(4);
+        art.frames.push_back(Quantized(canvas, palette));
+    }
+    return art;
+}
+
 } // namespace
 
 bool IsDrawnKind(const std::string& kind)
 {
     return kind == "panel" || kind == "frame" || kind == "button" || kind == "cursor" || kind == "boxpiece" ||
-           kind == "mask" || kind == "backdrop" || kind == "character" || kind == "object";
+           kind == "mask" || kind == "backdrop" || kind == "character" || kind == "object" || kind == "ring";
 }
 
 DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
@@ -360,6 +385,8 @@ DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
         return DrawCharacter(line, *palette);
     if (line.kind == "object")
         return DrawObject(line, *palette);
+    if (line.kind == "ring")
+        return Ring(line, *palette);
     throw ManifestError{line.where + ": no kind is named " + line.kind};
 }
 

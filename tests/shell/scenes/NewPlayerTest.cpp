@@ -5,6 +5,7 @@
 
 #include "engine/core/Random.h"
 
+#include "support/GoldenPlayer.h"
 #include "support/PlayersFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -17,22 +18,11 @@ namespace {
 
 using NewPlayerTest = PlayersFolderTest;
 
-// The file of a new player "Ann" with wheel position 3, made right after seeding the
-// game's random source with 1234: 'USER' (336 bytes) then 'SHIP' (28 bytes).
+// Ann's file with wheel position 3, made right after seeding the game's random source
+// with 1234.
 std::string GoldenAnn(uint8_t shipColour)
 {
-    std::string user(336, '\0');
-    std::memcpy(user.data(), "Ann", 3);
-    std::memset(user.data() + 277, 1, 21);                 // levels
-    std::memcpy(user.data() + 300, "\xd0\x07\0\0", 4);     // last scene 2000
-    std::memcpy(user.data() + 304, "\x64\0\0\0", 4);       // 100 credits
-    user[328] = 3;                                         // the wheel's position
-    std::string ship(28, '\0');
-    ship[16] = static_cast<char>(shipColour);
-    const char paints[6] = {1, static_cast<char>(shipColour), 1, 1, 1, static_cast<char>(shipColour)};
-    std::memcpy(ship.data() + 17, paints, 6);
-    std::memcpy(ship.data() + 24, "\x64\0\0\0", 4);        // fuel 100
-    return std::string("USER\0\0\x01\x50", 8) + user + std::string("SHIP\0\0\0\x1c", 8) + ship;
+    return GoldenAnnFile(3, shipColour);
 }
 
 TEST_F(NewPlayerTest, AnnsFileMatchesTheGoldenBytesUnderAFixedSeed)
