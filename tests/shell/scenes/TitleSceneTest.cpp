@@ -4,6 +4,7 @@
 #include "engine/core/EventManager.h"
 #include "engine/core/Random.h"
 #include "engine/media/graphics/Display.h"
+#include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/fonts/BlendFont.h"
 #include "platform/Clock.h"
 #include "shell/app/GameApp.h"
@@ -108,7 +109,9 @@ protected:
             control->Activate();
             app->SetControlScene(DeferredPtr<PimScene>(control.release()));
         }
-        // The start-up's fonts, where the start-up does not load them yet.
+        // The start-up's text colours and fonts, where the start-up does not load them yet.
+        if (PaletteTable* table = app->GetDisplay()->GetPaletteTable(); !table->GetPalette(1))
+            table->LoadPalette(1, "UI_text.act");
         StringList fontNames("FontNames.str");
         for (int32_t id : {1, 45, 46, 47}) {
             String name;
@@ -374,6 +377,8 @@ TEST_F(XvfbTitleSceneTest, TheTitleIsShownInTheWindow)
     RunUntil([] { return false; }, 5);
     app->WindowKeyDown(' ', 0);
     ASSERT_NE(title->List(), nullptr);
+    // The window then shows the back surface alone, without the cursor drawn over it.
+    app->HideCursor();
     RunUntil([] { return false; }, 20);
     auto* display = dynamic_cast<SdlDisplay*>(app->GetDisplay());
     ASSERT_NE(display, nullptr);
