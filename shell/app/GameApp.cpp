@@ -36,6 +36,7 @@
 #include "shell/scenes/Puppet.h"
 #include "shell/scenes/SceneMakers.h"
 #include "shell/scenes/StarfieldScene.h"
+#include "shell/scenes/TitleScene.h"
 #include "shell/scenes/UserRecord.h"
 #include "shell/sound/GameSoundList.h"
 #include "shell/sound/SoundPlayer.h"
@@ -72,34 +73,18 @@ void ReportStartupFailure(ErrorCode err)
 
 } // namespace
 
-namespace {
-
-// The title's place until the title scene registers its maker: its music, no back
-// button and no panel, and the whole screen redrawn every frame so that the space
-// backdrop behind it is seen moving.
-class TitleStandIn : public PimScene {
-public:
-    TitleStandIn() : PimScene(kSceneTitle, 1, false, false) { Drawable::SetBounds(Rect(0, 0, 640, 480)); }
-    void FrameTick() override { GetAnimator()->Invalidate(Rect(0, 0, 640, 480), Animator::kAnimatorOnly); }
-    void Draw(const DrawTarget&, const Rect&) override {}
-};
-
-} // namespace
-
-// The title scene that start-up makes current: the title scene's own when its maker is
-// registered, else the stand-in with the space backdrop behind it.
+// The title scene that start-up makes current, through the title's maker (the shell's
+// own title scene unless another was registered). It is made current without SetScene,
+// so the control scene is told here that the title has no back button and no panel.
 DeferredPtr<PimScene> GameApp::MakeTitleScene()
 {
-    if (DeferredPtr<PimScene> title = MakeScene(kSceneTitle, 1, false, false))
-        return title;
-    CreateStarfield();
+    if (!FindSceneMaker(kSceneTitle))
+        RegisterSceneMaker(kSceneTitle, MakeSceneOf<TitleScene>);
     if (auto* control = dynamic_cast<ControlScene*>(m_controlScene.get())) {
         control->HideBackButton();
         control->HidePanel();
     }
-    DeferredPtr<PimScene> standIn(new TitleStandIn);
-    standIn->PlaySceneMusic();
-    return standIn;
+    return MakeScene(kSceneTitle, 1, false, false);
 }
 
 ErrorCode GameApp::Init()

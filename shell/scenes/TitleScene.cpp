@@ -5,7 +5,7 @@
 #include "engine/core/StringList.h"
 #include "engine/core/Trace.h"
 #include "engine/core/TypeCode.h"
-#include "engine/media/fonts/BlendFont.h"
+#include "engine/media/fonts/Font.h"
 #include "engine/media/graphics/AnimSprite.h"
 #include "engine/media/graphics/DrawableImage.h"
 #include "engine/media/graphics/PaletteTable.h"
@@ -73,17 +73,6 @@ constexpr ButtonSpec kButtons[TitleScene::kButtonCount] = {
     {TitleMenu::kNewPlayer, "TS_New.amc", 16, 21, 69, 60, 0, -30, 7},
 };
 
-// The entry of "FontNames.str" as a font of the application's list.
-void LoadFont(int32_t id)
-{
-    Application* app = Application::Get();
-    StringList names("FontNames.str");
-    String name;
-    if (!app || names.Get(static_cast<uint16_t>(id), name) != kNoError || name.Length() == 0)
-        return;
-    app->AddFont(new BlendFont(id, name.CStr()));
-}
-
 void SetEnabled(StdButton* button, bool enabled)
 {
     if (!button)
@@ -109,14 +98,14 @@ void OpenPlayer(const std::string& name)
 {
     if (GameApp* app = GameApp::Get()) {
         app->SetOnePlayer(true);
-        app->SetPlayerFile(std::make_unique<PlayerFile>(name.c_str()));
+        app->OpenPlayer(name.c_str());
     }
 }
 
 void ClosePlayer()
 {
     if (GameApp* app = GameApp::Get())
-        app->SetPlayerFile(nullptr);
+        app->ClosePlayer();
 }
 
 // Leaves the title for the scene of that id; nothing when no library gave one.
@@ -233,13 +222,19 @@ TitleScene::TitleScene(int32_t layer, bool ownedByLayers, bool spare)
     : PimScene(kSceneTitle, layer, ownedByLayers, spare), m_host(std::make_unique<Host>()), m_menu(*m_host)
 {
     GameApp* app = GameApp::Get();
-    if (app)
+    if (app) {
         app->HideCursor();
+        app->CreateStarfield();
+        app->SetCredits(0, 0);
+        app->SetCredits(1, 0);
+    }
     Drawable::SetBounds(Rect(0, 0, 640, 480));
-    for (int32_t id = kFirstFont; id <= kLastFont; ++id)
-        LoadFont(id);
-    if (app)
+    if (app) {
+        for (int32_t id = kFirstFont; id <= kLastFont; ++id)
+            app->LoadFont(id);
         app->SetOnePlayer(true);
+        app->SetSecondSide(1);
+    }
     if (PaletteTable* table = GetAppPaletteTable()) {
         for (int32_t slot = kFirstPaletteSlot; slot <= kLastPaletteSlot; ++slot)
             table->LoadPalette(slot, kPaletteNames[slot - kFirstPaletteSlot]);

@@ -2,6 +2,8 @@
 // and with installations that lack their source or an archive.
 #include "shell/app/GameApp.h"
 
+#include "engine/core/EventManager.h"
+#include "engine/core/KeyCodes.h"
 #include "engine/media/graphics/Display.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/sound/SoundFkt.h"
@@ -9,9 +11,11 @@
 #include "platform/Settings.h"
 #include "shell/app/ArchiveSet.h"
 #include "shell/app/ProgramStrings.h"
+#include "shell/dialogs/Dialog.h"
 #include "shell/scenes/ControlScene.h"
 #include "shell/scenes/LayerRegistry.h"
 #include "shell/scenes/PimScene.h"
+#include "shell/scenes/TitleScene.h"
 
 #include "support/RuntimeFolderTest.h"
 #include "support/SavedEnvironment.h"
@@ -80,7 +84,16 @@ public:
         ++frames;
         GameApp::DrawFrame();
     }
+    // A first start opens the new-player dialog after the title's logo: Escape closes it.
+    void FrameStep() override
+    {
+        GameApp::FrameStep();
+        for (EventHandler* handler : GetEventManager()->Handlers())
+            if (auto* dialog = dynamic_cast<Dialog*>(handler); dialog && dialog->IsShown() && ++dialogFrames == 10)
+                WindowKeyDown(kKeyEscape, 0);
+    }
     int frames = 0;
+    int dialogFrames = 0;
 };
 
 // A real start-up (SDL's dummy drivers) in a folder of its own, with the settings store
@@ -156,8 +169,8 @@ TEST_F(GameAppInstallTest, AMissingLangDatShowsString4)
     EXPECT_FALSE(app.IsRunning());
 }
 
-// The whole start-up on the pack: the control scene, the title (its stand-in until the
-// title scene registers its maker) with the backdrop behind it, and the six side names.
+// The whole start-up on the pack: the control scene, the title scene with the backdrop
+// behind it, and the six side names.
 TEST_F(GameAppInstallTest, TheWholeStartUpOnThePack)
 {
     ASSERT_NO_FATAL_FAILURE(MakeSource(nullptr));
@@ -168,7 +181,7 @@ TEST_F(GameAppInstallTest, TheWholeStartUpOnThePack)
     ASSERT_NE(app.GetControlScene(), nullptr);
     EXPECT_NE(dynamic_cast<ControlScene*>(app.GetControlScene()), nullptr);
     ASSERT_NE(app.GetCurrentScene(), nullptr);
-    EXPECT_EQ(app.GetCurrentScene()->SceneId(), kSceneTitle);
+    EXPECT_NE(dynamic_cast<TitleScene*>(app.GetCurrentScene()), nullptr);
     ASSERT_NE(app.GetStarfield(), nullptr);
     EXPECT_EQ(app.GetStarfield()->SceneId(), kSceneSpaceBackdrop);
     EXPECT_EQ(app.GetLayerRegistry()->Count(), 3);
@@ -216,7 +229,8 @@ TEST_F(GameAppInstallTest, TheFirst100FramesFindEveryResource)
             clock.Advance(1.0 / 15.0);
             app.FrameStep();
         }
-        EXPECT_EQ(app.frames, 100);
+        EXPECT_GE(app.frames, 100);
+        EXPECT_EQ(app.dialogFrames, 10) << "the new-player dialog came and went";
     }
     std::ifstream in(missing);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

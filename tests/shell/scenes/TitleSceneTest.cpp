@@ -5,7 +5,6 @@
 #include "engine/core/Random.h"
 #include "engine/media/graphics/Display.h"
 #include "engine/media/graphics/PaletteTable.h"
-#include "engine/media/fonts/BlendFont.h"
 #include "platform/Clock.h"
 #include "shell/app/GameApp.h"
 #include "shell/controls/Caption.h"
@@ -104,20 +103,6 @@ protected:
             clockScope = std::make_unique<platform::ScopedClock>(clock);
         app = std::make_unique<TitleWalkApp>(UseFakeClock() ? &clock : nullptr);
         ASSERT_EQ(app->Init(), kNoError);
-        if (!app->GetControlScene()) {
-            auto control = MakeDeferred<ControlScene>(ControlScene::kLayer, false, false);
-            control->Activate();
-            app->SetControlScene(DeferredPtr<PimScene>(control.release()));
-        }
-        // The start-up's text colours and fonts, where the start-up does not load them yet.
-        if (PaletteTable* table = app->GetDisplay()->GetPaletteTable(); !table->GetPalette(1))
-            table->LoadPalette(1, "UI_text.act");
-        StringList fontNames("FontNames.str");
-        for (int32_t id : {1, 45, 46, 47}) {
-            String name;
-            if (!app->FindFont(id) && fontNames.Get(static_cast<uint16_t>(id), name) == kNoError)
-                app->AddFont(new BlendFont(id, name.CStr()));
-        }
         RegisterSceneMaker(kSceneOpening, MakeSceneOf<ArrivalScene<kSceneOpening>>);
         RegisterSceneMaker(kSceneHub, MakeSceneOf<ArrivalScene<kSceneHub>>);
         RegisterSceneMaker(kSceneCredits, MakeSceneOf<ArrivalScene<kSceneCredits>>);
@@ -240,7 +225,11 @@ TEST_F(TitleSceneTest, AChildMakesAnnFindsHerListedAndDeletesHer)
              EXPECT_TRUE(dialog->Button(1)->IsActive());
              Click(dialog->Wheel()->Item(6)->GetBounds());
              EXPECT_EQ(dialog->WheelPosition(), 6);
-             // The ship's colour is the next number drawn.
+             // The ship's colour is the next number drawn; the backdrop's twinkling
+             // draws from the same source, so it goes first (out of the layers at once:
+             // its deletion waits for the dispatch under way).
+             app->GetStarfield()->Deactivate();
+             app->DeleteStarfield();
              RandomSeed(1234);
              app->WindowKeyDown(kKeyReturn, 0);
          });
@@ -382,6 +371,8 @@ TEST_F(XvfbTitleSceneTest, TheTitleIsShownInTheWindow)
     RunUntil([] { return false; }, 20);
     auto* display = dynamic_cast<SdlDisplay*>(app->GetDisplay());
     ASSERT_NE(display, nullptr);
+    // The last frame drawn is the one shown.
+    app->DrawFrameNow();
     xvfbshot::ExpectWindowShowsBackSurface(*display, shot, "Zelbrin Math");
     const std::filesystem::path folder = std::filesystem::path(app->GetArchiveSet()->GetSourcePath().CStr()) / "test-output";
     std::filesystem::create_directories(folder);
