@@ -47,6 +47,7 @@ std::string RowText(const Field& field)
 
 CPrintMeView::CPrintMeView()
 {
+    m_bitmapWindow.Dib().Load(kBitmapPicture);
     g_printView = this;
 }
 
@@ -59,6 +60,11 @@ CPrintMeView::~CPrintMeView()
 CPrintMeView* CPrintMeView::Current()
 {
     return g_printView;
+}
+
+void CPrintMeView::PaintBitmapWindow(DibCanvas& canvas) const
+{
+    m_bitmapWindow.Paint(canvas, kBitmapWindowWidth, kBitmapWindowHeight);
 }
 
 bool CPrintMeView::PrintForm(int kind)

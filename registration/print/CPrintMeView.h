@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registration/graphics/DibWnd.h"
 #include "registration/print/FormCanvas.h"
 
 #include <cstdint>
@@ -27,7 +28,16 @@ public:
     static constexpr int kRowStep = 18;
     static constexpr int kColumnStep = 230;
     static constexpr int kFirstColumnX = 50;
+    // The view's picture window: its picture, control id, window class and place in the
+    // view (top-left corner at the view's origin).
+    static constexpr int kBitmapPicture = 2027;
+    static constexpr int kBitmapWindowId = 333;
+    static constexpr char kBitmapWindowClass[] = "BMap";
+    static constexpr int kBitmapWindowWidth = 582;
+    static constexpr int kBitmapWindowHeight = 529;
 
+    // Makes the picture window, loading its picture from the program's bitmaps (see
+    // SetBitmapFolder); without the picture the window stays empty.
     CPrintMeView();
     ~CPrintMeView();
     CPrintMeView(const CPrintMeView&) = delete;
@@ -39,6 +49,9 @@ public:
     void SetAgeClass(int ageClass) { m_ageClass = ageClass; }
     // Whether the picture window of the mailing panel exists.
     void SetHasBitmapWindow(bool has) { m_hasBitmapWindow = has; }
+    const CDibWnd& BitmapWindow() const { return m_bitmapWindow; }
+    // Paints the picture window: its picture stretched to the window at the view's origin.
+    void PaintBitmapWindow(DibCanvas& canvas) const;
     // Where PrintForm sends its job.
     void SetPrintJob(FormPrintJob* job) { m_job = job; }
 
@@ -58,6 +71,7 @@ private:
     void DrawConsentBlock(FormCanvas& canvas, int firstY, int titleY, int linesY, int firstX);
     void DrawFieldList(FormCanvas& canvas, int startY, int rowsPerColumn);
 
+    CDibWnd m_bitmapWindow;
     const FieldList* m_fields = nullptr;
     FormPrintJob* m_job = nullptr;
     int m_kind = kFax;

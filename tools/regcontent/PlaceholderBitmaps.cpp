@@ -23,6 +23,8 @@ constexpr int kBannerWidth = 170;
 constexpr int kBannerHeight = 350;
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 26;
+constexpr int kPrintViewWidth = 582;
+constexpr int kPrintViewHeight = 529;
 constexpr platform::CanvasColor kSky{0.55, 0.75, 0.95};
 constexpr platform::CanvasColor kNight{0.10, 0.20, 0.45};
 constexpr platform::CanvasColor kLeaf{0.55, 0.85, 0.55};
@@ -43,6 +45,7 @@ const Picture kPictures[] = {
     {"BACKD", "Back", kButtonWidth, kButtonHeight, kButtonDown, kButtonUp},
     {"DONEU", "Done", kButtonWidth, kButtonHeight, kWhite, kButtonUp},
     {"DONED", "Done", kButtonWidth, kButtonHeight, kButtonDown, kButtonUp},
+    {"2027", "REGISTRATION FORM", kPrintViewWidth, kPrintViewHeight, kWhite, kSky},
 };
 
 void Draw(platform::Canvas& canvas, const Picture& picture)

@@ -1,3 +1,4 @@
+#include "platform/ProgramFile.h"
 #include "registration/core/FieldList.h"
 #include "registration/print/CPrintMeView.h"
 #include "registration/sending/Roads.h"
@@ -250,6 +251,64 @@ TEST_F(CPrintMeViewTest, PrintRoadLendsTheFieldsForOneRun)
     view.OnPrint(after);
     EXPECT_TRUE(after.RowsAt(50).empty()) << "the fields were taken back";
     EXPECT_FALSE(PrintForm(nullptr, fields, CPrintMeView::kFax));
+}
+
+} // namespace
+
+namespace {
+
+struct DibCall {
+    int x, y, width, height;
+};
+class RecordingDibCanvas : public DibCanvas {
+public:
+    void DrawDib(const CDIB&, int x, int y, int width, int height) override { calls.push_back({x, y, width, height}); }
+    std::vector<DibCall> calls;
+};
+
+class PrintViewPictureTest : public TempFolderTest {
+protected:
+    PrintViewPictureTest() : TempFolderTest("zm-printpicture-") {}
+    void TearDown() override
+    {
+        SetBitmapFolder("");
+        TempFolderTest::TearDown();
+    }
+};
+
+TEST_F(PrintViewPictureTest, BuiltContentHoldsThePictureAndTheWindowShowsItAtTheOrigin)
+{
+    const std::string program = platform::ProgramFilePath();
+    const std::string folder = program.substr(0, program.rfind('/')) + "/Registration/Bitmaps";
+    SetBitmapFolder(folder);
+    CPrintMeView view;
+    const CDIB& picture = view.BitmapWindow().Dib();
+    ASSERT_TRUE(picture.IsLoaded()) << "no picture " << CPrintMeView::kBitmapPicture << " in " << folder;
+    EXPECT_EQ(picture.Width(), CPrintMeView::kBitmapWindowWidth);
+    EXPECT_EQ(picture.Height(), CPrintMeView::kBitmapWindowHeight);
+
+    RecordingDibCanvas canvas;
+    view.PaintBitmapWindow(canvas);
+    ASSERT_EQ(canvas.calls.size(), 1u);
+    EXPECT_EQ(canvas.calls[0].x, 0);
+    EXPECT_EQ(canvas.calls[0].y, 0);
+    EXPECT_EQ(canvas.calls[0].width, 582);
+    EXPECT_EQ(canvas.calls[0].height, 529);
+}
+
+TEST_F(PrintViewPictureTest, WithoutThePictureTheWindowStaysEmptyAndTheFormStillPrints)
+{
+    SetBitmapFolder(dir.string());
+    CPrintMeView view;
+    EXPECT_FALSE(view.BitmapWindow().Dib().IsLoaded());
+    RecordingDibCanvas canvas;
+    view.PaintBitmapWindow(canvas);
+    EXPECT_TRUE(canvas.calls.empty());
+    RecordingCanvas form;
+    view.PrintForm(CPrintMeView::kMailing);
+    view.OnPrint(form);
+    EXPECT_NE(std::find(form.calls.begin(), form.calls.end(), "rect 650,-20 725,-120"), form.calls.end())
+        << "the mailing panel is drawn without the picture";
 }
 
 } // namespace
