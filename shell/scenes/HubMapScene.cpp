@@ -13,6 +13,7 @@
 #include "shell/controls/Caption.h"
 #include "shell/dialogs/MessageDialog.h"
 #include "shell/scenes/ControlScene.h"
+#include "shell/scenes/OptionsScene.h"
 #include "shell/scenes/SceneMakers.h"
 #include "shell/scenes/ScenePalettes.h"
 #include "shell/sound/SoundPlayer.h"
@@ -280,10 +281,11 @@ bool HubMapScene::HandleEvent(const EventMessage& message)
     if (PimScene::HandleEvent(message))
         return true;
     switch (message.type) {
-    case kHubOptionsMessage:
-        // The options scene is not part of the game yet.
-        Trace("HubMapScene: no options scene to show");
+    case kHubOptionsMessage: {
+        OptionsScene options(OptionsScene::kLayer, 0);
+        options.Run();
         return true;
+    }
     case kHubStepMessage:
         if (message.param2 >= 0 && message.param2 < kHubIconCount)
             StepDue(static_cast<int>(message.param2));

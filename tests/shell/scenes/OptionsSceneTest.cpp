@@ -26,6 +26,8 @@
 #include "shell/controls/StdButton.h"
 #include "shell/dialogs/MovieQualityDialog.h"
 #include "shell/dialogs/PanelHost.h"
+#include "shell/scenes/HubMapScene.h"
+#include "shell/scenes/HubMapTable.h"
 #include "shell/scenes/PimScene.h"
 #include "shell/scenes/PlayerFile.h"
 #include "shell/scenes/UserRecord.h"
@@ -518,6 +520,38 @@ TEST_F(OptionsSceneTest, EachAnswerOfTheMovieQualityDialog)
         EXPECT_EQ(dialog.RunModal(), Dialog::kResultOk);
         EXPECT_EQ(dialog.ChosenQuality(), answer);
     }
+}
+
+TEST_F(OptionsSceneTest, TheHubsOptionsButtonRunsThePanelOverTheHub)
+{
+    app->SetScene(new HubMapScene(0, false, false), nullptr, nullptr);
+    PimScene* hub = app->GetCurrentScene();
+    ASSERT_NE(dynamic_cast<HubMapScene*>(hub), nullptr);
+    EventManager* hubEvents = GetAppServices().events;
+    OptionsScene* shown = nullptr;
+    bool allTabs = false;
+    int32_t layer = 0;
+    app->steps = 0;
+    app->script = [&](int step) {
+        if (step != 1)
+            return;
+        // The panel's own event manager is the application's while it runs.
+        for (EventHandler* handler : GetAppServices().events->Handlers())
+            if (auto* options = dynamic_cast<OptionsScene*>(handler))
+                shown = options;
+        if (!shown)
+            return;
+        allTabs = shown->Tab(0) && shown->Tab(4);
+        layer = shown->Layer();
+        shown->HandleEvent(EventMessage(Dialog::kResultCancel, kDialogId));
+    };
+    EXPECT_TRUE(hub->HandleEvent(EventMessage(kHubOptionsMessage, 0)));
+    ASSERT_NE(shown, nullptr) << "the options panel ran";
+    EXPECT_EQ(layer, OptionsScene::kLayer);
+    EXPECT_TRUE(allTabs) << "over the hub the panel has the general and every activity page";
+    EXPECT_EQ(app->steps, 1) << "Cancel ended the panel's run";
+    EXPECT_EQ(GetAppServices().events, hubEvents);
+    EXPECT_EQ(app->GetCurrentScene(), hub);
 }
 
 } // namespace
