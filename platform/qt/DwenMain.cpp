@@ -12,6 +12,7 @@
 #include "registration/dialogs/DialogTemplate.h"
 #include "registration/graphics/Dib.h"
 #include "registration/print/CPrintMeView.h"
+#include "registration/sending/MailRoad.h"
 #include "registration/sysinfo/VkSysInfo.h"
 #include "registration/wizard/ProductPages.h"
 #include "registration/wizard/RegWind.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv)
     if (!DialogLibrary::Program().LoadFolder(content, &error))
         return Fail("The registration program's dialogs cannot be read: " + error);
     SetBitmapFolder(content + "/Bitmaps");
+    if (!LoadMailContent(content))
+        std::fprintf(stderr, "DWEN: the saved file's header is not in %s; the built-in one is used\n", content.c_str());
 
     QtWindowBackend backend;
     QtDialogBackend dialogs;

@@ -101,7 +101,7 @@ bool SendByMail(const FieldList& fields, bool mailAllowed, MAPIMailer& mailer, S
 bool LoadMailContent(const std::string& contentFolder)
 {
     std::string header;
-    if (!ReadWholeTextFile(contentFolder + "/Registration/" + kFileHeaderFile, header))
+    if (!ReadWholeTextFile(contentFolder + "/" + kFileHeaderFile, header))
         return false;
     SetStringResource(kFileHeaderString, header);
     return true;

@@ -23,6 +23,6 @@ bool SendByMail(const FieldList& fields, bool mailAllowed, MAPIMailer& mailer, S
 // "<last name or Unknown> <product> Registration".
 std::string MailSubject(const FieldList& fields);
 
-// Reads the saved file's header (string resource 2022) from the content folder's
-// "Registration/SavedFileHeader.txt"; false when it is missing.
+// Reads the saved file's header (string resource 2022) from "SavedFileHeader.txt" in the
+// registration content folder; false when it is missing.
 bool LoadMailContent(const std::string& contentFolder);
