@@ -17,6 +17,7 @@
 #include "shell/controls/StdButton.h"
 #include "shell/dialogs/MessageDialog.h"
 #include "shell/dialogs/NewPlayerDialog.h"
+#include "shell/scenes/OptionsScene.h"
 #include "shell/scenes/PlayerFile.h"
 #include "shell/scenes/SceneMakers.h"
 #include "shell/sound/GameSoundList.h"
@@ -43,7 +44,6 @@ constexpr Rect kListRect{205, 165, 440, 340};
 // Program-run state, outside any scene.
 bool g_logoDone = false;
 bool g_logoSoundPending = true;
-TitleScene::OptionsRunner g_optionsRunner = nullptr;
 
 const char* const kPaletteNames[] = {
     "TS_Main.act",      "TS_Stars.act", "TS_Logo.act",   "TS_Logo.act",  "TS_Title.act",
@@ -182,10 +182,8 @@ public:
 
     void RunOptions() override
     {
-        if (g_optionsRunner)
-            g_optionsRunner();
-        else
-            Trace("No options to run");
+        OptionsScene options(OptionsScene::kLayer, 0);
+        options.Run();
     }
 
     void Quit() override
@@ -211,11 +209,6 @@ void TitleScene::ResetRunState()
 {
     g_logoDone = false;
     g_logoSoundPending = true;
-}
-
-void TitleScene::SetOptionsRunner(OptionsRunner runner)
-{
-    g_optionsRunner = runner;
 }
 
 TitleScene::TitleScene(int32_t layer, bool ownedByLayers, bool spare)

@@ -53,10 +53,6 @@ public:
     static bool IsLogoDone();
     // A new program run: the logo and its sound come again (for tests).
     static void ResetRunState();
-    // What the options button runs modally (the options overlay, kind 0); nothing
-    // until one is given.
-    using OptionsRunner = void (*)();
-    static void SetOptionsRunner(OptionsRunner runner);
 
     AnimSprite* Logo() const { return m_logo; }
     // By command id (1500 to 1506); null before the menu is built.

@@ -29,6 +29,7 @@
 #include "shell/app/ArchiveSet.h"
 #include "shell/scenes/SceneMakers.h"
 #include "shell/scenes/TitleScene.h"
+#include "shell/scenes/OptionsScene.h"
 
 #include "support/RuntimeFolderTest.h"
 #include "support/GoldenPlayer.h"
@@ -348,6 +349,33 @@ TEST_F(TitleSceneTest, LoadAndCreditsLeaveForTheirScenes)
     ASSERT_TRUE(RunUntil([&] { return Title()->List() != nullptr; }, 5));
     Click(Title()->Button(TitleMenu::kCredits)->GetBounds());
     EXPECT_EQ(app->GetCurrentScene()->SceneId(), kSceneCredits);
+}
+
+// The options button runs the options panel with the general page only over the title;
+// Cancel brings the title's menu back.
+TEST_F(TitleSceneTest, OptionsButtonRunsThePanelOverTheTitle)
+{
+    ASSERT_EQ(NewPlayer::Create("Ann", 0), kNoError);
+    TitleScene* title = StartTitle();
+    Click(Rect(100, 100, 101, 101));
+    ASSERT_NE(title->List(), nullptr);
+    EventManager* titleEvents = app->GetEventManager();
+    bool shown = false;
+    bool generalOnly = false;
+    Then([&] { return ShownDialog<OptionsScene>() != nullptr; },
+         [&] {
+             OptionsScene* options = ShownDialog<OptionsScene>();
+             shown = true;
+             generalOnly = options->Tab(0) != nullptr && options->Tab(4) == nullptr;
+             options->EndModal(Dialog::kResultCancel);
+         });
+    Click(title->Button(TitleMenu::kOptions)->GetBounds());
+    EXPECT_TRUE(shown) << "the options panel ran";
+    EXPECT_TRUE(generalOnly);
+    EXPECT_TRUE(StepsDone());
+    EXPECT_EQ(app->GetEventManager(), titleEvents);
+    EXPECT_EQ(app->GetCurrentScene(), title);
+    EXPECT_EQ(MissingResources(), "");
 }
 
 // Under Xvfb: the title in the game's real window, its picture kept in the test output.
