@@ -118,6 +118,16 @@ public:
             button->setDefault(isDefault);
     }
     void SetFocus() override { m_widget->setFocus(Qt::TabFocusReason); }
+    void SetTopmost(bool topmost) override
+    {
+        if (!m_widget->isWindow())
+            return;
+        // Changing a window's flags hides it; a shown window is shown again.
+        const bool shown = m_widget->isVisible();
+        m_widget->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+        if (shown)
+            m_widget->show();
+    }
     bool HasFocus() const override { return m_widget && m_widget->hasFocus(); }
 
     void SetItems(const std::vector<std::string>& items) override

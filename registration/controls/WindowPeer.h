@@ -75,6 +75,8 @@ public:
     virtual void SetSelection(int32_t /*start*/, int32_t /*end*/) {}
     // Edit fields: a solid caret of this size in place of the thin one.
     virtual void SetBlockCaret(int32_t /*width*/, int32_t /*height*/) {}
+    // Top-level windows: kept above other windows or not.
+    virtual void SetTopmost(bool /*topmost*/) {}
 };
 
 // Makes widgets: the Qt backend, or a recording fake in tests.

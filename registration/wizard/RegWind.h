@@ -121,6 +121,12 @@ public:
     int32_t DefaultCancelCommand() const { return m_defaultCancel; }
 
     bool IsTopmost() const { return (GetFlags() & kWindTopmost) != 0; }
+    // Puts the window above other windows or takes it out of that layer.
+    void SetTopmost(bool topmost)
+    {
+        if (WindowPeer* peer = Peer())
+            peer->SetTopmost(topmost);
+    }
     const std::string& LanguageCode() const { return m_language; }
     // The code, and the language setter's index and dialog offset when the table holds it.
     void SetLanguageCode(const std::string& code)

@@ -135,6 +135,7 @@ bool WizardSending::SendByModem(RegWind& window, const FieldList& wizardFields)
         device->SetTraceDisplayer(&dumpFile);
         dumper.SetDisplayer(&dumpFile);
         device->SetTracing(true);
+        window.Beep();
     }
     device->SetDumper(&dumper);
 

@@ -110,6 +110,8 @@ bool WizardSending::SendRegistration(RegWind& window)
     const int index = GetMethodIndex(window);
     const SendRoad road = kSendMethods[index].road;
 
+    // The roads' dialogs and the mail program's window come above the wizard.
+    window.SetTopmost(false);
     BuildHeaderPacket(window);
     FieldList wizardFields;
     wizardFields.Merge(&window.Fields());
@@ -148,6 +150,8 @@ bool WizardSending::SendRegistration(RegWind& window)
             window.SetThankYouOpened(true);
         }
     }
+    if (window.IsTopmost())
+        window.SetTopmost(true);
 
     window.WriteDataFile();
     WriteRegStatus(ProductStatusCode(HeaderValue(window, "PROD")), letter);

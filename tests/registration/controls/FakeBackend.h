@@ -36,8 +36,10 @@ struct FakePeer : WindowPeer {
     int32_t selEnd = 0;
     int32_t caretWidth = 0;
     int32_t caretHeight = 0;
+    std::vector<bool> topmostLog;
 
     void SetGeometry(const WindowRect& r) override { rect = r; }
+    void SetTopmost(bool on) override { topmostLog.push_back(on); }
     void SetVisible(bool v) override { visible = v; }
     void SetEnabled(bool e) override { enabled = e; }
     void SetText(const std::string& t) override { text = t; }

@@ -1,5 +1,6 @@
 #include "WizardFixture.h"
 
+#include "../controls/FakeBackend.h"
 #include "../dialogs/FakeDialogBackend.h"
 #include "../modem/FakeRegistrationService.h"
 #include "../modem/ScriptedDevice.h"
@@ -11,6 +12,7 @@
 #include "registration/core/Profile.h"
 #include "registration/core/RegFile.h"
 #include "registration/core/Utilities.h"
+#include "registration/display/Displayers.h"
 #include "registration/modem/ModemContent.h"
 #include "registration/modem/Scramble.h"
 #include "registration/modem/TapiHayes.h"
@@ -20,6 +22,8 @@
 #include "registration/status/RegStatus.h"
 #include "registration/wizard/WizardSending.h"
 
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,6 +164,25 @@ TEST_F(WizardSendingTest, WebAndNoneMethodsSendNothingAndWriteF)
         EXPECT_EQ(sending.LastResultLetter(), 'F');
         EXPECT_EQ(listener.notices, (std::vector<std::string>{"RF"})) << code;
         EXPECT_TRUE(opened.empty());
+    }
+}
+
+TEST_F(WizardSendingTest, ASendTakesTheWindowOutOfTheTopLayerAndPutsATopmostOneBack)
+{
+    struct Case {
+        const char* flags;
+        std::vector<bool> topmost;
+    } cases[] = {{"0x10200", {false, true}}, {"0x200", {false}}};
+    for (const Case& c : cases) {
+        RegWind& window = Make(c.flags);
+        FakeBackend backend;
+        window.CreatePeers(backend);
+        auto* peer = dynamic_cast<FakePeer*>(window.Peer());
+        ASSERT_NE(peer, nullptr);
+        peer->topmostLog.clear();
+        Method(";INT");
+        EXPECT_TRUE(sending.SendRegistration(window));
+        EXPECT_EQ(peer->topmostLog, c.topmost) << c.flags;
     }
 }
 
@@ -426,6 +449,22 @@ TEST_F(WizardModemTest, RegistersAgainstTheServiceAndActsOnItsReply)
     ASSERT_TRUE(Send(window, {}));
     ASSERT_EQ(bodies.size(), 3u);
     EXPECT_EQ(bodies[0].substr(0, 15), std::string("TYPE:Order\0ZZZZ", 15)) << "a second send in the run orders";
+}
+
+TEST_F(WizardModemTest, ModemDumpOwnerSendsTheTraceToTheDumpFileWithOneBeep)
+{
+    RegWind& window = MakeModemWindow();
+    FakeBackend backend;
+    window.CreatePeers(backend);
+    // The page's field and the wizard's list both say so, as after a page check.
+    Type("FNAM", "modemdump");
+    window.Fields().SetCString(FieldCode("FNAM"), "modemdump");
+    ASSERT_TRUE(Send(window, {}));
+    EXPECT_EQ(backend.beeps, 1);
+    std::ifstream in(ModemDumpPath());
+    const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(dump.find("9,44 1632 960000"), std::string::npos) << "the trace went to the dump file";
+    EXPECT_FALSE(trace.Contains("9,44 1632 960000"));
 }
 
 TEST_F(WizardModemTest, ReplyTurningThePageCountsAsFailed)
