@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/SerialPort.h"
+#include "registration/modem/ModemContent.h"
+#include "registration/modem/Scramble.h"
 
 #include <cstdint>
 #include <string>
@@ -75,3 +77,21 @@ private:
     std::vector<std::string> m_bodies;
     std::vector<uint8_t> m_reply;
 };
+
+// The test credentials and the logon script, with the scramble key, that reach this
+// service; the caller clears the key with SetScrambleKey("") when done.
+inline FakeRegistrationService::Secrets InstallServiceLogon()
+{
+    static const char kFixedLines[] = "NUI\n\n\nPROF 3\nSET 6:1,4:2\nSET 2:0\nSET 118:0,119:0,120:0\nSET 2:0,3:0\n\n..."
+                                      "\n\n\n\n\n\npassword\nconnected\nactive\n";
+    FakeRegistrationService::Secrets secrets{"kestrel-id", "s3cret-pw", "31061234567", "WELCOME TO THE NET"};
+    ModemSettings settings;
+    settings.key = "kqwertyu";
+    SetScrambleKey(settings.key);
+    settings.nui = ScrambleToEscapes(secrets.nui);
+    settings.password = ScrambleToEscapes(secrets.password);
+    settings.address = secrets.address;
+    settings.greeting = secrets.greeting;
+    InstallLogonScript(kFixedLines, settings);
+    return secrets;
+}

@@ -17,9 +17,6 @@ namespace {
 
 using Mode = FakeRegistrationService::Mode;
 
-const char kFixedLines[] =
-    "NUI\n\n\nPROF 3\nSET 6:1,4:2\nSET 2:0\nSET 118:0,119:0,120:0\nSET 2:0,3:0\n\n...\n\n\n\n\n\npassword\nconnected\nactive\n";
-
 struct RoadResult {
     bool dialled = false;
     int logon = 1;
@@ -32,15 +29,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(pty.Open(), 0);
-        secrets = {"kestrel-id", "s3cret-pw", "31061234567", "WELCOME TO THE NET"};
-        ModemSettings settings;
-        settings.key = "kqwertyu";
-        SetScrambleKey(settings.key);
-        settings.nui = ScrambleToEscapes(secrets.nui);
-        settings.password = ScrambleToEscapes(secrets.password);
-        settings.address = secrets.address;
-        settings.greeting = secrets.greeting;
-        InstallLogonScript(kFixedLines, settings);
+        secrets = InstallServiceLogon();
     }
     void TearDown() override
     {

@@ -29,9 +29,6 @@
 
 namespace {
 
-const char kFixedLines[] =
-    "NUI\n\n\nPROF 3\nSET 6:1,4:2\nSET 2:0\nSET 118:0,119:0,120:0\nSET 2:0,3:0\n\n...\n\n\n\n\n\npassword\nconnected\nactive\n";
-
 // Three pages: the owner's data, the success page and a last page.
 std::string Script(const char* windFlags, const std::string& ftpLocation = "http://127.0.0.1:9/location")
 {
@@ -372,15 +369,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(WizardSendingTest::SetUp());
         ASSERT_EQ(pty.Open(), 0);
-        secrets = {"kestrel-id", "s3cret-pw", "31061234567", "WELCOME TO THE NET"};
-        ModemSettings settings;
-        settings.key = "kqwertyu";
-        SetScrambleKey(settings.key);
-        settings.nui = ScrambleToEscapes(secrets.nui);
-        settings.password = ScrambleToEscapes(secrets.password);
-        settings.address = secrets.address;
-        settings.greeting = secrets.greeting;
-        InstallLogonScript(kFixedLines, settings);
+        secrets = InstallServiceLogon();
         sending.SetModemMaker([this](const std::string&) { return std::make_unique<TapiHayes>(pty.DevicePath()); });
         sending.SetTraceDisplayer(&trace);
     }
