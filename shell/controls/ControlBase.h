@@ -42,6 +42,10 @@ public:
 
     virtual void Activate();
     virtual void Deactivate(bool redraw);
+    // The activities' names for the pair: a control counts as enabled while both of its
+    // counters (keys and clicks) are 0.
+    void Enable() { Activate(); }
+    void Disable(bool redraw) { Deactivate(redraw); }
     virtual void SetAnimator(Animator* animator) { m_animator = animator; }
     // The command through the current event manager; Send's answer.
     virtual bool SendCommand();

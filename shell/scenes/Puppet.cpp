@@ -161,8 +161,19 @@ void Puppet::ShowDescription(int index, const AnimDesc& desc)
     }
 }
 
+namespace {
+Puppet::ActionObserver g_actionObserver = nullptr;
+} // namespace
+
+void Puppet::SetActionObserver(ActionObserver observer)
+{
+    g_actionObserver = observer;
+}
+
 void Puppet::PlaySequence(const char* actionName, bool notify, int32_t value)
 {
+    if (g_actionObserver)
+        g_actionObserver(*this, actionName);
     int32_t actionIndex = -1;
     for (int32_t i = 0; i < ActionCount(); ++i) {
         if (CompareText(m_definition.actions[i]->name.CStr(), actionName, false) == 0) {

@@ -67,6 +67,10 @@ public:
     // Plays the action (its name compared with case and accents ignored); with notify,
     // the owner hears (111, 0, value) once the action's longest animation has run.
     void PlaySequence(const char* actionName, bool notify, int32_t value);
+    // Hears every action a puppet is asked to play (the scene tests record them); null
+    // for none.
+    using ActionObserver = void (*)(const Puppet& puppet, const char* actionName);
+    static void SetActionObserver(ActionObserver observer);
     int FindSprite(const char* name) const { return m_definition.FindSprite(name); }
     // Once a frame: counts the delayed events down and posts those that are due.
     void TickDelayedEvents();

@@ -33,12 +33,12 @@ std::vector<uint8_t> Encode(const ManifestLine& line, const DrawnArt& art, uint3
     if (!EndsWith(line.name, ".amc"))
         throw ManifestError{line.where + ": a drawn resource is named .bmc or .amc"};
     std::vector<AnimationFrame> frames;
-    for (const IndexedPicture& picture : art.frames) {
+    for (size_t i = 0; i < art.frames.size(); ++i) {
         AnimationFrame frame;
-        frame.picture = picture;
+        frame.picture = art.frames[i];
         frame.layout = layout;
-        frame.layout.x = 0;
-        frame.layout.y = 0;
+        frame.layout.x = static_cast<int16_t>(i < art.offsets.size() ? art.offsets[i].first : 0);
+        frame.layout.y = static_cast<int16_t>(i < art.offsets.size() ? art.offsets[i].second : 0);
         frames.push_back(std::move(frame));
     }
     return WriteAnimation(frames, static_cast<int16_t>(art.x), static_cast<int16_t>(art.y));

@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "tools/content/ArtDrawing.h"
+#include "tools/content/ArtRace.h"
 #include "tools/content/ArtScenery.h"
 
 #include <algorithm>
@@ -360,7 +361,8 @@ DrawnArt Ring(const ManifestLine& line, const PaletteEntries& palette)
 bool IsDrawnKind(const std::string& kind)
 {
     return kind == "panel" || kind == "frame" || kind == "button" || kind == "cursor" || kind == "boxpiece" ||
-           kind == "mask" || kind == "backdrop" || kind == "character" || kind == "object" || kind == "ring";
+           kind == "mask" || kind == "backdrop" || kind == "character" || kind == "object" || kind == "ring" ||
+           kind == "track" || kind == "walker" || kind == "puzzle";
 }
 
 DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
@@ -387,6 +389,12 @@ DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
         return DrawObject(line, *palette);
     if (line.kind == "ring")
         return Ring(line, *palette);
+    if (line.kind == "track")
+        return DrawTrack(line, *palette);
+    if (line.kind == "walker")
+        return DrawWalker(line, *palette);
+    if (line.kind == "puzzle")
+        return DrawPuzzle(line, *palette);
     throw ManifestError{line.where + ": no kind is named " + line.kind};
 }
 

@@ -5,6 +5,7 @@
 #include "tools/content/Manifest.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace content {
@@ -15,6 +16,8 @@ struct DrawnArt {
     bool keyed = true;      // index 0 transparent
     int x = 0;              // the picture's own screen position (header)
     int y = 0;
+    // Per frame, where it lies from the picture's own position; empty: every frame at 0, 0.
+    std::vector<std::pair<int, int>> offsets;
 };
 
 // The kinds a manifest line can name, each drawn in the colour table given (null for
