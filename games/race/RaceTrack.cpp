@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -44,6 +45,7 @@ const char* RaceTrack::ProblemText(Problem problem)
     case Problem::kBadInnerPath: return "no inner path between the ring and the start squares";
     case Problem::kMissingLinks: return "a ring or inner square without both of its neighbours";
     case Problem::kJunctions: return "not exactly two ring junctions leading into the inner path";
+    case Problem::kLinks: return "a link that breaks the ring or the inner path";
     case Problem::kStartSquares: return "not two start squares each leading onto the ring";
     case Problem::kNoCentre: return "no centre square on the inner path";
     case Problem::kNoGoHomePlace: return "a quarter of the ring with no place for a go-home square";
@@ -153,9 +155,23 @@ RaceTrack::Problem RaceTrack::Check() const
     Junctions(junctions);
     if (junctions.size() != 2)
         return Problem::kJunctions;
-    for (int32_t j : junctions) {
-        if (!IsRing(j) || !IsInner(Neighbour(j, 0)))
-            return Problem::kJunctions;
+    // One junction leads to each end of the inner path.
+    int32_t entry = junctions[0];
+    int32_t exit = junctions[1];
+    if (Neighbour(entry, 0) != m_firstInner)
+        std::swap(entry, exit);
+    if (!IsRing(entry) || !IsRing(exit) || Neighbour(entry, 0) != m_firstInner || Neighbour(exit, 0) != m_lastInner)
+        return Problem::kJunctions;
+    // The ring and the inner path are each one line of squares, so the path searches
+    // meet each square by few ways.
+    for (int32_t p = 0; p < m_firstInner; ++p) {
+        if (Neighbour(p, +1) != (p + m_firstInner - 1) % m_firstInner || Neighbour(p, -1) != (p + 1) % m_firstInner)
+            return Problem::kLinks;
+    }
+    for (int32_t p = m_firstInner; p <= m_lastInner; ++p) {
+        if (Square(p).neighbourCount != 2 || Neighbour(p, +1) != (p == m_firstInner ? entry : p - 1) ||
+            Neighbour(p, -1) != (p == m_lastInner ? exit : p + 1))
+            return Problem::kLinks;
     }
     for (int32_t side = 1; side <= 2; ++side) {
         const int32_t start = FirstOfKind(side);

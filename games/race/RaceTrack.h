@@ -98,6 +98,7 @@ public:
         kBadInnerPath,
         kMissingLinks,
         kJunctions,
+        kLinks,
         kStartSquares,
         kNoCentre,
         kNoGoHomePlace,

@@ -323,9 +323,18 @@ TEST(RaceTrackRefusalTest, DamagedTracksAreRefusedWithTheirReason)
         {"a square with one neighbour", [](TrackFixture& t) { t.squares[41].links.pop_back(); },
          Problem::kMissingLinks},
         {"one junction", [](TrackFixture& t) { t.squares[29].links.pop_back(); }, Problem::kJunctions},
-        {"three junctions", [](TrackFixture& t) { t.squares[3].links.push_back(41); }, Problem::kJunctions},
+        {"three junctions", [](TrackFixture& t) { t.squares[35].links.push_back(46); }, Problem::kJunctions},
         {"a junction leading nowhere inside", [](TrackFixture& t) { t.squares[29].links[2] = 5; },
          Problem::kJunctions},
+        {"a ring link that skips a square", [](TrackFixture& t) { t.squares[20].links[0] = 18; }, Problem::kLinks},
+        {"an inner square leading back to the ring", [](TrackFixture& t) { t.squares[42].links[1] = 20; },
+         Problem::kLinks},
+        {"the branches joined to the wrong junctions",
+         [](TrackFixture& t) {
+             t.squares[40].links[0] = 29;
+             t.squares[46].links[1] = 9;
+         },
+         Problem::kLinks},
         {"no start square for side 2", [](TrackFixture& t) { t.squares[48].kind = 0; }, Problem::kStartSquares},
         {"a start square leading inside", [](TrackFixture& t) { t.squares[47].links = {41}; },
          Problem::kStartSquares},
