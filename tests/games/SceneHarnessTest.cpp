@@ -154,4 +154,25 @@ TEST_F(SceneHarnessTest, ScenesAreEnteredInEitherModeAndKeysAndDragsReachThem)
     EXPECT_EQ(MissingResources(), "");
 }
 
+// Under Xvfb: the stand-in race in the game's real window, its picture kept in the test
+// output beside the back surface's.
+class XvfbSceneHarnessTest : public SceneHarness {};
+
+TEST_F(XvfbSceneHarnessTest, TheRaceShowsInTheWindow)
+{
+    if (!UnderXvfb())
+        GTEST_SKIP() << "needs Xvfb";
+    RegisterSceneMaker(kSceneRace, MakeSceneOf<RaceStandIn>);
+    auto* race = dynamic_cast<RaceStandIn*>(Enter(kSceneRace, false));
+    ASSERT_NE(race, nullptr);
+    race->Choose(2);
+    Frame(8);
+    // The window then shows the back surface alone, without the cursor drawn over it.
+    app->HideCursor();
+    Frame();
+    const std::filesystem::path back = Screenshot("XvfbRace");
+    EXPECT_TRUE(std::filesystem::exists(back.parent_path() / "XvfbRace-window.ppm"));
+    EXPECT_EQ(MissingResources(), "");
+}
+
 } // namespace

@@ -61,7 +61,10 @@ protected:
         std::filesystem::current_path(dir);
         setenv("XDG_DATA_HOME", dir.c_str(), 1);
         setenv("ZM_MISSING_RESOURCES", (dir / "missing.txt").c_str(), 1);
-        if (!std::getenv("ZM_XVFB"))
+        // Under Xvfb the game opens its 640 x 480 window, whose picture a test can take.
+        if (std::getenv("ZM_XVFB"))
+            setenv("ZM_WINDOWED", "1", 1);
+        else
             unsetenv("ZM_WINDOWED");
         SFxSndChannel::SetManualTimer(true);
         SFxSndChannel::InstallDevice(std::make_unique<platform::ManualAudioDevice>());
@@ -194,13 +197,19 @@ protected:
             }
         }
         std::ofstream(path, std::ios::binary) << bytes;
-        const char* shot = std::getenv("ZM_XWINDOW_SHOT");
-        if (std::getenv("ZM_XVFB") && shot) {
+        if (const char* shot = UnderXvfb()) {
             const std::string command = std::string(shot) + " 'Zelbrin Math' 5 --size 640x480 --ppm '" +
                                         (folder / (name + "-window.ppm")).string() + "'";
             EXPECT_EQ(std::system(command.c_str()), 0);
         }
         return path;
+    }
+
+    // The window-picture tool when the test runs under Xvfb, else null.
+    static const char* UnderXvfb()
+    {
+        const char* shot = std::getenv("ZM_XWINDOW_SHOT");
+        return std::getenv("ZM_XVFB") && shot ? shot : nullptr;
     }
 
     platform::FakeClock clock;
