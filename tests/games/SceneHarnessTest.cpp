@@ -2,12 +2,14 @@
 // pack, a spin chosen by the test, the reachable squares glowing and a click on one of
 // them walking the piece there frame by frame.
 #include "engine/core/Scheduler.h"
+#include "engine/media/graphics/AnimSprite.h"
 #include "engine/media/graphics/Animator.h"
 #include "engine/media/graphics/FadingSprites.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "games/race/RaceBoard.h"
 #include "games/race/RaceCreditLamps.h"
 #include "games/widgets/ActivityWidgets.h"
+#include "shell/scenes/Puppet.h"
 
 #include "support/SceneHarness.h"
 
@@ -36,10 +38,16 @@ public:
         board->SetCharacter(2, 3);
         board->DealKinds(Level(), false);
         board->PlacePieces();
+        // Any animation will do for `Flitch` here.
+        flitch = new AnimSprite(MakeTypeCode("ANMC"), "LF_Igits_Walk.amc", nullptr, 14);
+        flitch->Hide(1);
+        GetAnimator()->AddSprite(flitch, true);
+        board->SetFlitch(flitch);
     }
     ~RaceStandIn() override
     {
         GetAnimator()->RemoveSprite(boardSprite, true);
+        GetAnimator()->RemoveSprite(flitch, true);
         lamps[0].reset();
         lamps[1].reset();
         board.reset();
@@ -63,8 +71,9 @@ public:
     bool HandleEvent(const EventMessage& message) override
     {
         if (message.type == RaceBoard::kArrivalMessage) {
-            if (board->OnArrival() == RaceTrack::Arrival::kLanded)
-                ++landings;
+            const RaceTrack::Arrival arrival = board->OnArrival();
+            landings += arrival == RaceTrack::Arrival::kLanded ? 1 : 0;
+            homes += arrival == RaceTrack::Arrival::kHome ? 1 : 0;
             return true;
         }
         if (message.type == RaceBoard::kBlinkMessage) {
@@ -73,6 +82,14 @@ public:
             return true;
         }
         return PimScene::HandleEvent(message);
+    }
+    // The side's piece alone on the square, standing.
+    void Move(int32_t side, int32_t square)
+    {
+        board->ClearPieces();
+        board->Square(board->SquareOf(side)).occupant = 0;
+        board->Square(square).occupant = side;
+        board->PlacePieces();
     }
     void Choose(int32_t spinValue)
     {
@@ -85,7 +102,9 @@ public:
     std::unique_ptr<RaceCreditLamps> lamps[2];
     std::vector<int32_t> choices;
     int32_t spin = 0;
+    AnimSprite* flitch = nullptr;
     int landings = 0;
+    int homes = 0;
     int blinks = 0;
 };
 
@@ -135,6 +154,46 @@ TEST_F(SceneHarnessTest, AChosenSquareIsWalkedToAndTheGlowsGo)
     EXPECT_EQ(MissingResources(), "");
 }
 
+TEST_F(SceneHarnessTest, AnInnerPieceIsPushedBackAndASentHomePieceWalksHomeWithFlitch)
+{
+    RegisterSceneMaker(kSceneRace, MakeSceneOf<RaceStandIn>);
+    auto* race = dynamic_cast<RaceStandIn*>(Enter(kSceneRace, false));
+    ASSERT_NE(race, nullptr);
+    RaceBoard& board = *race->board;
+
+    // Above the centre the way out is the second neighbour.
+    race->Move(1, 44);
+    board.PushBack(1);
+    EXPECT_EQ(board.Walk().target, 45);
+    ASSERT_TRUE(WaitUntil([&] { return race->landings == 1; }, 120));
+    EXPECT_EQ(board.SquareOf(1), 45);
+    EXPECT_EQ(board.Square(45).piece->GetLayer(), 10);
+
+    race->Move(2, 20);
+    board.FlitchFlyTo(20);
+    EXPECT_EQ(race->flitch->HideCount(), 0);
+    EXPECT_EQ(race->flitch->Position(), board.FootPoint(20));
+    RaceWalk home;
+    home.side = 2;
+    home.kind = WalkKind::kSendHome;
+    home.target = board.StartExit(2);
+    home.direction = board.RingDirection(20, home.target);
+    board.StartWalk(home);
+    Frame(3);
+    // Flitch flies along with the piece.
+    Point flitchTarget, pieceTarget;
+    race->flitch->GetMotion(&flitchTarget, nullptr, nullptr, nullptr);
+    board.Square(board.WalkAt()).piece->GetMotion(&pieceTarget, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(race->flitch->IsMoving());
+    EXPECT_EQ(flitchTarget, pieceTarget);
+    ASSERT_TRUE(WaitUntil([&] { return race->homes == 1; }, 400));
+    EXPECT_EQ(board.SquareOf(2), board.FirstOfKind(kSquareStartTwo));
+    EXPECT_NE(race->flitch->HideCount(), 0);
+    EXPECT_FALSE(board.Square(board.SquareOf(2)).piece->IsPlaying());
+    EXPECT_EQ(race->landings, 1);
+    EXPECT_EQ(MissingResources(), "");
+}
+
 TEST_F(SceneHarnessTest, ScenesAreEnteredInEitherModeAndKeysAndDragsReachThem)
 {
     RegisterSceneMaker(kSceneRace, MakeSceneOf<RaceStandIn>);
@@ -151,6 +210,16 @@ TEST_F(SceneHarnessTest, ScenesAreEnteredInEitherModeAndKeysAndDragsReachThem)
     Frame();
     EXPECT_EQ(credits, (std::vector<CreditChange>{{0, before, before + 5}}));
     EXPECT_FALSE(sounds.empty());
+
+    // A character's gesture and line.
+    Puppet mebbo(Current(), String("Mebbo.txt"), 120, nullptr, 20);
+    mebbo.PlaySequence("Gesture", false, 0);
+    ASSERT_FALSE(actions.empty());
+    EXPECT_EQ(actions.back(), "Gesture");
+    EXPECT_NE(Current()->SayVoice("MEOP001", nullptr, false, kCaptionDefault), nullptr);
+    Frame();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(0, 7), "MEOP001");
     EXPECT_EQ(MissingResources(), "");
 }
 
