@@ -1,6 +1,10 @@
 #include "games/race/RaceBoard.h"
 
 #include "engine/media/graphics/Animator.h"
+#include "engine/media/graphics/Display.h"
+#include "engine/media/graphics/DrawTarget.h"
+#include "engine/media/graphics/ScreenSurface.h"
+#include "engine/media/graphics/StaticSprite.h"
 #include "engine/media/graphics/FadingSprites.h"
 #include "engine/media/graphics/FrameImage.h"
 #include "engine/media/graphics/Palette.h"
@@ -14,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -144,6 +150,49 @@ TEST_F(RaceBoardTest, PiecesStandOnTheirSquaresWithTheirWalkersColoursAndFootste
     EXPECT_EQ(board->Square(start).piece, nullptr);
     scene->GetAnimator()->RemoveSprite(walker, true);
     EXPECT_EQ(scene->GetAnimator()->Sprites().size(), before);
+}
+
+// The pixel of the back surface, as the last frame left it.
+uint16_t ScreenPixel(GameApp& app, Point point)
+{
+    ScreenSurface* back = app.GetDisplay()->GetBackSurface();
+    SurfaceLock lock(*back);
+    const DrawTarget& t = lock.Target();
+    return reinterpret_cast<const uint16_t*>(t.pixels + static_cast<ptrdiff_t>(point.y) * t.stride)[point.x];
+}
+
+uint16_t Rgb565(uint8_t red, uint8_t green, uint8_t blue)
+{
+    return static_cast<uint16_t>(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
+}
+
+TEST_F(RaceBoardTest, EachSquareIsDrawnInItsKindsColourButTheStartsAndTheCentre)
+{
+    RandomSeed(11);
+    board->DealKinds(2, false);
+    Frame(2);
+    std::vector<uint16_t> before;
+    for (int32_t p = 0; p < board->SquareCount(); ++p)
+        before.push_back(ScreenPixel(*app, Middle(board->Square(p).rect)));
+    StaticSprite* sprite = scene->GetAnimator()->AddDrawable(board.get(), false, 5);
+    Frame(2);
+    const ColorEntry colours[] = {{74, 235, 85, 0}, {233, 251, 108, 0}, {37, 8, 217, 0}, {136, 9, 195, 0},
+                                  {1, 202, 186, 0}, {1, 202, 186, 0},   {255, 145, 17, 0}, {255, 17, 213, 0}};
+    for (int32_t p = 0; p < board->SquareCount(); ++p) {
+        const uint16_t pixel = ScreenPixel(*app, Middle(board->Square(p).rect));
+        const int32_t kind = board->Square(p).kind;
+        if (kind == kSquareStartOne || kind == kSquareStartTwo || kind == kSquareCentre) {
+            EXPECT_EQ(pixel, before[static_cast<size_t>(p)]) << p;
+            continue;
+        }
+        const ColorEntry& c = colours[kind - kSquareAddition];
+        const uint16_t expected = Rgb565(c.red, c.green, c.blue);
+        // Within one step of each channel.
+        EXPECT_LE(std::abs((pixel >> 11) - (expected >> 11)), 1) << p;
+        EXPECT_LE(std::abs(((pixel >> 5) & 63) - ((expected >> 5) & 63)), 2) << p;
+        EXPECT_LE(std::abs((pixel & 31) - (expected & 31)), 1) << p;
+    }
+    scene->GetAnimator()->RemoveSprite(sprite, true);
 }
 
 } // namespace

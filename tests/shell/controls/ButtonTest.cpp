@@ -157,6 +157,20 @@ TEST_F(ButtonTest, ActivationsNestAndTooManyLeaveTheCountersAtZero)
     EXPECT_EQ(owner.commands.size(), 1u);
 }
 
+TEST_F(ButtonTest, EnableAndDisableAreTheActivationPair)
+{
+    StdButton* button = Make(7);
+    button->Disable(false);
+    EXPECT_EQ(button->KeysOffCount(), 1);
+    EXPECT_EQ(button->ClicksOffCount(), 1);
+    EXPECT_FALSE(button->IsActive());
+    button->Enable();
+    EXPECT_TRUE(button->IsActive());
+    Press(inside);
+    Release(inside);
+    EXPECT_EQ(owner.commands.size(), 1u);
+}
+
 TEST_F(ButtonTest, HideAndShowWithAll)
 {
     StdButton* button = Make(7);
