@@ -457,6 +457,70 @@ bool RaceTrack::MoveAllowed(int32_t side, int32_t a, int32_t b) const
     return FirstStepDirection(a, centre, std::abs(centre - a)) == FirstStepDirection(a, b, steps);
 }
 
+bool RaceTrack::ResolveTarget(int32_t side, int32_t f, int32_t b, int32_t n, RaceWalk& walk, bool& flitch) const
+{
+    flitch = false;
+    walk = RaceWalk();
+    walk.side = side;
+    walk.origin = f;
+    walk.spin = n;
+    walk.target = b;
+    if (f < 0 || f >= SquareCount() || b < 0 || b >= SquareCount()) {
+        walk.target = -1;
+        return false;
+    }
+    const bool chance = Square(f).kind == kSquareChance;
+    if (!chance && !(PathExactly(f, b, n) && IsRing(b))) {
+        if (PathExactly(f, b, 1)) {
+            walk.direction = FirstStepDirection(f, b, 1);
+            if (walk.direction != 0 && !IsInner(f)) {
+                walk.target = -1;
+                return false;
+            }
+            if (IsJunction(f))
+                walk.target = Neighbour(f, walk.direction);
+            return walk.target >= 0;
+        }
+        if (IsInner(f) && IsInner(b) && PathExactly(f, b, 2)) {
+            walk.direction = FirstStepDirection(f, b, 2);
+            const int32_t between = Neighbour(f, walk.direction);
+            const bool passing = between >= 0 && Square(between).occupant == 3 - side;
+            if (!passing)
+                walk.target = -1;
+            return passing;
+        }
+        std::vector<int32_t> reachable;
+        Reachable(side, f, n, reachable);
+        std::vector<int32_t> junctions;
+        Junctions(junctions);
+        if (std::find(reachable.begin(), reachable.end(), b) != reachable.end()) {
+            for (int32_t junction : junctions) {
+                if (Neighbour(junction, 0) == b && IsInner(b)) {
+                    walk.direction = FirstStepDirection(f, junction, n);
+                    return true;
+                }
+            }
+        }
+        walk.target = -1;
+        return false;
+    }
+    if (chance) {
+        if (IsInner(b) || b == f) {
+            walk.target = -1;
+            return false;
+        }
+        walk.direction = RingDirection(f, b);
+        flitch = true;
+    } else {
+        walk.direction = FirstStepDirection(f, b, n);
+    }
+    if (walk.direction != 0 && IsInner(f))
+        walk.target = Neighbour(f, walk.direction);
+    else if (walk.direction == 0)
+        walk.target = Neighbour(f, 0);
+    return walk.target >= 0;
+}
+
 int32_t RaceTrack::NextStep(const RaceWalk& walk, int32_t a) const
 {
     if (walk.kind == WalkKind::kSendHome && IsStart(walk.target))

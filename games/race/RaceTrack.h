@@ -150,6 +150,12 @@ public:
     void Reachable(int32_t side, int32_t from, int32_t n, std::vector<int32_t>& out) const;
     bool MoveAllowed(int32_t side, int32_t a, int32_t b) const;
 
+    // A player's choice: the side on square f clicked square b with spin n (the scene
+    // has already refused what MoveAllowed refuses). Fills the walk's target and
+    // direction and answers whether the piece walks; `flitch` is set when the walk is a
+    // chance square's, which `Flitch` escorts.
+    bool ResolveTarget(int32_t side, int32_t f, int32_t b, int32_t n, RaceWalk& walk, bool& flitch) const;
+
     // Walking, square by square. The next square of a step from a; -1 when the link is
     // missing.
     int32_t NextStep(const RaceWalk& walk, int32_t a) const;

@@ -61,10 +61,12 @@ public:
         if (std::find(choices.begin(), choices.end(), square) == choices.end())
             return true;
         RaceWalk walk;
-        walk.side = 1;
-        walk.spin = spin;
-        walk.target = square;
-        walk.direction = board->FirstStepDirection(board->SquareOf(1), square, spin);
+        bool flitchFlies = false;
+        const int32_t from = board->SquareOf(1);
+        if (!board->ResolveTarget(1, from, square, spin, walk, flitchFlies))
+            return true;
+        if (flitchFlies)
+            board->FlitchFlyTo(from);
         board->StartWalk(walk);
         return true;
     }

@@ -178,6 +178,52 @@ TEST_F(RaceTrackTest, MoveAllowedTable)
     }
 }
 
+TEST_F(RaceTrackTest, AClickedSquareBecomesATargetAndADirection)
+{
+    struct Case {
+        const char* name;
+        int32_t from;
+        int32_t clicked;
+        int32_t spin;
+        int32_t sideTwoAt;
+        bool chanceSquare;
+        bool walks;
+        int32_t target;
+        int32_t direction;
+        bool flitch;
+    };
+    const Case cases[] = {
+        {"an exact way round the ring", 7, 4, 3, kStartTwo, false, true, 4, +1, false},
+        {"the other way", 7, 10, 3, kStartTwo, false, true, 10, -1, false},
+        {"from a chance square the shorter way", 7, 12, 3, kStartTwo, true, true, 12, -1, true},
+        {"from a chance square not inside", 7, 40, 3, kStartTwo, true, false, -1, 0, false},
+        {"from a chance square not itself", 7, 7, 3, kStartTwo, true, false, -1, 0, false},
+        {"one step towards the centre", 41, 42, 3, kStartTwo, false, true, 42, -1, false},
+        {"from a junction into the inner path", 9, 40, 4, kStartTwo, false, true, 40, 0, false},
+        {"from a junction one step along the ring with more to go", 9, 10, 3, kStartTwo, false, false, -1, -1, false},
+        {"two steps inside past the other piece", 41, 43, 3, 42, false, true, 43, -1, false},
+        {"two steps inside with nobody to pass", 41, 43, 3, kStartTwo, false, false, -1, -1, false},
+        {"past a junction into the inner path", 7, 40, 3, kStartTwo, false, true, 40, -1, false},
+        {"out of reach", 7, 20, 3, kStartTwo, false, false, -1, 0, false},
+    };
+    track.lit = {true, true};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(1, c.from);
+        Put(2, c.sideTwoAt);
+        track.Square(c.from).kind = c.chanceSquare ? kSquareChance : kSquarePlain;
+        RaceWalk walk;
+        bool flitch = true;
+        EXPECT_EQ(track.ResolveTarget(1, c.from, c.clicked, c.spin, walk, flitch), c.walks);
+        EXPECT_EQ(walk.target, c.target);
+        if (c.walks)
+            EXPECT_EQ(walk.direction, c.direction);
+        EXPECT_EQ(flitch, c.flitch);
+        EXPECT_EQ(walk.origin, c.from);
+        track.Square(c.from).kind = kSquarePlain;
+    }
+}
+
 TEST_F(RaceTrackTest, AWalkEndingOnTheOtherPieceGoesOneFurther)
 {
     Put(1, 15);
