@@ -98,6 +98,14 @@ ErrorCode ReadFrameRanges(Tokenizer& reader, int32_t lastFrame, PieceAnimationSe
         int32_t first = 0, second = 0;
         if (reader.ReadRange(first, second, false) != kNoError)
             break;
+        // Frame numbers below 0 name no frame; -1 only starts the range that ends the
+        // list.
+        if (first < -1 || second < -1 || (first >= 0 && second < 0)) {
+            result = kErrSyntax;
+            break;
+        }
+        first = first > lastFrame ? lastFrame : first;
+        second = second > lastFrame ? lastFrame : second;
         if (first == -1) {
             if (read.length == PieceAnimationSet::kMaxFrames) {
                 result = kErrBufferTooSmall;
@@ -106,13 +114,6 @@ ErrorCode ReadFrameRanges(Tokenizer& reader, int32_t lastFrame, PieceAnimationSe
             read.frames[static_cast<size_t>(read.length++)] = -1;
             break;
         }
-        // Frame numbers below 0 name no frame; -1 only ends the list.
-        if (first < 0 || second < 0) {
-            result = kErrSyntax;
-            break;
-        }
-        first = first > lastFrame ? lastFrame : first;
-        second = second > lastFrame ? lastFrame : second;
         const int32_t step = second >= first ? 1 : -1;
         const int32_t count = (second - first) * step + 1;
         if (count > PieceAnimationSet::kMaxFrames - read.length) {

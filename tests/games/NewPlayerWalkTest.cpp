@@ -305,7 +305,7 @@ TEST_F(NewPlayerWalkTest, TheHubsIconsStepAndTheShipDecidesWhatSpaceFlightDoes)
     EXPECT_EQ(hub->IconSprite(0)->GetFrame(), 0);
 
     // Without a ship record: a new ship, no parts and a full tank.
-    EXPECT_EQ(hub->Ship().fuel, 100);
+    EXPECT_EQ(hub->Ship().FuelPercent, 100);
     EXPECT_FALSE(hub->ShipReady());
     Choose(*hub, kHubSpaceFlightIcon);
     EXPECT_EQ(g_missingPartNotices, 1);
