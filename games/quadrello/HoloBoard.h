@@ -113,6 +113,9 @@ public:
     void SetTurnCounters(HoloTurnCounters* counters) { m_counters = counters ? counters : &m_ownCounters; }
     const HoloTurnCounters& TurnCounters() const { return *m_counters; }
     BlendBlitter* Blitter() const { return m_blitter.get(); }
+    int32_t DecorationCount() const { return static_cast<int32_t>(m_decorations.size()); }
+    DrawableImage* Decoration(int32_t index) const { return m_decorations[static_cast<size_t>(index)].get(); }
+    DrawableImage* RegionMap() const { return m_regionMap.get(); }
 
 private:
     static size_t SideSlot(int32_t side) { return side == 1 || side == 2 ? static_cast<size_t>(side) : 0; }

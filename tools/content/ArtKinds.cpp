@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "tools/content/ArtDrawing.h"
+#include "tools/content/ArtPieces.h"
 #include "tools/content/ArtScenery.h"
 
 #include <algorithm>
@@ -360,13 +361,16 @@ DrawnArt Ring(const ManifestLine& line, const PaletteEntries& palette)
 bool IsDrawnKind(const std::string& kind)
 {
     return kind == "panel" || kind == "frame" || kind == "button" || kind == "cursor" || kind == "boxpiece" ||
-           kind == "mask" || kind == "backdrop" || kind == "character" || kind == "object" || kind == "ring";
+           kind == "mask" || kind == "backdrop" || kind == "character" || kind == "object" || kind == "ring" ||
+           kind == "piece" || kind == "regionmap";
 }
 
 DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
 {
     if (line.kind == "mask")
         return Mask(line);
+    if (line.kind == "regionmap")
+        return DrawRegionMap(line);
     if (!palette)
         throw ManifestError{line.where + ": " + line.kind + " needs palette=<a colour table of this manifest>"};
     if (line.kind == "panel")
@@ -387,6 +391,8 @@ DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
         return DrawObject(line, *palette);
     if (line.kind == "ring")
         return Ring(line, *palette);
+    if (line.kind == "piece")
+        return DrawPiece(line, *palette);
     throw ManifestError{line.where + ": no kind is named " + line.kind};
 }
 
