@@ -65,19 +65,21 @@ HoloBoard::HoloBoard(const char* gridName, const char* decorationListName, PimSc
 HoloBoard::~HoloBoard()
 {
     if (PaletteTable* table = GetAppPaletteTable()) {
-        for (size_t i = 0; i < m_decorations.size(); ++i)
-            table->ReleasePalette(kFirstDecorationSlot + static_cast<int32_t>(i));
-        if (m_loadedColours) {
-            table->ReleasePalette(kSideOnePieceSlot);
-            table->ReleasePalette(kSideTwoPieceSlot);
-        }
+        for (int32_t slot : m_loadedSlots)
+            table->ReleasePalette(slot);
     }
+}
+
+void HoloBoard::LoadColourTable(int32_t slot, const char* name)
+{
+    PaletteTable* table = GetAppPaletteTable();
+    if (table && table->LoadPalette(slot, name))
+        m_loadedSlots.push_back(slot);
 }
 
 void HoloBoard::LoadDecorations(const char* listName)
 {
     Tokenizer list(kBoardType, listName);
-    PaletteTable* table = GetAppPaletteTable();
     for (;;) {
         char name[256];
         if (list.ReadString(name, sizeof name) != kNoError || name[0] == 0)
@@ -87,11 +89,11 @@ void HoloBoard::LoadDecorations(const char* listName)
             continue;
         const int32_t slot = kFirstDecorationSlot + static_cast<int32_t>(m_decorations.size());
         const size_t length = std::strlen(name);
-        if (table && length >= 3) {
+        if (length >= 3) {
             char colours[256];
             std::memcpy(colours, name, length + 1);
             std::memcpy(colours + length - 3, "act", 3);
-            table->LoadPalette(slot, colours);
+            LoadColourTable(slot, colours);
         }
         auto picture = std::make_unique<DrawableImage>(kPictureType, name);
         picture->SetPaletteSlot(slot);
@@ -107,8 +109,8 @@ void HoloBoard::LoadSideColours()
     PaletteTable* table = GetAppPaletteTable();
     if (!table)
         return;
-    m_loadedColours = table->LoadPalette(kSideOnePieceSlot, "HO_worm.act") &&
-                      table->LoadPalette(kSideTwoPieceSlot, "HO_ogre.act");
+    LoadColourTable(kSideOnePieceSlot, "HO_worm.act");
+    LoadColourTable(kSideTwoPieceSlot, "HO_ogre.act");
     GameApp* app = GameApp::Get();
     const Palette* colours = table->GetPalette(kSideColoursSlot);
     if (!app || !colours)
@@ -119,6 +121,7 @@ void HoloBoard::LoadSideColours()
     const int32_t labelSlots[2] = {kSideOneLabelSlot, kSideTwoLabelSlot};
     const int32_t pieceSlots[2] = {kSideOnePieceSlot, kSideTwoPieceSlot};
     uint8_t tints[2][4] = {};
+    const uint8_t* labelTints[2] = {};
     for (int side = 0; side < 2; ++side) {
         // The colour byte comes from the player's file; an entry past the table tints
         // nothing.
@@ -130,9 +133,10 @@ void HoloBoard::LoadSideColours()
         tints[side][0] = colour.red;
         tints[side][1] = colour.green;
         tints[side][2] = colour.blue;
+        labelTints[side] = tints[side];
     }
     if (auto* control = dynamic_cast<ControlScene*>(app->GetControlScene()))
-        control->TintPlayerLabels(tints[0], tints[1]);
+        control->TintPlayerLabels(labelTints[0], labelTints[1]);
 }
 
 ErrorCode HoloBoard::ParseGrid(const char* gridName)

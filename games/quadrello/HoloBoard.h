@@ -122,6 +122,7 @@ private:
     bool IsCell(int32_t cell) const { return cell >= 0 && cell < CellCount(); }
     void LoadDecorations(const char* listName);
     void LoadSideColours();
+    void LoadColourTable(int32_t slot, const char* name);
     void MovePiece(int32_t from, int32_t to, int32_t direction);
 
     std::unique_ptr<BlendBlitter> m_blitter;
@@ -142,5 +143,5 @@ private:
     HoloTurnCounters m_ownCounters;
     HoloTurnCounters* m_counters = &m_ownCounters;
     PimScene* m_scene = nullptr;
-    bool m_loadedColours = false;
+    std::vector<int32_t> m_loadedSlots;  // colour tables this model loaded
 };

@@ -1,6 +1,9 @@
 #include "engine/media/graphics/ImageArchiveTest.h"
 
 #include "engine/media/graphics/FrameImage.h"
+#include "engine/media/graphics/Palette.h"
+#include "engine/media/graphics/PaletteTable.h"
+#include "shell/app/GameApp.h"
 #include "engine/media/graphics/ImageWriter.h"
 #include "games/quadrello/HoloBoardScene.h"
 
@@ -26,7 +29,18 @@ std::string Animation(int count)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Boards 0 and 1, the small decoration list without pictures, and the piece kind
+// A colour table of reddish shades with the given colour at entry 128.
+std::string Table(ColorEntry reference)
+{
+    std::vector<ColorEntry> entries(256);
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i] = ColorEntry{static_cast<uint8_t>(i), static_cast<uint8_t>(i / 2), 40, 0};
+    entries[128] = reference;
+    std::vector<uint8_t> bytes = WritePaletteAct(entries.data(), entries.size());
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Boards 0 and 1, the sides' colour tables, the small decoration list without pictures, and the piece kind
 // "ogreish" whose stand action has 4 frames in every direction, whose slide action
 // names its frames with a pattern the formatter refuses and whose jump action asks for
 // more frames than a sequence holds.
@@ -47,6 +61,8 @@ protected:
                              "0>3, 3>0, 0>3, 3>0, 0>3, 3>0, 0>3, 3>0, 0>3, 3>0, 0>3, 3>0, 0>3, 3>0, "
                              "0>3, 3>0, 0>3, 3>0, 0>3, 3>0, 0>3, 3>0, 0, -1"},
         };
+        entries.push_back({"PALX", "HO_worm.act", Table({90, 150, 60, 0})});
+        entries.push_back({"PALX", "HO_ogre.act", Table({180, 60, 40, 0})});
         for (int j = 1; j <= 8; ++j)
             entries.push_back({"ANMC", "stand_" + std::to_string(j) + ".amc", Animation(4)});
         ASSERT_NO_FATAL_FAILURE(UseArchive(entries));
@@ -104,6 +120,46 @@ TEST_F(HoloBoardSceneTest, LoadBoard)
     EXPECT_EQ(scene.Board()->PieceCount(2), 1);
     ASSERT_NE(scene.Board()->PieceSet(1), nullptr);
     EXPECT_EQ(scene.Board()->PieceSet(2)->ActionCount(), 3);
+}
+
+// Side 1 takes player colour c, side 2 (Groska) c + 48 of the player colours; a colour
+// byte whose entry lies past the table leaves that side's colours as loaded.
+TEST_F(HoloBoardSceneTest, SideColoursFollowThePlayersColour)
+{
+    GameApp app;
+    PaletteTable tables(200);
+    SetAppPaletteTable(&tables);
+    std::vector<ColorEntry> colours(256, ColorEntry{10, 10, 10, 0});
+    colours[3] = ColorEntry{40, 80, 220, 0};
+    colours[51] = ColorEntry{230, 200, 40, 0};
+    ASSERT_TRUE(tables.SetPalette(HoloBoard::kSideColoursSlot, 0, 256, colours.data()));
+    struct Case {
+        uint8_t c;
+        bool sideOne, sideTwo;
+    };
+    for (const Case& k : {Case{3, true, true}, Case{230, true, false}}) {
+        SCOPED_TRACE(int(k.c));
+        app.SetOnePlayer(true);
+        app.SetColourChoice(0, k.c);
+        colours[k.c] = ColorEntry{40, 80, 220, 0};
+        ASSERT_TRUE(tables.SetPalette(HoloBoard::kSideColoursSlot, 0, 256, colours.data()));
+        {
+            HoloBoard board("board00.txt", "smallboard.txt", nullptr);
+            const ColorEntry one = tables.GetPalette(HoloBoard::kSideOnePieceSlot)->Entries()[128];
+            const ColorEntry two = tables.GetPalette(HoloBoard::kSideTwoPieceSlot)->Entries()[128];
+            EXPECT_EQ(one == (ColorEntry{90, 150, 60, 0}), !k.sideOne);
+            EXPECT_EQ(two == (ColorEntry{180, 60, 40, 0}), !k.sideTwo);
+            if (k.sideOne) {
+                EXPECT_GT(one.blue, one.red);
+            }
+            if (k.sideTwo) {
+                EXPECT_GT(two.red, two.blue);
+            }
+        }
+        EXPECT_EQ(tables.GetPalette(HoloBoard::kSideOnePieceSlot), nullptr) << "released with the model";
+        EXPECT_EQ(tables.GetPalette(HoloBoard::kSideTwoPieceSlot), nullptr);
+    }
+    SetAppPaletteTable(nullptr);
 }
 
 } // namespace
