@@ -1,5 +1,7 @@
 #include "games/GameScenes.h"
 
+#include "games/quadrello/HoloBoardScene.h"
+
 #include "shell/scenes/SceneMakers.h"
 
 GameSceneStandIn::GameSceneStandIn(int32_t sceneId, int32_t panelStyle, int32_t layer, bool ownedByLayers,
@@ -21,11 +23,6 @@ DiceScene::DiceScene(int32_t layer, bool ownedByLayers, bool spare)
 
 DigitsScene::DigitsScene(int32_t layer, bool ownedByLayers, bool spare)
     : GameSceneStandIn(kScenePlaceValue, 4, layer, ownedByLayers, spare)
-{
-}
-
-HoloBoardScene::HoloBoardScene(int32_t layer, bool ownedByLayers, bool spare)
-    : GameSceneStandIn(kSceneQuadrello, 1, layer, ownedByLayers, spare)
 {
 }
 

@@ -34,11 +34,5 @@ public:
     DigitsScene(int32_t layer, bool ownedByLayers, bool spare);
 };
 
-// The Quadrello board game.
-class HoloBoardScene : public GameSceneStandIn {
-public:
-    HoloBoardScene(int32_t layer, bool ownedByLayers, bool spare);
-};
-
 // Puts the four scenes' makers into the shell's table.
 void RegisterGameScenes();

@@ -6,51 +6,55 @@
 
 #include <cstring>
 
-ShipRecord ShipRecord::NewShip(uint8_t colourIndex)
+ShipRecord ShipRecord::NewShip(uint8_t accentColour)
 {
     ShipRecord ship;
-    ship.colourIndex = colourIndex;
-    const uint8_t paint[kRegions] = {1, colourIndex, 1, 1, 1, colourIndex};
-    std::memcpy(ship.paint, paint, kRegions);
-    ship.fuel = 100;
+    ship.AccentColour = accentColour;
+    const uint8_t regions[kRegions] = {1, accentColour, 1, 1, 1, accentColour};
+    std::memcpy(ship.RegionColour, regions, kRegions);
+    ship.FuelPercent = 100;
     return ship;
 }
 
 uint8_t ShipRecord::RandomColourIndex()
 {
-    return static_cast<uint8_t>(2 + RandomInRange(0, 6));
+    return static_cast<uint8_t>(2 + RandomInRange(0, 7));
+}
+
+ShipRecord ShipRecord::Defaults()
+{
+    return NewShip(RandomColourIndex());
+}
+
+ShipRecord ShipRecord::ForScene(PlayerFile* file)
+{
+    ShipRecord ship = Defaults();
+    ship.ReadOver(file);
+    return ship;
 }
 
 void ShipRecord::ToBytes(uint8_t (&out)[kSize]) const
 {
-    std::memcpy(out, counts, kCounts);
-    out[13] = engine;
-    out[14] = hull;
-    out[15] = wing;
-    out[16] = colourIndex;
-    std::memcpy(out + 17, paint, kRegions);
-    out[23] = spare23;
-    WriteLE32(out + 24, static_cast<uint32_t>(fuel));
+    std::memcpy(out, OwnedCount, kCounts);
+    out[13] = EngineVariant;
+    out[14] = HullVariant;
+    out[15] = WingVariant;
+    out[16] = AccentColour;
+    std::memcpy(out + 17, RegionColour, kRegions);
+    out[23] = padding;
+    WriteLE32(out + 24, static_cast<uint32_t>(FuelPercent));
 }
 
 void ShipRecord::FromBytes(const uint8_t (&in)[kSize])
 {
-    std::memcpy(counts, in, kCounts);
-    engine = in[13];
-    hull = in[14];
-    wing = in[15];
-    colourIndex = in[16];
-    std::memcpy(paint, in + 17, kRegions);
-    spare23 = in[23];
-    fuel = static_cast<int32_t>(ReadLE32(in + 24));
-}
-
-ErrorCode ShipRecord::Read(PlayerFile& file)
-{
-    uint8_t bytes[kSize] = {};
-    ErrorCode err = file.ReadRecord(kId, bytes, kSize);
-    FromBytes(bytes);
-    return err;
+    std::memcpy(OwnedCount, in, kCounts);
+    EngineVariant = in[13];
+    HullVariant = in[14];
+    WingVariant = in[15];
+    AccentColour = in[16];
+    std::memcpy(RegionColour, in + 17, kRegions);
+    padding = in[23];
+    FuelPercent = static_cast<int32_t>(ReadLE32(in + 24));
 }
 
 ErrorCode ShipRecord::Write(PlayerFile& file) const
@@ -58,6 +62,11 @@ ErrorCode ShipRecord::Write(PlayerFile& file) const
     uint8_t bytes[kSize];
     ToBytes(bytes);
     return file.WriteRecord(kId, bytes, kSize);
+}
+
+ErrorCode ShipRecord::WriteBack(PlayerFile* file) const
+{
+    return file ? Write(*file) : kNoError;
 }
 
 void ShipRecord::ReadOver(PlayerFile* file)
@@ -70,11 +79,28 @@ void ShipRecord::ReadOver(PlayerFile* file)
         FromBytes(bytes);
 }
 
+void ShipRecord::RecordPurchase(int partIndex)
+{
+    if (partIndex < 0 || partIndex >= kCounts)
+        return;
+    ++OwnedCount[partIndex];
+    if (partIndex >= 3 && partIndex <= 5) {
+        if (HullVariant == 0)
+            HullVariant = static_cast<uint8_t>(partIndex - 2);
+    } else if (partIndex >= 6 && partIndex <= 8) {
+        if (WingVariant == 0)
+            WingVariant = static_cast<uint8_t>(partIndex - 5);
+    } else if (partIndex <= 2) {
+        if (EngineVariant == 0)
+            EngineVariant = static_cast<uint8_t>(partIndex + 1);
+    }
+}
+
 FlightCheck CheckFlight(const ShipRecord& ship)
 {
-    if (ship.HasEngine() && ship.HasHull() && ship.HasWing() && ship.fuel > 0)
+    if (ship.HasEngine() && ship.HasHull() && ship.HasWing() && ship.FuelPercent > 0)
         return FlightCheck::kReady;
-    if (ship.fuel <= 0)
+    if (ship.FuelPercent <= 0)
         return FlightCheck::kNoFuel;
     return FlightCheck::kMissingPart;
 }

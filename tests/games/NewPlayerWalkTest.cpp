@@ -305,7 +305,7 @@ TEST_F(NewPlayerWalkTest, TheHubsIconsStepAndTheShipDecidesWhatSpaceFlightDoes)
     EXPECT_EQ(hub->IconSprite(0)->GetFrame(), 0);
 
     // Without a ship record: a new ship, no parts and a full tank.
-    EXPECT_EQ(hub->Ship().fuel, 100);
+    EXPECT_EQ(hub->Ship().FuelPercent, 100);
     EXPECT_FALSE(hub->ShipReady());
     Choose(*hub, kHubSpaceFlightIcon);
     EXPECT_EQ(g_missingPartNotices, 1);
@@ -325,11 +325,11 @@ TEST_F(NewPlayerWalkTest, TheHubsIconsStepAndTheShipDecidesWhatSpaceFlightDoes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ShipRecord ship = ShipRecord::NewShip(3);
-        ship.counts[1] = c.engine;
-        ship.counts[4] = c.hull;
-        ship.counts[7] = c.wing;
-        ship.counts[ShipRecord::kHyperdrive] = c.hyperdrive;
-        ship.fuel = c.fuel;
+        ship.OwnedCount[1] = c.engine;
+        ship.OwnedCount[4] = c.hull;
+        ship.OwnedCount[7] = c.wing;
+        ship.OwnedCount[ShipRecord::kHyperdrive] = c.hyperdrive;
+        ship.FuelPercent = c.fuel;
         WriteShip(ship);
         hub = EnterHub();
         g_missingPartNotices = 0;

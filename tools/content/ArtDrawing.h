@@ -41,6 +41,15 @@ inline IndexedPicture Quantized(const platform::Canvas& canvas, const PaletteEnt
     return quantizer.Picture(canvas);
 }
 
+// Fills the current path and outlines it.
+inline void FillAndOutline(platform::Canvas& canvas, Rgb fill, Rgb outline, double width)
+{
+    canvas.SetColor(C(fill));
+    canvas.Fill(true);
+    canvas.SetColor(C(outline));
+    canvas.Stroke(width);
+}
+
 // A text that stays readable on any body colour: light letters over a dark shadow.
 inline void Label(platform::Canvas& canvas, double cx, double baseline, const std::string& text, double size,
                   Rgb ink, Rgb shadow)

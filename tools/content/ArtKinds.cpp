@@ -3,6 +3,7 @@
 #include "platform/Canvas.h"
 #include "tools/content/ArtDrawing.h"
 #include "tools/content/ArtRace.h"
+#include "tools/content/ArtPieces.h"
 #include "tools/content/ArtScenery.h"
 
 #include <algorithm>
@@ -362,13 +363,15 @@ bool IsDrawnKind(const std::string& kind)
 {
     return kind == "panel" || kind == "frame" || kind == "button" || kind == "cursor" || kind == "boxpiece" ||
            kind == "mask" || kind == "backdrop" || kind == "character" || kind == "object" || kind == "ring" ||
-           kind == "track" || kind == "walker" || kind == "puzzle";
+           kind == "track" || kind == "walker" || kind == "puzzle" || kind == "piece" || kind == "regionmap";
 }
 
 DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
 {
     if (line.kind == "mask")
         return Mask(line);
+    if (line.kind == "regionmap")
+        return DrawRegionMap(line);
     if (!palette)
         throw ManifestError{line.where + ": " + line.kind + " needs palette=<a colour table of this manifest>"};
     if (line.kind == "panel")
@@ -395,6 +398,8 @@ DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
         return DrawWalker(line, *palette);
     if (line.kind == "puzzle")
         return DrawPuzzle(line, *palette);
+    if (line.kind == "piece")
+        return DrawPiece(line, *palette);
     throw ManifestError{line.where + ": no kind is named " + line.kind};
 }
 

@@ -21,14 +21,6 @@ void Box(Canvas& canvas, double x, double y, double w, double h)
     canvas.ClosePath();
 }
 
-void FillAndOutline(Canvas& canvas, Rgb fill, Rgb outline, double width)
-{
-    canvas.SetColor(C(fill));
-    canvas.Fill(true);
-    canvas.SetColor(C(outline));
-    canvas.Stroke(width);
-}
-
 // A lit ball: light from the upper left.
 void Sphere(Canvas& canvas, double cx, double cy, double r, Rgb body)
 {

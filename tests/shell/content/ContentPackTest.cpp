@@ -534,11 +534,16 @@ TEST_F(ContentPackTest, WritesAContactSheetOfEveryPicture)
     };
     std::vector<Cell> cells;
     const int kCell = 160;
+    // Long animations show frames spread over their length, so the sheet stays within
+    // the size a picture can have.
+    const size_t kFramesShown = 8;
     for (const Entry& e : entries) {
         if (e.type != kBmpc && e.type != kAnmc)
             continue;
         std::vector<Decoded> frames = Frames(e.type, e.name);
-        for (size_t f = 0; f < frames.size(); ++f) {
+        const size_t shown = std::min(frames.size(), kFramesShown);
+        for (size_t s = 0; s < shown; ++s) {
+            const size_t f = s * frames.size() / shown;
             const Decoded& d = frames[f];
             auto found = palettes.find(d.header.paletteCrc);
             int step = static_cast<int>(std::max((d.picture.width + kCell - 1) / kCell, (d.picture.height + kCell - 1) / kCell));
@@ -561,7 +566,7 @@ TEST_F(ContentPackTest, WritesAContactSheetOfEveryPicture)
         }
     }
     ASSERT_FALSE(cells.empty());
-    const int columns = 8;
+    const int columns = 16;
     const int cellHeight = kCell + 16;
     int rows = static_cast<int>((cells.size() + columns - 1) / columns);
     platform::Canvas sheet(columns * (kCell + 8) + 8, rows * (cellHeight + 8) + 8);

@@ -1,4 +1,5 @@
 #include "shell/scenes/PlayerFile.h"
+#include "shell/scenes/ShipRecord.h"
 #include "shell/scenes/UserRecord.h"
 
 #include "engine/core/AppServices.h"
@@ -268,6 +269,29 @@ TEST_F(PlayerFileTest, SavesUnderAFolderNamedInAnyScript)
     UserRecord read;
     ASSERT_EQ(read.Read(again), kNoError);
     EXPECT_EQ(read.counters[0], 42);
+}
+
+// A scene's copy: the defaults while the file has no ship, the file's record once it has
+// one; its changes reach the file only when written back, and then whole.
+TEST_F(PlayerFileTest, AScenesShipCopyIsWrittenBackWhole)
+{
+    PlayerFile file("Ada");
+    ASSERT_EQ(file.Status(), kNoError);
+    ShipRecord first = ShipRecord::ForScene(&file);
+    EXPECT_EQ(first.FuelPercent, 100);
+    EXPECT_EQ(first.RegionColour[1], first.AccentColour);
+    first.RecordPurchase(4);
+    first.FuelPercent = 35;
+    first.RegionColour[3] = 6;
+    ShipRecord untouched = ShipRecord::ForScene(&file);
+    EXPECT_EQ(untouched.OwnedCount[4], 0) << "nothing is written until the scene writes back";
+    ASSERT_EQ(first.WriteBack(&file), kNoError);
+    ShipRecord second = ShipRecord::ForScene(&file);
+    uint8_t written[ShipRecord::kSize], read[ShipRecord::kSize];
+    first.ToBytes(written);
+    second.ToBytes(read);
+    EXPECT_EQ(std::vector<uint8_t>(read, read + 28), std::vector<uint8_t>(written, written + 28));
+    EXPECT_EQ(second.HullVariant, 2);
 }
 
 } // namespace

@@ -7,10 +7,10 @@ namespace {
 ShipRecord ShipWith(bool engine, bool hull, bool wing, int32_t fuel)
 {
     ShipRecord ship = ShipRecord::NewShip(3);
-    ship.counts[1] = engine ? 1 : 0;
-    ship.counts[5] = hull ? 2 : 0;
-    ship.counts[7] = wing ? 1 : 0;
-    ship.fuel = fuel;
+    ship.OwnedCount[1] = engine ? 1 : 0;
+    ship.OwnedCount[5] = hull ? 2 : 0;
+    ship.OwnedCount[7] = wing ? 1 : 0;
+    ship.FuelPercent = fuel;
     return ship;
 }
 
@@ -18,8 +18,8 @@ TEST(ShipFlightCheckTest, ReadingWithoutAPlayerFileKeepsTheNewShip)
 {
     ShipRecord ship = ShipRecord::NewShip(4);
     ship.ReadOver(nullptr);
-    EXPECT_EQ(ship.fuel, 100);
-    EXPECT_EQ(ship.colourIndex, 4);
+    EXPECT_EQ(ship.FuelPercent, 100);
+    EXPECT_EQ(ship.AccentColour, 4);
     // A new ship has no parts, so space flight shows the missing-part message.
     EXPECT_EQ(CheckFlight(ship), FlightCheck::kMissingPart);
 }
@@ -49,7 +49,7 @@ TEST(ShipFlightCheckTest, FlightCheckOutcomes)
     }
     ShipRecord ship = ShipWith(true, true, true, 50);
     EXPECT_FALSE(ship.HasHyperdrive());
-    ship.counts[ShipRecord::kHyperdrive] = 1;
+    ship.OwnedCount[ShipRecord::kHyperdrive] = 1;
     EXPECT_TRUE(ship.HasHyperdrive());
 }
 
