@@ -226,14 +226,18 @@ std::unique_ptr<MovieWriter> MovieWriter::Create(const std::string& path, const 
 MovieWriter::MovieWriter(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 MovieWriter::~MovieWriter() = default;
 
-bool MovieWriter::AddPicture(const uint8_t* rgb, int32_t stride, std::string& problem)
+bool MovieWriter::AddPicture(const uint8_t* rgb, int32_t stride, int width, int height, std::string& problem)
 {
     Impl& w = *m_impl;
+    if (width <= 0 || height <= 0) {
+        problem = "a picture needs a size";
+        return false;
+    }
     if (av_frame_make_writable(w.picture.get()) < 0) {
         problem = "no memory for a picture";
         return false;
     }
-    w.scaler.reset(sws_getCachedContext(w.scaler.release(), w.spec.width, w.spec.height, AV_PIX_FMT_RGB24,
+    w.scaler.reset(sws_getCachedContext(w.scaler.release(), width, height, AV_PIX_FMT_RGB24,
                                         w.spec.width, w.spec.height, w.video->pix_fmt,
                                         SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr));
     if (!w.scaler) {
@@ -242,7 +246,7 @@ bool MovieWriter::AddPicture(const uint8_t* rgb, int32_t stride, std::string& pr
     }
     const uint8_t* planes[1] = {rgb};
     const int strides[1] = {stride};
-    sws_scale(w.scaler.get(), planes, strides, 0, w.spec.height, w.picture->data, w.picture->linesize);
+    sws_scale(w.scaler.get(), planes, strides, 0, height, w.picture->data, w.picture->linesize);
     w.picture->pts = w.pictures++;
     return w.Encode(*w.video, *w.videoStream, w.picture.get(), problem);
 }

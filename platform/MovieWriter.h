@@ -30,8 +30,8 @@ public:
     MovieWriter& operator=(const MovieWriter&) = delete;
 
     // The next picture: width x height pixels of 8-bit red, green and blue, rows
-    // `stride` bytes apart.
-    bool AddPicture(const uint8_t* rgb, int32_t stride, std::string& problem);
+    // `stride` bytes apart, scaled to the movie's size.
+    bool AddPicture(const uint8_t* rgb, int32_t stride, int width, int height, std::string& problem);
     // More sound: interleaved stereo frames.
     bool AddSound(const int16_t* stereo, size_t frames, std::string& problem);
     // Writes what the encoders still hold and closes the file.

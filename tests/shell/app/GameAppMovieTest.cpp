@@ -59,7 +59,7 @@ void WriteTestMovie(const std::filesystem::path& path)
                 p[1] = c.g;
                 p[2] = c.b;
             }
-        ASSERT_TRUE(writer->AddPicture(rgb.data(), kWidth * 3, problem)) << problem;
+        ASSERT_TRUE(writer->AddPicture(rgb.data(), kWidth * 3, kWidth, kHeight, problem)) << problem;
     }
     ASSERT_TRUE(writer->Finish(problem)) << problem;
 }
