@@ -2,14 +2,19 @@
 #include "support/RuntimeFolderTest.h"
 
 #include "engine/media/graphics/Animator.h"
+#include "engine/media/sound/SFxSndChannel.h"
+#include "platform/AudioDevice.h"
 #include "platform/Clock.h"
 #include "platform/MovieDecoder.h"
 #include "platform/MoviePlayer.h"
 #include "platform/MovieWriter.h"
+#include "shell/app/Preferences.h"
 #include "shell/scenes/PimScene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -40,12 +45,16 @@ Rgb8 FramePixel(int frame, int x, int /*y*/)
 }
 uint16_t To565(Rgb8 c) { return static_cast<uint16_t>((c.r >> 3) << 11 | (c.g >> 2) << 5 | c.b >> 3); }
 
-void WriteTestMovie(const std::filesystem::path& path)
+// The sound of the test's movie: a square wave of this height.
+constexpr int16_t kSoundPeak = 8000;
+
+void WriteTestMovie(const std::filesystem::path& path, bool withSound = false)
 {
     platform::MovieSpec spec;
     spec.width = kWidth;
     spec.height = kHeight;
     spec.framesPerSecond = kFps;
+    spec.soundRate = withSound ? 22050 : 0;
     std::string problem;
     auto writer = platform::MovieWriter::Create(path.string(), spec, problem);
     ASSERT_TRUE(writer) << problem;
@@ -60,6 +69,12 @@ void WriteTestMovie(const std::filesystem::path& path)
                 p[2] = c.b;
             }
         ASSERT_TRUE(writer->AddPicture(rgb.data(), kWidth * 3, kWidth, kHeight, problem)) << problem;
+        if (withSound) {
+            std::vector<int16_t> sound(22050 / kFps * 2);
+            for (size_t i = 0; i < sound.size(); ++i)
+                sound[i] = (i / 2) % 50 < 25 ? kSoundPeak : -kSoundPeak;
+            ASSERT_TRUE(writer->AddSound(sound.data(), sound.size() / 2, problem)) << problem;
+        }
     }
     ASSERT_TRUE(writer->Finish(problem)) << problem;
 }
@@ -83,7 +98,8 @@ public:
     }
     // At that many seconds after the start.
     void At(double seconds, std::function<void()> step) { m_steps.emplace(seconds, std::move(step)); }
-    bool AllRan() const { return m_steps.empty(); }
+    // The machine was busy that long (called from a step).
+    void Stall(double seconds) { m_now += seconds; }
 
 private:
     double m_now = kStart;
@@ -181,6 +197,26 @@ TEST_F(GameAppMovieTest, PicturesShowAtTheirTimes)
     EXPECT_EQ(scene->received, 0);
 }
 
+// A machine that falls behind drops the pictures whose time has passed and goes on
+// with the one due.
+TEST_F(GameAppMovieTest, PicturesFallenBehindAreDropped)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteTestMovie(dir / "Data" / "Movies" / "Tiny.dat"));
+    size_t blitsBefore = 0;
+    clock.At(0.15, [&] {
+        blitsBefore = app.testDisplay->blits.size();
+        clock.Stall(0.4);
+    });
+    bool sawDue = false;
+    clock.At(0.56, [&] { sawDue = ScreenShowsFrame(5); });
+    EXPECT_EQ(app.PlayMovie("Tiny.dat", true), kNoError);
+    EXPECT_EQ(blitsBefore, 2u);
+    // Pictures 2, 3 and 4 were not shown.
+    EXPECT_EQ(app.testDisplay->blits.size(), static_cast<size_t>(kFrames - 3));
+    EXPECT_TRUE(sawDue);
+    EXPECT_TRUE(ScreenShowsFrame(kFrames - 1));
+}
+
 // A click stops the movie where it is; neither its press nor its release reaches the
 // scene, and the next frame draws the scene whole again.
 TEST_F(GameAppMovieTest, AClickStopsTheMovieAndReachesNoScene)
@@ -213,6 +249,26 @@ TEST_F(GameAppMovieTest, ARightClickDoesNotStopTheMovie)
     EXPECT_EQ(app.PlayMovie("Tiny.dat", true), kNoError);
     EXPECT_GE(clock.Now() - ScriptedClock::kStart, 1.0);
     EXPECT_EQ(scene->received, 0);
+}
+
+// The sound goes out through the game's audio device at the preferences' volume: half
+// the volume, half the wave's height.
+TEST_F(GameAppMovieTest, TheSoundPlaysOnTheGamesDeviceAtThePreferencesVolume)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteTestMovie(dir / "Data" / "Movies" / "Tiny.dat", true));
+    SFxSndChannel::InstallDevice(std::make_unique<platform::ManualAudioDevice>());
+    auto* device = static_cast<platform::ManualAudioDevice*>(SFxSndChannel::Device());
+    app.SetPreferences(std::make_unique<Preferences>(String((dir / "Options.sdb").c_str()), nullptr));
+    app.GetPreferences()->soundVolume = 50;
+    int peak = 0;
+    clock.At(0.5, [&] {
+        device->Advance(0.2);
+        for (int16_t sample : device->Output())
+            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    });
+    EXPECT_EQ(app.PlayMovie("Tiny.dat", true), kNoError);
+    SFxSndChannel::InstallDevice(nullptr);
+    EXPECT_NEAR(peak, kSoundPeak / 2, kSoundPeak / 50);
 }
 
 // A movie in neither folder answers 0 and nothing reaches the screen.
