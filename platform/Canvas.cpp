@@ -151,6 +151,7 @@ void Canvas::Save() { cairo_save(m_impl->cr); }
 void Canvas::Restore() { cairo_restore(m_impl->cr); }
 void Canvas::Translate(double dx, double dy) { cairo_translate(m_impl->cr, dx, dy); }
 void Canvas::Rotate(double radians) { cairo_rotate(m_impl->cr, radians); }
+void Canvas::Scale(double sx, double sy) { cairo_scale(m_impl->cr, sx, sy); }
 
 CanvasPixel Canvas::Pixel(int x, int y) const
 {

@@ -65,6 +65,7 @@ public:
     void Restore();
     void Translate(double dx, double dy);
     void Rotate(double radians);
+    void Scale(double sx, double sy);
 
     CanvasPixel Pixel(int x, int y) const;
     // Puts a block of pixels (row by row, `width` a row) with its top left at (x, y),

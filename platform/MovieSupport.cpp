@@ -2,9 +2,10 @@
 
 namespace platform {
 
+// The game plays its movies through FFmpeg's libraries, which the program links.
 bool IsMoviePlayerAvailable()
 {
-    return false;
+    return true;
 }
 
 } // namespace platform

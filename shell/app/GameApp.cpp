@@ -406,6 +406,10 @@ void GameApp::PostHoverWhenDue()
 // further, and a click (or Escape) interrupts its sequence when it may be interrupted.
 void GameApp::MouseDown(Point point, int16_t button, uint16_t modifiers)
 {
+    if (m_moviePlaying) {
+        m_movieStopAsked = m_movieStopAsked || button == 1;
+        return;
+    }
     SetHelpMode(false);
     if (m_currentScene && m_currentScene->IsInputBlocked()) {
         Trace("Ate button down 'cause scene inactive.");
@@ -418,6 +422,10 @@ void GameApp::MouseDown(Point point, int16_t button, uint16_t modifiers)
 
 ErrorCode GameApp::WindowKeyDown(int16_t key, uint16_t modifiers)
 {
+    if (m_moviePlaying) {
+        m_movieStopAsked = true;
+        return kNoError;
+    }
     SetHelpMode(false);
     if (m_currentScene && m_currentScene->IsInputBlocked()) {
         if (key == kKeyEscape && m_currentScene->IsInterruptible())
@@ -498,9 +506,21 @@ void GameApp::SetDefaultCursor(uint8_t id)
     m_cursorManager->Update();
 }
 
+void GameApp::MouseUp(Point point, int16_t button)
+{
+    if (!m_moviePlaying)
+        Application::MouseUp(point, button);
+}
+
+void GameApp::WindowKeyUp(int16_t key, uint16_t modifiers)
+{
+    if (!m_moviePlaying)
+        Application::WindowKeyUp(key, modifiers);
+}
+
 void GameApp::MouseMove(Point point)
 {
-    if (m_currentScene && m_currentScene->IsInputBlocked())
+    if (m_moviePlaying || (m_currentScene && m_currentScene->IsInputBlocked()))
         return;
     if (PointDistance(point, m_hoverAnchor) > kHoverDistance) {
         m_hoverDeadline = GetTimeSeconds() + kHoverDelay;

@@ -127,6 +127,12 @@ public:
     void MouseDown(Point point, int16_t button, uint16_t modifiers) override;
     ErrorCode WindowKeyDown(int16_t key, uint16_t modifiers) override;
     using Application::MouseDown;
+    // While a movie plays, input goes to it alone: a key press or a left click stops
+    // it, and nothing reaches the scenes.
+    void MouseUp(Point point, int16_t button) override;
+    void WindowKeyUp(int16_t key, uint16_t modifiers) override;
+    using Application::MouseUp;
+    bool IsMoviePlaying() const { return m_moviePlaying; }
     // The hover (type 20000, the anchor in parameter 1 as x << 16 | y), which FrameTick
     // posts to the application once the armed time has passed: in help mode the current
     // scene's hover help and else the control scene's, then in any mode the current
@@ -188,12 +194,16 @@ private:
     static void LoadColourTables(Display& display);
     ErrorCode StartMovies();
     String FindMovie(const char* fileName) const;
+    // The screen, input and sound a movie plays on.
+    class MovieScreen;
 
     bool m_onePlayer = false;
     Point m_hoverAnchor;
     double m_hoverDeadline = -1.0;  // -1 when disarmed
     bool m_fontsLoaded = false;
     bool m_moviesStarted = false;
+    bool m_moviePlaying = false;
+    bool m_movieStopAsked = false;
     int32_t m_secondSide = 1;
     std::array<String, kSides> m_sideNames;
     std::array<int32_t, kSides> m_credits{};

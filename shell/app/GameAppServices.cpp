@@ -1,5 +1,5 @@
 // The game application's services to the scenes: credits, players and their records,
-// help mode and the help character, the status notices, printer errors and movies.
+// help mode and the help character, the status notices and printer errors.
 #include "shell/app/GameApp.h"
 
 #include "engine/core/File.h"
@@ -11,7 +11,6 @@
 #include "engine/media/graphics/StaticSprite.h"
 #include "engine/media/print/Printer.h"
 #include "engine/media/sound/SoundChannelPool.h"
-#include "platform/MoviePlayer.h"
 #include "shell/app/ArchiveSet.h"
 #include "shell/app/Preferences.h"
 #include "shell/app/ProgramStrings.h"
@@ -225,47 +224,4 @@ void GameApp::HideStatusPanel()
         animator->RemoveSprite(m_statusLayout, true);
     m_statusBackground = nullptr;
     m_statusLayout = nullptr;
-}
-
-String GameApp::FindMovie(const char* fileName) const
-{
-    String local(m_archives ? m_archives->GetDataFolder() : String(ProgramString(kStringDataFolder)));
-    local.Append(ProgramString(kStringMoviesFolder));
-    local.Append(fileName);
-    if (FileExists(local.CStr()))
-        return local;
-    String fromSource(m_archives ? m_archives->GetSourcePath() : String());
-    fromSource.Append(local);
-    if (!fromSource.IsEmpty() && FileExists(fromSource.CStr()))
-        return fromSource;
-    return String();
-}
-
-ErrorCode GameApp::PlayMovie(const char* fileName, bool centred)
-{
-    if (!m_currentScene || !m_moviesStarted)
-        return kNoError;
-    char trace[300];
-    std::snprintf(trace, sizeof trace, "Playing; %s", fileName);
-    Trace(trace);
-    // The scene is drawn whole into the back surface first, so the movie plays over
-    // what the screen shows.
-    const Rect screen(0, 0, 640, 480);
-    m_currentScene->GetAnimator()->Invalidate(screen, -1);
-    m_layers->RedrawAll(false);
-    // The movie plays on the visible page.
-    Display* display = GetDisplay();
-    ScreenSurface* back = display ? display->GetBackSurface() : nullptr;
-    if (back && back->CurrentPage() == 1)
-        display->Flip();
-    const String path = FindMovie(fileName);
-    if (path.IsEmpty())
-        return kNoError;
-    const int volume = m_preferences ? m_preferences->soundVolume * 256 / 100 : 256;
-    const int code = m_moviePlayer->Play(std::string_view(path.CStr(), path.Length()),
-                                         centred ? platform::MoviePlacement::Centred
-                                                 : platform::MoviePlacement::MiddleBox,
-                                         volume);
-    m_currentScene->GetAnimator()->Invalidate(screen, -1);
-    return static_cast<ErrorCode>(code);
 }

@@ -52,7 +52,7 @@ class RecordingMoviePlayer : public platform::MoviePlayer {
 public:
     explicit RecordingMoviePlayer(std::vector<std::string>& played) : m_played(played) {}
     bool Start() override { return true; }
-    int Play(std::string_view path, platform::MoviePlacement, int) override
+    int Play(std::string_view path, platform::MoviePlacement, int, platform::MovieStage&) override
     {
         // The file's name, after the game's "\\" separators.
         const size_t slash = path.find_last_of("\\/");

@@ -69,8 +69,8 @@ TEST_F(VistrelTest, FixedAnswers)
 {
     EXPECT_EQ(m_version(), 42);
     EXPECT_EQ(*m_variable, 0);
-    // The game's movies have only the null player so far.
-    EXPECT_EQ(m_quickTime(), 0);
+    // The game's movies play through the build's own player.
+    EXPECT_EQ(m_quickTime(), 1);
 }
 
 TEST_F(VistrelTest, FindsItsOwnProgramByBareNameOnly)
@@ -142,7 +142,7 @@ TEST_F(VistrelToolTest, ExitCodesFollowTheAnswers)
         {{"app", "vistrel"}, 0, "1\n"},  // the tool itself is running
         {{"app", Tool()}, 1, "0\n"},
         {{"window", "Zelbrin Math"}, 1, "0\n"},
-        {{"quicktime"}, 1, "0\n"},
+        {{"quicktime"}, 0, "1\n"},
         {{"version"}, 0, "fnVistrel 42 nVistrel 0\n"},
         {{}, 2, ""},
         {{"app"}, 2, ""},

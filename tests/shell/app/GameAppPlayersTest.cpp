@@ -48,7 +48,7 @@ class FakeMoviePlayer : public platform::MoviePlayer {
 public:
     explicit FakeMoviePlayer(std::vector<std::string>& played) : m_played(played) {}
     bool Start() override { return true; }
-    int Play(std::string_view path, platform::MoviePlacement, int volume) override
+    int Play(std::string_view path, platform::MoviePlacement, int volume, platform::MovieStage&) override
     {
         m_played.push_back(std::string(path) + " " + std::to_string(volume));
         return 0;
@@ -340,11 +340,6 @@ TEST_F(GameAppPlayersTest, MoviesPlayOnlyWhenTheFileIsThere)
     std::filesystem::current_path(saved);
     ASSERT_EQ(played.size(), 1u);
     EXPECT_NE(played[0].find("Intro.mov 128"), std::string::npos) << played[0];
-
-    // The build's own player plays nothing and answers as for a missing movie.
-    auto null = platform::MakeMoviePlayer();
-    EXPECT_TRUE(null->Start());
-    EXPECT_EQ(null->Play("Data/Movies/Intro.mov", platform::MoviePlacement::Centred, 256), 0);
 }
 
 } // namespace
