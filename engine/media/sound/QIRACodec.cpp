@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdlib>
 
 namespace {
@@ -204,7 +205,9 @@ void QIRABlockDecoder::Start(const uint8_t* data, uint32_t bytes, const QIRABloc
     m_widths = widths;
     for (int c = 0; c < 2; ++c) {
         m_state[c].predictor = entry.predictor[c];
-        m_state[c].index = std::min<int>(entry.index[c], kQIRAStepCount - 1);
+        // The reader refuses a block whose step index lies outside the table.
+        assert(entry.index[c] < kQIRAStepCount);
+        m_state[c].index = entry.index[c];
     }
 }
 

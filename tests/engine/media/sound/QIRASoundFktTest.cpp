@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -361,31 +362,111 @@ TEST_F(QIRASoundFktTest, MarkersMarksLoopAndLipSync)
     EXPECT_EQ(first + second, 0);
 }
 
-TEST_F(QIRASoundFktTest, DamagedFilesAreRefused)
-{
-    QIRASource source;
-    source.samples = TestSignal(3000, 1);
-    std::vector<uint8_t> good = EncodeQIRAFile(source);
-    auto damaged = [&](auto change) {
+// The SSND chunk follows COMM (12 + 8 + 22): its codec header after 8 bytes, then the
+// block table of 14-byte entries (offset, bits, two predictors, two step indexes).
+constexpr size_t kCodecAt = 12 + 8 + 22 + 8 + 8;
+constexpr size_t kBlockTableAt = kCodecAt + 10;
+
+class QIRADamageTest : public QIRASoundFktTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(QIRASoundFktTest::SetUp());
+        source.samples = TestSignal(3000, 1);
+        good = EncodeQIRAFile(source);
+    }
+    // Writes the good file changed and opens it.
+    template <typename Change>
+    std::unique_ptr<QIRASoundFkt> OpenChanged(Change change, uint32_t bufferBytes = 181248)
+    {
         std::vector<uint8_t> file = good;
         change(file);
         WriteBytes("bad.afc", std::string(file.begin(), file.end()));
-        QIRASoundFkt sound(1, kSoun, "bad.afc", 181248);
-        sound.SetFilePath(PathOf("bad.afc").c_str());
-        sound.Open();
+        auto sound = std::make_unique<QIRASoundFkt>(1, kSoun, "bad.afc", bufferBytes);
+        sound->SetFilePath(PathOf("bad.afc").c_str());
+        sound->Open();
+        return sound;
+    }
+
+    QIRASource source;
+    std::vector<uint8_t> good;
+};
+
+TEST_F(QIRADamageTest, FilesWithoutAWholeBlockAreRefused)
+{
+    struct Case {
+        const char* what;
+        void (*change)(std::vector<uint8_t>&);
+    } const cases[] = {
+        {"no AIFC form", [](std::vector<uint8_t>& f) { f[8] = 'X'; }},
+        {"widths to 8", [](std::vector<uint8_t>& f) { f[kCodecAt + 2] = 8; }},
+        {"widths from 3", [](std::vector<uint8_t>& f) { f[kCodecAt + 1] = 3; }},
+        {"block 0 far away", [](std::vector<uint8_t>& f) { f[kBlockTableAt + 1] = 0x7F; }},
+        {"block 0 at step index 89", [](std::vector<uint8_t>& f) { f[kBlockTableAt + 12] = 89; }},
+        {"cut inside the block table", [](std::vector<uint8_t>& f) { f.resize(kBlockTableAt + 20); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto sound = OpenChanged(c.change);
+        EXPECT_EQ(sound->OpenResult(), kErrBadFormat);
         uint8_t out[256];
         uint32_t bytes = sizeof out;
-        sound.FillBuffer(out, &bytes, nullptr, nullptr);
-        EXPECT_TRUE(sound.IsAtEnd());
-        return sound.OpenResult();
+        sound->FillBuffer(out, &bytes, nullptr, nullptr);
+        EXPECT_EQ(bytes, 0u);
+        EXPECT_TRUE(sound->IsAtEnd());
+    }
+}
+
+// A sound cut short, or with a block the decoder cannot take, plays its whole blocks
+// before the damage and reports the damage: never silence as a success.
+TEST_F(QIRADamageTest, TheWholeBlocksBeforeTheDamagePlayAndTheDamageIsReported)
+{
+    std::vector<uint8_t> whole;
+    {
+        auto sound = OpenChanged([](std::vector<uint8_t>&) {});
+        ASSERT_EQ(DecodeWholeSound(*sound, whole), kNoError);
+        ASSERT_EQ(whole.size(), 2u * 3000);
+        EXPECT_FALSE(sound->IsDamaged());
+    }
+    struct Case {
+        const char* what;
+        void (*change)(std::vector<uint8_t>&);
+        uint32_t frames;
+    } const cases[] = {
+        {"the last 2 bytes cut", [](std::vector<uint8_t>& f) { f.resize(f.size() - 2); }, 2048},
+        {"the last 100 bytes cut", [](std::vector<uint8_t>& f) { f.resize(f.size() - 100); }, 2048},
+        {"block 1 far away", [](std::vector<uint8_t>& f) { f[kBlockTableAt + 14 + 1] = 0x7F; }, 1024},
+        {"block 2 at step index 200", [](std::vector<uint8_t>& f) { f[kBlockTableAt + 28 + 12] = 200; }, 2048},
     };
-    // The SSND chunk follows COMM (12 + 8 + 22): its codec header after 8 bytes.
-    size_t codec = 12 + 8 + 22 + 8 + 8;
-    EXPECT_EQ(damaged([](auto& f) { f[8] = 'X'; }), kErrBadFormat);
-    EXPECT_EQ(damaged([&](auto& f) { f[codec + 2] = 8; }), kErrBadFormat);   // widths to 8
-    EXPECT_EQ(damaged([&](auto& f) { f[codec + 1] = 3; }), kErrBadFormat);   // widths from 3
-    EXPECT_EQ(damaged([&](auto& f) { f[codec + 10 + 14 + 1] = 0x7F; }), kErrBadFormat);  // block 1 far away
-    EXPECT_EQ(damaged([&](auto& f) { f.resize(f.size() - 100); }), kErrBadFormat);
+    for (const Case& c : cases) {
+        for (uint32_t bufferBytes : {181248u, 3000u}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << bufferBytes << " buffer bytes");
+            auto sound = OpenChanged(c.change, bufferBytes);
+            EXPECT_EQ(sound->OpenResult(), kNoError);
+            EXPECT_TRUE(sound->IsDamaged());
+            EXPECT_EQ(sound->Frames(), c.frames);
+            std::vector<uint8_t> pcm;
+            EXPECT_EQ(DecodeWholeSound(*sound, pcm), kErrBadFormat);
+            EXPECT_EQ(pcm, std::vector<uint8_t>(whole.begin(), whole.begin() + 2 * c.frames));
+        }
+    }
+}
+
+// A read that fails while the sound streams ends its play there, reported as damage.
+TEST_F(QIRADamageTest, AReadThatFailsWhileStreamingEndsThePlayAsDamage)
+{
+    source.samples = TestSignal(12000, 1);
+    good = EncodeQIRAFile(source);
+    auto sound = OpenChanged([](std::vector<uint8_t>&) {}, 3000);
+    ASSERT_EQ(sound->OpenResult(), kNoError);
+    ASSERT_FALSE(sound->IsHeldWhole());
+    // The file loses its last blocks after the first pieces were read.
+    std::filesystem::resize_file(PathOf("bad.afc"), good.size() / 2);
+    std::vector<int16_t> decoded = FillAll(*sound, 1024);
+    EXPECT_TRUE(sound->IsAtEnd());
+    EXPECT_TRUE(sound->IsDamaged());
+    EXPECT_LT(decoded.size(), 12000u);
+    EXPECT_EQ(decoded.size() % 1024, 0u);
 }
 
 } // namespace

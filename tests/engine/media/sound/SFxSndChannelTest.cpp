@@ -147,6 +147,43 @@ TEST_F(SFxSndChannelTest, EarlyMarkAppliesAtOnceAndLaterOneArrivesAsEvent)
     events.Unregister(&pool);
 }
 
+// Marks stored with ids 1 and 2 once took the ids of the start and the end, and the
+// channel sent no event for them: a play list stalled.
+TEST_F(SFxSndChannelTest, MarksStoredWithTheIdsOfStartAndEndLeaveTheirEventsAlone)
+{
+    Recorder pool;
+    events.Register(&pool);
+    GetMediaServices().soundPool = &pool;
+    SFxSndChannel channel(kGameChannelBytes, false);
+    auto* sound = new MemorySound(7, 11025);
+    sound->LoadMarkers({{2, 0, "VOL:80"}, {1, 4000, "PAN:20"}, {3, 3000, "VOL:60"}, {4, 5000, "Cue"},
+                        {5, 6000, "PAN:-10"}});
+    sound->SetNotifyTarget(&recorder);
+    std::vector<int16_t> ids;
+    for (const SoundMarkerTable::Record& r : sound->MarkerRecords())
+        ids.push_back(r.id);
+    EXPECT_EQ(ids, (std::vector<int16_t>{-3, -4, -5, 4, -6}));
+    channel.SetSound(sound, true);
+    ASSERT_TRUE(channel.PlaySound());
+    EXPECT_EQ(sound->BaseVolume(), 80);
+    Run(0.6);
+    EXPECT_FALSE(channel.IsPlaying());
+    auto markers = Heard(kMsgSoundMarker);
+    ASSERT_EQ(markers.size(), 3u);
+    EXPECT_EQ(markers[0].message.param1, kStartMarker);
+    EXPECT_EQ(markers[1].message.param1, 4);
+    EXPECT_EQ(markers[2].message.param1, kEndMarker);
+    EXPECT_NEAR(markers[2].time, 0.5, 0.031);
+    // The marks still reach the pool as marks.
+    ASSERT_EQ(pool.heard.size(), 3u);
+    EXPECT_EQ(pool.heard[0].message.type, kMsgSoundVolumeMark);
+    EXPECT_EQ(pool.heard[0].message.param2, 60);
+    EXPECT_EQ(pool.heard[1].message.type, kMsgSoundPanMark);
+    EXPECT_EQ(pool.heard[1].message.param2, 20);
+    EXPECT_EQ(pool.heard[2].message.param2, -10);
+    events.Unregister(&pool);
+}
+
 TEST_F(SFxSndChannelTest, ReplacingAPlayingSoundSendsItsEnd)
 {
     SFxSndChannel channel(kGameChannelBytes, false);
