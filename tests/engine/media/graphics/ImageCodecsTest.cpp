@@ -215,6 +215,26 @@ TEST(DecodeBlockImage, PrefixCodeOfThreeAndTwoBits)
     EXPECT_EQ(first, (std::vector<uint8_t>{12, 23, 38, 50, 21, 10, 10, 10}));
 }
 
+// With A = 1, B = 4 and M = 5, L = ((5 - 16 - 1) >> 3) + 2 = 0: no bit comes before a
+// value, each is an escape of 4 bits v standing for (0 - 1) x 8 + 1 + v.
+TEST(DecodeBlockImage, PrefixCodeWithoutZerosReadsEveryValueAsAnEscape)
+{
+    BitWriter w;
+    PutGlobalTable(w, 6, 20);
+    w.Put(1, 2);  // prefix code
+    PutFullGapPalette(w, 6);
+    w.Put(0, 3);  // A = 1
+    w.Put(3, 3);  // B = 4
+    w.Put("1100");  // 12 - 7 = 5
+    w.Put("1010");  // 3
+    for (int i = 2; i < 64; ++i)
+        w.Put("0111");  // 0
+    TestImage image(8, 8);
+    ASSERT_EQ(Decode(w, image), kNoError);
+    EXPECT_EQ(image.Row(0), (std::vector<uint8_t>{25, 23, 20, 20, 20, 20, 20, 20}));
+    EXPECT_EQ(image.Row(7), std::vector<uint8_t>(8, 20));
+}
+
 TEST(DecodeBlockImage, FixedCodeOfTwoAndTwoBits)
 {
     BitWriter w;
