@@ -140,27 +140,49 @@ TEST_F(TinyFontTest, NothingDrawnAtLevelZeroOrAnOddRotationOrOutOfRange)
     EXPECT_EQ(Picture(surface), blank);
 }
 
-// Regression: a character wider than the rectangle took no line and the text never
-// moved on; it now takes a line alone (left empty) and the text goes on below.
-TEST_F(TinyFontTest, CharacterWiderThanTheRectangleTakesItsLineAlone)
+// Regression: a character wider than the rectangle was dropped undrawn while
+// Font::BreakLines counted it on a line; it now takes its line alone, clipped to the
+// rectangle, and the text goes on below, in the lines BreakLines counts.
+TEST_F(TinyFontTest, CharacterWiderThanTheRectangleTakesItsLineAloneClipped)
 {
     BufferSurface surface(10, 20, 8);
-    font.DrawTextInRect(0, surface.Target(), Rect(0, 0, 5, 20), "WA", kColour, 32, 0, nullptr, 90000000);
-    // Line 1 ('W', 6 wide) is empty; 'A' is on line 2, top row at 6 + 7 - 5 = 8.
-    for (int32_t y = 0; y < 8; ++y)
-        for (int32_t x = 0; x < 10; ++x)
+    font.DrawTextInRect(0, surface.Target(), Rect(0, 0, 4, 20), "WA", kColour, 32, 0, nullptr, 90000000);
+    EXPECT_EQ(font.BreakLines("WA", 4, 100, nullptr), 2);
+    // 'W' (5 x 5, advance 6) on line 1, top row at 1, its fifth column cut off.
+    for (int32_t x = 0; x < 4; ++x)
+        EXPECT_EQ(surface.Get(x, 1), kColour) << x;
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 4; x < 10; ++x)
             ASSERT_EQ(surface.Get(x, y), 0u) << x << "," << y;
+    // 'A' on line 2, top row at 1 + 7.
     EXPECT_EQ(surface.Get(0, 8), kColour);
+    EXPECT_EQ(surface.Get(0, 7), 0u);
 }
 
-TEST_F(TinyFontTest, LongWordBreaksByCharacters)
+TEST_F(TinyFontTest, LongWordBreaksByCharactersThatStayBelowTheLength)
 {
-    BufferSurface surface(12, 24, 8);
-    font.DrawTextInRect(0, surface.Target(), Rect(0, 0, 10, 24), "ABCD", kColour, 32, 0, nullptr, 90000000);
-    // Characters while their sum stays below 10: "AB" (8), then "CD".
-    EXPECT_EQ(surface.Get(4, 1), kColour) << "B on line 1";
-    EXPECT_EQ(surface.Get(8, 1), 0u);
-    EXPECT_EQ(surface.Get(0, 8), kColour) << "C on line 2";
+    struct Case {
+        int16_t width;
+        const char* firstLine;  // what line 1 holds of "ABCD"
+    } const cases[] = {
+        {10, "AB"},  // 8 stays below 10
+        {8, "A"},    // "AB" is 8, not below 8
+        {9, "AB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        BufferSurface surface(12, 24, 8);
+        font.DrawTextInRect(0, surface.Target(), Rect(0, 0, c.width, 24), "ABCD", kColour, 32, 0, nullptr,
+                            90000000);
+        BufferSurface expected(12, 24, 8);
+        Point pen(0, 6);
+        font.DrawString(0, expected.Target(), pen, c.firstLine, kColour, 32, nullptr, 100);
+        for (int32_t y = 0; y < 7; ++y)
+            for (int32_t x = 0; x < 12; ++x)
+                ASSERT_EQ(surface.Get(x, y), expected.Get(x, y)) << x << "," << y;
+        // The next character starts line 2.
+        EXPECT_EQ(surface.Get(0, 8), kColour);
+    }
 }
 
 // Glyphs drawn across every edge of a target whose buffer is exactly its pixels: the
