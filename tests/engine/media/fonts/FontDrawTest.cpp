@@ -258,7 +258,8 @@ protected:
         return surface;
     }
 
-    static constexpr uint16_t kBackground = 0x2108;
+    // Far from the text colour (9, 9, 9) in every channel, so that a blend shows.
+    static constexpr uint16_t kBackground = 0x7C1F;
     BlendFont blendFont{2, "none"};
     CurrentTables tables;
 };
@@ -271,6 +272,11 @@ TEST_F(BlendFontTest, UprightAtLevel16)
     EXPECT_EQ(surface->Get(1, 1), BlendSpread(tables.Blend(kColour), kBackground, 16 * 16 / 32, 5))
         << "coverage scaled by the level";
     EXPECT_EQ(surface->Get(1, 2), kBackground) << "palette indexes are not drawn below level 32";
+    // Neither blend is the background or the colour.
+    for (Point p : {Point(0, 0), Point(1, 1)}) {
+        EXPECT_NE(surface->Get(p.x, p.y), kBackground) << p.x << "," << p.y;
+        EXPECT_NE(surface->Get(p.x, p.y), tables.Colour(kColour)) << p.x << "," << p.y;
+    }
 }
 
 TEST_F(BlendFontTest, UprightAtFullLevel)

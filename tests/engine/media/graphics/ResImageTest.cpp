@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <random>
 
 namespace {
@@ -144,9 +146,15 @@ TEST_F(ResImageTest, EncodedPicturesLoadAndDrawBackIdentically)
         const IndexedPicture& p = pictures[n];
         ResImage image(MakeTypeCode("BMPC"), entries[n].name.c_str());
         ASSERT_TRUE(image.IsValid());
+        // Drawn over a background of its own: a keyed picture's index 0 leaves it showing.
+        constexpr uint8_t kUnder = 0xEE;
         BufferSurface dest(static_cast<uint16_t>(p.width), static_cast<uint16_t>(p.height), 8, 6, false, false);
+        std::fill(dest.Bytes().begin(), dest.Bytes().end(), kUnder);
         ASSERT_TRUE(image.DrawAt(dest.Target(), 0, 0, nullptr));
-        EXPECT_EQ(dest.Bytes(), p.pixels);
+        std::vector<uint8_t> expected = p.pixels;
+        if (n % 2 == 1)
+            std::replace(expected.begin(), expected.end(), uint8_t{0}, kUnder);
+        EXPECT_EQ(dest.Bytes(), expected);
         for (uint32_t y = 0; y < p.height; ++y)
             for (uint32_t x = 0; x < p.width; ++x) {
                 uint8_t out = 0;
