@@ -253,6 +253,26 @@ TEST(DecodeBlockImage, FixedCodeOfTwoAndTwoBits)
     EXPECT_EQ(image.Row(0), (std::vector<uint8_t>{52, 57, 60, 50, 50, 50, 50, 50}));
 }
 
+// With A = B = 2 and M = 6, 3 + 3 reaches the largest value exactly: no piece follows
+// the second, though it is all ones.
+TEST(DecodeBlockImage, FixedCodeStopsWhenThePiecesReachTheLargestValue)
+{
+    BitWriter w;
+    PutGlobalTable(w, 7, 50);
+    w.Put(0, 2);  // fixed code
+    PutFullGapPalette(w, 7);
+    w.Put(1, 3);  // A = 2
+    w.Put(1, 3);  // B = 2; M = 6
+    w.Put("1111");  // 3 + 3 = 6, and the value ends
+    w.Put("01");    // 1
+    w.Put("1110");  // 3 + 2 = 5
+    for (int i = 3; i < 64; ++i)
+        w.Put("00");
+    TestImage image(8, 8);
+    ASSERT_EQ(Decode(w, image), kNoError);
+    EXPECT_EQ(image.Row(0), (std::vector<uint8_t>{56, 51, 55, 50, 50, 50, 50, 50}));
+}
+
 TEST(DecodeBlockImage, PaletteModeTwoTakesStepsAndAbsoluteIndexes)
 {
     BitWriter w;

@@ -119,6 +119,21 @@ TEST_F(ResImageTest, UnreadableHeadersLeaveTheImageEmpty)
 
 // Pictures written by the encoder, loaded from an archive and drawn back into 8-bit
 // pixels give the same pixels, and hit testing reads the same indexes as drawing.
+// A literal holds at most 127 pixels: one of 128 would be the code 255, the row's end.
+TEST_F(ResImageTest, LongLiteralsAreSplitBelowTheEndCode)
+{
+    IndexedPicture p{300, 1, {}};
+    for (uint32_t x = 0; x < 300; ++x)
+        p.pixels.push_back(static_cast<uint8_t>(1 + x % 200));
+    std::vector<uint8_t> file = WritePicture(p, PictureLayout{});
+    ASSERT_NO_FATAL_FAILURE(UseArchive({{"BMPC", "long.bmc", Text(file)}}));
+    ResImage image(MakeTypeCode("BMPC"), "long.bmc");
+    ASSERT_TRUE(image.IsValid());
+    BufferSurface dest(300, 1, 8, 6, false, false);
+    ASSERT_TRUE(image.DrawAt(dest.Target(), 0, 0, nullptr));
+    EXPECT_EQ(dest.Bytes(), p.pixels);
+}
+
 TEST_F(ResImageTest, EncodedPicturesLoadAndDrawBackIdentically)
 {
     std::mt19937 random(77);
