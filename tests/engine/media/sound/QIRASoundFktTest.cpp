@@ -340,6 +340,10 @@ TEST_F(QIRASoundFktTest, MarkersMarksLoopAndLipSync)
     EXPECT_EQ(hits[2].frame, 3000);
     EXPECT_EQ(hits[3].id, -3);
     EXPECT_EQ(hits[3].frame, 1102);
+    // After the wrap inside the same fill, the loop's start is met again 3000 frames in.
+    ASSERT_EQ(count, 5);
+    EXPECT_EQ(hits[4].id, 1);
+    EXPECT_EQ(hits[4].frame, 3000);
     sound->SetLoopFlag(false);
     // Two whole loops were played: the sound goes on from the loop's end.
     EXPECT_EQ(FillAll(*sound, 4096).size(), 22050u - 3000);
