@@ -113,6 +113,70 @@ TEST_F(TinyFontTest, CentredTextStartsHalfTheSpareWidthIn)
     EXPECT_EQ(surface.Get(8, 1), kColour);
 }
 
+// Centred in every rotation: the line moves along by half the spare length, rounded
+// down (13 / 2 = 6 here), from where the rotation's first line starts.
+TEST_F(TinyFontTest, CentredLinesMoveHalfTheSpareLengthInEveryRotation)
+{
+    const Rect rect(2, 3, 23, 24);  // 21 x 21; first baseline part 6
+    struct Case {
+        int32_t rotation;
+        Point pen;
+    } const cases[] = {{0, Point(8, 9)}, {90, Point(16, 9)}, {180, Point(16, 17)}, {270, Point(8, 17)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        BufferSurface block(30, 30, 8), string(30, 30, 8);
+        font.DrawTextInRect(c.rotation, block.Target(), rect, "AB", kColour, 32, Font::kJustifyCentre, nullptr,
+                            90000000);
+        Point pen = c.pen;
+        font.DrawString(c.rotation, string.Target(), pen, "AB", kColour, 32, nullptr, 100);
+        EXPECT_EQ(Picture(block), Picture(string));
+    }
+}
+
+// After a line break the blanks that start the next line stay in left-justified text
+// only; centred and right-justified lines start at their first character.
+TEST_F(TinyFontTest, BlanksAfterALineBreakStayOnlyWhenLeftJustified)
+{
+    struct Case {
+        int32_t justification;
+        int16_t firstColumn;  // of "CD" on line 2
+    } const cases[] = {
+        {Font::kJustifyLeft, 4},     // two blanks of 2
+        {Font::kJustifyCentre, 6},   // (20 - 8) / 2
+        {Font::kJustifyRight, 11},   // 20 - 8 - 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.justification);
+        BufferSurface surface(24, 20, 8);
+        font.DrawTextInRect(0, surface.Target(), Rect(0, 0, 20, 20), "AB\n  CD", kColour, 32, c.justification,
+                            nullptr, 90000000);
+        // Line 2's glyphs have their full top row at 1 + 7.
+        EXPECT_EQ(surface.Get(c.firstColumn - 1, 8), 0u);
+        EXPECT_EQ(surface.Get(c.firstColumn, 8), kColour);
+    }
+}
+
+// A line is drawn while its offset less the first baseline part A lies within the
+// depth: with A = 1 the third line (offset 14) of a 13-high block still shows its top.
+TEST_F(TinyFontTest, ALineIsDrawnWhileItsOffsetLessPartAIsWithinTheDepth)
+{
+    FontHeader shallow = tinyfont::Header();
+    shallow.baselineA = 1;
+    FontWriter writer(shallow);
+    for (int32_t c = tinyfont::kFirst; c <= tinyfont::kLast; ++c)
+        writer.AddGlyph(tinyfont::MakeGlyph(c));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(writer.Build(bytes));
+    Font tall{3, "none"};
+    ASSERT_EQ(tall.Load(bytes.data(), kFontHeaderSize, bytes.data(), bytes.size()), kNoError);
+    BufferSurface surface(8, 20, 8);
+    tall.DrawTextInRect(0, surface.Target(), Rect(0, 0, 8, 13), "A\nA\nA\nA", kColour, 32, 0, nullptr, 90000000);
+    // Baselines at 2, 9 and 16: the third glyph's rows 11 to 15, cut at 13.
+    EXPECT_EQ(surface.Get(0, 11), kColour);
+    EXPECT_EQ(surface.Get(0, 12), kColour);
+    EXPECT_EQ(surface.Get(0, 13), 0u);
+}
+
 TEST_F(TinyFontTest, StringCountLimitsTheCharacters)
 {
     BufferSurface counted(30, 10, 8), shorter(30, 10, 8);
