@@ -107,6 +107,9 @@ static_assert(kRecords[1].adjust[7] == -1 && kRecords[1].adjust[10] == 1 && kRec
 static_assert(kRecords[3].adjust[31] == -1 && kRecords[3].adjust[41] == 1 && kRecords[3].adjust[49] == 2 &&
               kRecords[3].adjust[55] == 4 && kRecords[3].adjust[59] == 5 && kRecords[3].adjust[63] == 6);
 
+// The largest error the encoder leaves a sample with before it escapes.
+constexpr int32_t kEscapeError = 1536;
+
 // The decoder's step for one code: the new predictor, the escape excluded.
 int32_t ApplyCode(const WidthRecord& r, int32_t predictor, int index, uint32_t code, int32_t lo, int32_t hi)
 {
@@ -376,10 +379,11 @@ uint32_t QIRABlockEncoder::Encode(const int16_t* samples, uint32_t frames, int c
                     }
                 }
             }
-            // The escape costs 16 more bits: taken when the nearest code misses by more
-            // than a large step would.
+            // The escape costs 16 more bits and raises the step index the most: taken
+            // whenever the nearest code misses by more than kEscapeError, at any step
+            // index, so that noise-like sound keeps its errors small.
             uint32_t magnitude = bestCode & r.mask;
-            if (bestError > 2048 && bestError > qira::Step(s.index)) {
+            if (bestError > kEscapeError) {
                 magnitude = r.mask;
                 put(r.mask, width);
                 put(static_cast<uint16_t>(target), 16);

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -243,6 +246,73 @@ TEST_F(QIRASoundFktTest, RoundTripStaysCloseToTheSignal)
             // The escape carried the clicks exactly.
             EXPECT_EQ(decoded[2500 * channels], 30000);
         }
+    }
+}
+
+// Ten seconds of three kinds of sound from a fixed generator of our own: white noise,
+// a voice-like train of pulses through a resonance, and a chord.
+std::vector<int16_t> Noise()
+{
+    std::mt19937 random(5);
+    std::vector<int16_t> out;
+    for (int i = 0; i < 220500; ++i) {
+        int32_t sum = 0;
+        for (int k = 0; k < 4; ++k)
+            sum += static_cast<int32_t>(random() % 12001) - 6000;
+        out.push_back(static_cast<int16_t>(sum * 3 / 2));
+    }
+    return out;
+}
+
+std::vector<int16_t> Voice()
+{
+    std::mt19937 random(6);
+    std::vector<int16_t> out;
+    double y1 = 0;
+    double y2 = 0;
+    for (int i = 0; i < 220500; ++i) {
+        double envelope = 0.5 + 0.5 * std::sin(2 * M_PI * 3 * i / 22050.0);
+        double x = (i % 180 == 0 ? 20000.0 : 0.0) + static_cast<double>(random() % 2401) - 1200;
+        double y = x + 1.52 * y1 - 0.9 * y2;
+        y2 = y1;
+        y1 = y;
+        out.push_back(static_cast<int16_t>(std::clamp(y * envelope * 0.3, -32768.0, 32767.0)));
+    }
+    return out;
+}
+
+std::vector<int16_t> Chord()
+{
+    std::vector<int16_t> out;
+    for (int i = 0; i < 220500; ++i) {
+        double t = i / 22050.0;
+        out.push_back(static_cast<int16_t>(5000 * std::sin(2 * M_PI * 261.6 * t) + 4000 * std::sin(2 * M_PI * 329.6 * t) +
+                                           3000 * std::sin(2 * M_PI * 392 * t) + 1500 * std::sin(2 * M_PI * 1046 * t)));
+    }
+    return out;
+}
+
+// The encoder once escaped only at low step indexes: white noise kept errors above
+// 9,000 and came out near 20 dB. It escapes on any error above 1,536 now.
+TEST_F(QIRASoundFktTest, EncodedSoundKeepsItsSignalToNoiseRatio)
+{
+    struct Case {
+        const char* what;
+        std::vector<int16_t> (*make)();
+        double snr;  // dB, at least
+    } const cases[] = {{"white noise", Noise, 30.0}, {"voice", Voice, 21.0}, {"chord", Chord, 42.4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QIRASource source;
+        source.samples = c.make();
+        auto sound = Open(source);
+        std::vector<int16_t> decoded = FillAll(*sound, 45056);
+        ASSERT_EQ(decoded.size(), source.samples.size());
+        EXPECT_GE(SignalToNoise(source.samples, decoded), c.snr);
+        int32_t worst = 0;
+        for (size_t i = 0; i < decoded.size(); ++i)
+            worst = std::max(worst, std::abs(source.samples[i] - decoded[i]));
+        EXPECT_LE(worst, 1536);
     }
 }
 
