@@ -8,6 +8,16 @@
 
 namespace platform {
 
+namespace {
+
+// Gains in 1.15 fixed point, play positions in frames in 32.32.
+constexpr int kGainBits = 15;
+constexpr int32_t kGainRound = 1 << (kGainBits - 1);
+constexpr int kFractionBits = 32;
+constexpr uint64_t kOneFrame = uint64_t{1} << kFractionBits;
+
+} // namespace
+
 double GainOfHundredthsDb(int32_t hundredthsDb)
 {
     if (hundredthsDb <= -10000)
@@ -50,13 +60,13 @@ void SoundBuffer::Stop()
 void SoundBuffer::SetPosition(uint32_t byteOffset)
 {
     std::lock_guard lock(m_mutex);
-    m_position = std::min<uint32_t>(byteOffset, Size()) / m_format.BlockAlign();
+    m_position = uint64_t{std::min<uint32_t>(byteOffset, Size()) / m_format.BlockAlign()} << kFractionBits;
 }
 
 uint32_t SoundBuffer::GetPosition() const
 {
     std::lock_guard lock(m_mutex);
-    return static_cast<uint32_t>(m_position) * m_format.BlockAlign();
+    return static_cast<uint32_t>(m_position >> kFractionBits) * m_format.BlockAlign();
 }
 
 void SoundBuffer::Set3DPosition(float x, float y, float z)
@@ -93,41 +103,79 @@ int32_t SampleAt(const uint8_t* data, uint32_t frame, int channel, const PcmForm
     return static_cast<int16_t>(data[2 * index] | (data[2 * index + 1] << 8));
 }
 
+int32_t Scaled(int32_t sample, int32_t gain)
+{
+    return (sample * gain + kGainRound) >> kGainBits;
+}
+
+// Frames played at the output rate from a 16-bit run: no interpolation is needed. The
+// plain loops let the compiler mix several samples at a time.
+void MixRun16(const uint8_t* bytes, uint32_t count, int channels, int32_t left, int32_t right, int32_t* stereo)
+{
+    const auto* samples = reinterpret_cast<const int16_t*>(bytes);
+    if (channels == 2) {
+        for (uint32_t i = 0; i < count; ++i) {
+            stereo[2 * i] += Scaled(samples[2 * i], left);
+            stereo[2 * i + 1] += Scaled(samples[2 * i + 1], right);
+        }
+    } else {
+        for (uint32_t i = 0; i < count; ++i) {
+            stereo[2 * i] += Scaled(samples[i], left);
+            stereo[2 * i + 1] += Scaled(samples[i], right);
+        }
+    }
+}
+
 } // namespace
 
 void SoundBuffer::MixInto(int32_t* stereo, uint32_t frames, uint32_t outputRate)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_playing.load(std::memory_order_relaxed))
+    if (!m_playing.load(std::memory_order_relaxed) || outputRate == 0)
         return;
     const uint32_t total = Size() / m_format.BlockAlign();
     if (total == 0)
         return;
-    double gain = GainOfHundredthsDb(m_volume.load(std::memory_order_relaxed));
-    int32_t pan = std::clamp(m_pan.load(std::memory_order_relaxed), -10000, 10000);
-    double left = gain * (pan > 0 ? GainOfHundredthsDb(-pan) : 1.0);
-    double right = gain * (pan < 0 ? GainOfHundredthsDb(pan) : 1.0);
-    double step = static_cast<double>(m_frequency.load(std::memory_order_relaxed)) / outputRate;
-    bool looping = m_looping.load(std::memory_order_relaxed);
+    // Gains and the position in fixed point: no floating point per sample.
+    const double gain = GainOfHundredthsDb(m_volume.load(std::memory_order_relaxed));
+    const int32_t pan = std::clamp(m_pan.load(std::memory_order_relaxed), -10000, 10000);
+    const auto left = static_cast<int32_t>(
+        std::lround(gain * (pan > 0 ? GainOfHundredthsDb(-pan) : 1.0) * (1 << kGainBits)));
+    const auto right = static_cast<int32_t>(
+        std::lround(gain * (pan < 0 ? GainOfHundredthsDb(pan) : 1.0) * (1 << kGainBits)));
+    const uint64_t step = (uint64_t{m_frequency.load(std::memory_order_relaxed)} << kFractionBits) / outputRate;
+    const uint64_t end = uint64_t{total} << kFractionBits;
+    const bool looping = m_looping.load(std::memory_order_relaxed);
     const uint8_t* data = m_data.data();
-    for (uint32_t i = 0; i < frames; ++i) {
-        uint32_t frame = static_cast<uint32_t>(m_position);
-        double fraction = m_position - frame;
-        // Linear between this frame and the next, which wraps when looping.
-        uint32_t next = frame + 1 < total ? frame + 1 : (looping ? 0 : frame);
-        for (int side = 0; side < 2; ++side) {
-            int channel = m_format.channels == 2 ? side : 0;
-            double a = SampleAt(data, frame, channel, m_format);
-            double b = SampleAt(data, next, channel, m_format);
-            double value = (a + (b - a) * fraction) * (side == 0 ? left : right);
-            stereo[2 * i + side] += static_cast<int32_t>(std::lround(value));
+    const bool stereoSource = m_format.channels == 2;
+    uint32_t i = 0;
+    while (i < frames) {
+        const auto frame = static_cast<uint32_t>(m_position >> kFractionBits);
+        if (step == kOneFrame && (m_position & (kOneFrame - 1)) == 0 && m_format.bits == 16) {
+            const uint32_t count = std::min(frames - i, total - frame);
+            MixRun16(data + size_t{frame} * m_format.BlockAlign(), count, m_format.channels, left, right,
+                     stereo + 2 * size_t{i});
+            i += count;
+            m_position += uint64_t{count} << kFractionBits;
+        } else {
+            // Linear between this frame and the next, which wraps when looping.
+            const auto fraction = static_cast<int32_t>((m_position >> (kFractionBits - kGainBits)) & ((1 << kGainBits) - 1));
+            const uint32_t next = frame + 1 < total ? frame + 1 : (looping ? 0 : frame);
+            for (int side = 0; side < 2; ++side) {
+                const int channel = stereoSource ? side : 0;
+                const int32_t a = SampleAt(data, frame, channel, m_format);
+                const int32_t b = SampleAt(data, next, channel, m_format);
+                const int32_t value = a + static_cast<int32_t>((int64_t{b - a} * fraction) >> kGainBits);
+                stereo[2 * i + side] += Scaled(value, side == 0 ? left : right);
+            }
+            ++i;
+            m_position += step;
         }
-        m_position += step;
-        if (m_position >= total) {
+        if (m_position >= end) {
             if (looping) {
-                m_position = std::fmod(m_position, total);
+                m_position %= end;
             } else {
-                m_position = total;
+                m_position = end;
                 m_playing.store(false, std::memory_order_release);
                 return;
             }

@@ -71,8 +71,8 @@ private:
     std::atomic<int32_t> m_volume{0};
     std::atomic<int32_t> m_pan{0};
     std::atomic<uint32_t> m_frequency;
-    // Frames from the buffer's start, with a fraction, guarded by the mutex.
-    double m_position = 0.0;
+    // Frames from the buffer's start in 32.32 fixed point, guarded by the mutex.
+    uint64_t m_position = 0;
     float m_placement[8] = {0, 0, 0, 0, 0, 0, 1, 100};
 };
 

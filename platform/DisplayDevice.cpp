@@ -16,6 +16,8 @@ namespace {
 
 // More rectangles than this in a region are merged into their bounding box.
 constexpr size_t kMaxRegionRects = 32;
+// The side of the squares in which differences between pages are boxed.
+constexpr int32_t kDifferenceTile = 64;
 
 // A DRM render node that this user may open: what Mesa and the other drivers use to
 // reach a graphics processor.
@@ -30,6 +32,34 @@ bool HasGraphicsProcessor()
     return false;
 }
 
+bool Overlap(const PixelRect& a, const PixelRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b)
+{
+    return PixelRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                     std::max(a.bottom, b.bottom)};
+}
+
+// Where two rows of pixels differ: the first and one past the last differing column,
+// widening `span`; false when they agree.
+bool WidenByDifference(const uint16_t* a, const uint16_t* b, int32_t count, int32_t offset, PixelRect& span)
+{
+    int32_t first = 0;
+    while (first < count && a[first] == b[first])
+        ++first;
+    if (first == count)
+        return false;
+    int32_t last = count - 1;
+    while (a[last] == b[last])
+        --last;
+    span.left = std::min(span.left, offset + first);
+    span.right = std::max(span.right, offset + last + 1);
+    return true;
+}
+
 SDL_Rect ToSdl(const PixelRect& r, int x = 0, int y = 0)
 {
     return SDL_Rect{r.left + x, r.top + y, r.Width(), r.Height()};
@@ -40,8 +70,11 @@ SDL_Rect ToSdl(const PixelRect& r, int x = 0, int y = 0)
 RendererChoice ChooseRenderer()
 {
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (named && *named)
-        return RendererChoice::Named;
+    if (named && *named) {
+        // Naming the software renderer asks for no graphics processor: it keeps the
+        // window's picture in this process, as when none is named on such a machine.
+        return SDL_strcasecmp(named, "software") == 0 ? RendererChoice::Software : RendererChoice::Named;
+    }
     // The headless drivers have no graphics processor behind them.
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string_view video = driver ? driver : "";
@@ -125,14 +158,27 @@ void DisplayDevice::Region::Add(const PixelRect& rect)
 {
     if (everywhere || rect.Width() <= 0 || rect.Height() <= 0)
         return;
+    // Rectangles that overlap become one, so that a place is shown once however often
+    // it was listed.
+    PixelRect merged = rect;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto it = rects.begin(); it != rects.end(); ++it) {
+            if (Overlap(*it, merged)) {
+                merged = Union(*it, merged);
+                rects.erase(it);
+                grew = true;
+                break;
+            }
+        }
+    }
     if (rects.size() >= kMaxRegionRects) {
         PixelRect box = rects.front();
         for (const PixelRect& r : rects)
-            box = PixelRect{std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
-                            std::max(box.bottom, r.bottom)};
+            box = Union(box, r);
         rects.assign(1, box);
     }
-    rects.push_back(rect);
+    rects.push_back(merged);
 }
 
 bool DisplayDevice::CopyRect(int pageIndex, const uint8_t* pixels, int32_t stride, int32_t pictureWidth,
@@ -155,26 +201,35 @@ bool DisplayDevice::CopyRect(int pageIndex, const uint8_t* pixels, int32_t strid
     if (cut.Width() <= 0 || cut.Height() <= 0)
         return false;
     const bool sameSize = source.Width() == dest.Width() && source.Height() == dest.Height();
+    // Only what changes needs showing.
+    PixelRect changed{cut.right, cut.bottom, cut.left, cut.top};
+    std::vector<uint16_t> stretched;
     for (int32_t y = cut.top; y < cut.bottom; ++y) {
         uint16_t* out = page.pixels.data() + static_cast<size_t>(y) * m_width + cut.left;
         int32_t sy = source.top + static_cast<int32_t>(static_cast<int64_t>(y - dest.top) * source.Height() / dest.Height());
-        if (sy < 0 || sy >= pictureHeight) {
-            std::fill_n(out, cut.Width(), uint16_t{0});
-            continue;
-        }
-        const auto* row = reinterpret_cast<const uint16_t*>(pixels + static_cast<ptrdiff_t>(sy) * stride);
+        const auto* row = (sy >= 0 && sy < pictureHeight)
+                              ? reinterpret_cast<const uint16_t*>(pixels + static_cast<ptrdiff_t>(sy) * stride)
+                              : nullptr;
+        const uint16_t* in = nullptr;
         int32_t firstX = source.left + (cut.left - dest.left);
-        if (sameSize && firstX >= 0 && firstX + cut.Width() <= pictureWidth) {
-            std::memcpy(out, row + firstX, static_cast<size_t>(cut.Width()) * 2);
-            continue;
+        if (row && sameSize && firstX >= 0 && firstX + cut.Width() <= pictureWidth) {
+            in = row + firstX;
+        } else {
+            stretched.resize(static_cast<size_t>(cut.Width()));
+            for (int32_t x = cut.left; x < cut.right; ++x) {
+                int32_t sx = source.left +
+                             static_cast<int32_t>(static_cast<int64_t>(x - dest.left) * source.Width() / dest.Width());
+                stretched[x - cut.left] = (row && sx >= 0 && sx < pictureWidth) ? row[sx] : 0;
+            }
+            in = stretched.data();
         }
-        for (int32_t x = cut.left; x < cut.right; ++x) {
-            int32_t sx = source.left +
-                         static_cast<int32_t>(static_cast<int64_t>(x - dest.left) * source.Width() / dest.Width());
-            out[x - cut.left] = (sx >= 0 && sx < pictureWidth) ? row[sx] : 0;
+        if (WidenByDifference(out, in, cut.Width(), cut.left, changed)) {
+            std::memcpy(out, in, static_cast<size_t>(cut.Width()) * 2);
+            changed.top = std::min(changed.top, y);
+            changed.bottom = y + 1;
         }
     }
-    page.unshown.Add(cut);
+    page.unshown.Add(changed);
     return true;
 }
 
@@ -193,20 +248,26 @@ bool DisplayDevice::Upload(const Page& page, const PixelRect& rect)
     return true;
 }
 
-PixelRect DisplayDevice::Difference(const Page& a, const Page& b, const PixelRect& rect) const
+void DisplayDevice::AddDifference(const Page& a, Page& b, const PixelRect& rect)
 {
-    int32_t first = rect.bottom;
-    int32_t last = rect.top - 1;
-    for (int32_t y = rect.top; y < rect.bottom; ++y) {
-        size_t at = static_cast<size_t>(y) * m_width + rect.left;
-        if (std::memcmp(a.pixels.data() + at, b.pixels.data() + at, static_cast<size_t>(rect.Width()) * 2) != 0) {
-            first = std::min(first, y);
-            last = y;
+    // Tile by tile, so that places apart from one another stay apart.
+    for (int32_t tileTop = rect.top - rect.top % kDifferenceTile; tileTop < rect.bottom; tileTop += kDifferenceTile) {
+        for (int32_t tileLeft = rect.left - rect.left % kDifferenceTile; tileLeft < rect.right;
+             tileLeft += kDifferenceTile) {
+            const PixelRect tile{std::max(rect.left, tileLeft), std::max(rect.top, tileTop),
+                                 std::min(rect.right, tileLeft + kDifferenceTile),
+                                 std::min(rect.bottom, tileTop + kDifferenceTile)};
+            PixelRect differs{tile.right, tile.bottom, tile.left, tile.top};
+            for (int32_t y = tile.top; y < tile.bottom; ++y) {
+                size_t at = static_cast<size_t>(y) * m_width + tile.left;
+                if (WidenByDifference(a.pixels.data() + at, b.pixels.data() + at, tile.Width(), tile.left, differs)) {
+                    differs.top = std::min(differs.top, y);
+                    differs.bottom = y + 1;
+                }
+            }
+            b.unshown.Add(differs);
         }
     }
-    if (last < first)
-        return PixelRect{};
-    return PixelRect{rect.left, first, rect.right, last + 1};
 }
 
 bool DisplayDevice::Draw(const Viewport& viewport, const std::vector<PixelRect>* rects)
@@ -236,8 +297,11 @@ bool DisplayDevice::Present(int pageIndex)
     if (SDL_GetRendererOutputSize(m_renderer, &w, &h) != 0)
         return false;
     const bool sameOutput = w == m_outputWidth && h == m_outputHeight;
-    if (pageIndex == m_shown && sameOutput && page.unshown.IsEmpty())
+    if (sameOutput && page.unshown.IsEmpty()) {
+        // The texture shows this page already, whichever page was presented last.
+        m_shown = pageIndex;
         return true;
+    }
     const PixelRect whole{0, 0, m_width, m_height};
     const std::vector<PixelRect> wholeList{whole};
     const std::vector<PixelRect>& changed = page.unshown.everywhere ? wholeList : page.unshown.rects;
@@ -249,7 +313,7 @@ bool DisplayDevice::Present(int pageIndex)
     for (int i = 0; i < m_pageCount; ++i)
         if (i != pageIndex)
             for (const PixelRect& r : changed)
-                m_pages[i].unshown.Add(Difference(page, m_pages[i], r));
+                AddDifference(page, m_pages[i], r);
     Viewport v = LetterboxViewport(w, h, m_width, m_height);
     // Only a picture that the renderer keeps, shown unscaled, can be mended in parts.
     const bool inParts = m_software && sameOutput && v.width == m_width && v.height == m_height;
@@ -260,14 +324,18 @@ bool DisplayDevice::Present(int pageIndex)
         // rectangles go on to the screen.
         std::vector<SDL_Rect> rects;
         rects.reserve(changed.size());
-        for (const PixelRect& r : changed)
+        for (const PixelRect& r : changed) {
             rects.push_back(ToSdl(r, v.x, v.y));
+            m_presentedPixels += static_cast<uint64_t>(r.Width()) * r.Height();
+        }
         SDL_RenderFlush(m_renderer);
         SDL_UpdateWindowSurfaceRects(m_window.Handle(), rects.data(), static_cast<int>(rects.size()));
     } else {
         SDL_RenderPresent(m_renderer);
         ++m_wholePresents;
+        m_presentedPixels += static_cast<uint64_t>(m_width) * m_height;
     }
+    ++m_presents;
     page.unshown.Clear();
     m_shown = pageIndex;
     m_outputWidth = w;

@@ -40,7 +40,8 @@ RendererChoice ChooseRenderer();
 // scaled to fit and letter-boxed, and the pages of a flip chain (one or two) as
 // pictures in memory. Rectangles of the back surface are copied into a page; a present
 // shows a page: what differs between it and the texture goes into the texture, and the
-// texture to the window. Where the renderer keeps the window's picture between
+// texture to the window. Only rows that a copy changed are shown again, so a picture
+// that does not change presents nothing. Where the renderer keeps the window's picture between
 // presents (the software renderer) and shows it unscaled, only those rectangles reach
 // the window; otherwise the whole texture. Main thread only.
 class DisplayDevice {
@@ -59,7 +60,8 @@ public:
     // Copies the source rectangle of a picture of RGB565 pixels (top row at `pixels`,
     // rows `stride` bytes apart) into the destination rectangle of the page (kEveryPage:
     // of every page), stretched (nearest pixel) when the sizes differ. Both are cut to
-    // their pictures; false when nothing is left to copy.
+    // their pictures; false when nothing is left to copy. Only the rows that change are
+    // shown by the next present.
     bool CopyRect(int page, const uint8_t* pixels, int32_t stride, int32_t pictureWidth, int32_t pictureHeight,
                   const PixelRect& source, const PixelRect& dest);
     // Shows the page in the window. Nothing needs doing when that page is shown and
@@ -81,10 +83,14 @@ public:
     bool IsSoftware() const { return m_software; }
     // How many presents drew the whole texture rather than what changed (tests).
     uint32_t WholePresents() const { return m_wholePresents; }
+    // How many presents reached the window, and the pixels they brought to it (tests,
+    // benchmarks).
+    uint32_t Presents() const { return m_presents; }
+    uint64_t PresentedPixels() const { return m_presentedPixels; }
 
 private:
-    // Where two pictures may differ: a few rectangles (more are merged into their
-    // bounding box), or everywhere.
+    // Where two pictures may differ: a few rectangles, those that overlap merged into
+    // one (and more than a few into their bounding box), or everywhere.
     struct Region {
         std::vector<PixelRect> rects;
         bool everywhere = false;
@@ -104,9 +110,9 @@ private:
     void Destroy();
     // The rectangle of the page into the texture.
     bool Upload(const Page& page, const PixelRect& rect);
-    // The part of the rectangle (a band of whole rows of it) where two pages differ;
-    // empty when they agree there.
-    PixelRect Difference(const Page& a, const Page& b, const PixelRect& rect) const;
+    // Adds to b's unshown region where the two pages differ inside the rectangle, in
+    // small boxes.
+    void AddDifference(const Page& a, Page& b, const PixelRect& rect);
     // Draws the texture into the renderer at the viewport: only the rectangles, or
     // all of it on black.
     bool Draw(const Viewport& viewport, const std::vector<PixelRect>* rects);
@@ -121,6 +127,8 @@ private:
     bool m_software = false;
     int m_shown = 0;
     uint32_t m_wholePresents = 0;
+    uint32_t m_presents = 0;
+    uint64_t m_presentedPixels = 0;
     // The renderer's output size at the last present; another size shows all again.
     int m_outputWidth = 0;
     int m_outputHeight = 0;

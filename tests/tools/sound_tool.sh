@@ -30,6 +30,25 @@ cp "$work/Voice.afc" "$work/pack/SOUN/Voice.afc"
 "$tool" decode "$work/Sounds.dat" SOUN voice.afc "$work/from-archive.wav"
 cmp "$work/out.wav" "$work/from-archive.wav"
 
+# Marker ids are positive and each marker's own.
+for ids in "0 5" "-3 5" "x 5" "4 4"; do
+    set -- $ids
+    if "$tool" encode "$work/in.wav" "$work/bad.afc" --marker "$1" 10 "VOL:80" --marker "$2" 20 "Cue" 2>/dev/null; then
+        echo "marker ids $ids were taken"; exit 1
+    fi
+done
+
+# A cut compressed sound is no success: the tool says it is damaged and how much of it
+# is whole, and writes nothing.
+sox -n -r 22050 -b 16 -c 1 "$work/t.wav" synth 0.5 sine 440
+"$tool" encode "$work/t.wav" "$work/t.afc"
+head -c -2 "$work/t.afc" > "$work/cut.afc"
+if "$tool" decode "$work/cut.afc" "$work/cut.wav" 2> "$work/cut.txt"; then
+    echo "a cut sound decoded as a success"; exit 1
+fi
+grep -q "damaged: only its first 10240 frames are whole" "$work/cut.txt"
+[ ! -e "$work/cut.wav" ]
+
 head -c 100 /dev/urandom > "$work/noise.bin"
 if "$tool" decode "$work/noise.bin" "$work/x.wav" 2>/dev/null; then exit 1; fi
 echo ok

@@ -69,7 +69,11 @@ std::unique_ptr<SoundFkt> OpenSoundFile(const std::string& path, std::string& er
 bool DecodeOrReport(SoundFkt& sound, std::vector<uint8_t>& pcm)
 {
     if (ErrorCode err = DecodeWholeSound(sound, pcm)) {
-        std::fprintf(stderr, "zmsound: cannot read the sound (error %d)\n", err);
+        if (sound.IsDamaged())
+            std::fprintf(stderr, "zmsound: the sound is damaged: only its first %u frames are whole\n",
+                         static_cast<unsigned>(pcm.size() / std::max<uint16_t>(sound.BytesPerFrame(), 1)));
+        else
+            std::fprintf(stderr, "zmsound: cannot read the sound (error %d)\n", err);
         return false;
     }
     return true;
@@ -182,7 +186,16 @@ int Encode(int argc, char** argv)
     for (int i = 4; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--marker" && i + 3 < argc) {
-            source.markers.push_back({static_cast<int16_t>(std::atoi(argv[i + 1])),
+            // A stored marker's id is positive and its own: the reader gives the marks
+            // ids of 0 or less and tells markers apart by id.
+            char* end = nullptr;
+            long id = std::strtol(argv[i + 1], &end, 10);
+            if (*end || id < 1 || id > 32767)
+                return Fail("a marker id is a number from 1 to 32767: " + std::string(argv[i + 1]));
+            for (const SoundMarkerTable::Record& r : source.markers)
+                if (r.id == id)
+                    return Fail("two markers have the id " + std::string(argv[i + 1]));
+            source.markers.push_back({static_cast<int16_t>(id),
                                       static_cast<uint32_t>(std::strtoul(argv[i + 2], nullptr, 10)), argv[i + 3]});
             i += 3;
         } else if (option == "--loop" && i + 2 < argc) {

@@ -127,13 +127,13 @@ void Font::DrawTextInRect(int32_t rotation, const DrawTarget& target, const Rect
             if (steps <= 0)
                 break;
             // A word longer than the line: single characters while they stay below the
-            // length. A character wider than the line alone still takes its line, left
-            // empty, so that the text moves on.
+            // length. A character wider than the line takes its line alone, clipped,
+            // as Font::BreakLines counts it.
             while (text[p] && text[p] != '\n' && width + CharWidth(static_cast<uint8_t>(text[p])) < frame.length)
                 width += CharWidth(static_cast<uint8_t>(text[p++]));
-            lineEnd = p;
             if (p == lineStart)
-                ++p;
+                width = CharWidth(static_cast<uint8_t>(text[p++]));
+            lineEnd = p;
         }
 
         Point pen = LineStart(rotation, frame, rect, offset, width, justification);

@@ -280,9 +280,10 @@ void Animator::Present()
     Surface* surface = TargetSurface();
     if (!surface)
         return;
-    int32_t page = surface->PageCount() >= 2 && surface->CurrentPage() == 0 ? 1 : 0;
+    // What was redrawn is shown with this frame's page; the display brings the other
+    // page of a flip chain up to date with it before that page is shown.
     for (const Rect& r : m_dirty)
-        surface->AddDirtyRect(r, page);
+        surface->AddDirtyRect(r, ScreenSurface::kCurrentPage);
 }
 
 void Animator::Redraw(bool present)

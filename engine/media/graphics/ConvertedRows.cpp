@@ -13,20 +13,59 @@ using rlerows::Span;
 
 namespace {
 
-// n pixels leftwards from d (the rightmost). Whole blocks are reversed in a buffer of
-// fixed size, which the compiler turns into vector shuffles, and copied at once.
+// Eight pixels as four 32-bit lanes in a vector register: the lanes reversed by one
+// shuffle and the two pixels of each lane swapped by shifts, with no trip through
+// memory between the load and the store.
+using Lanes4 = uint32_t __attribute__((vector_size(16)));
+
+Lanes4 Reverse(Lanes4 v)
+{
+#if defined(__clang__)
+    v = __builtin_shufflevector(v, v, 3, 2, 1, 0);
+#else
+    v = __builtin_shuffle(v, Lanes4{3, 2, 1, 0});
+#endif
+    return (v >> 16) | (v << 16);
+}
+
+void StoreReversed8(uint8_t* lowest, const uint16_t* s)
+{
+    Lanes4 v;
+    std::memcpy(&v, s, sizeof v);
+    v = Reverse(v);
+    std::memcpy(lowest, &v, sizeof v);
+}
+
+// n pixels leftwards from d (the rightmost): pixel k lands at d - 2k. Eight at a time,
+// the last eight overlapping those before; shorter runs by four, two and one.
 void CopyReversed(uint8_t* d, const uint16_t* s, int32_t n)
 {
-    constexpr int32_t kBlock = 32;
-    uint16_t reversed[kBlock];
-    int32_t i = 0;
-    for (; i + kBlock <= n; i += kBlock, d -= 2 * kBlock) {
-        for (int32_t k = 0; k < kBlock; ++k)
-            reversed[kBlock - 1 - k] = s[i + k];
-        std::memcpy(d - 2 * (kBlock - 1), reversed, sizeof reversed);
+    if (n >= 8) {
+        int32_t k = 0;
+        for (; k + 8 <= n; k += 8)
+            StoreReversed8(d - 2 * (k + 7), s + k);
+        if (k < n)
+            StoreReversed8(d - 2 * (n - 1), s + n - 8);
+        return;
     }
-    for (; i < n; ++i, d -= 2)
-        std::memcpy(d, s + i, 2);
+    int32_t k = 0;
+    if (n & 4) {
+        uint64_t x;
+        std::memcpy(&x, s, sizeof x);
+        x = (x >> 32) | (x << 32);
+        x = ((x >> 16) & 0x0000FFFF0000FFFFull) | ((x & 0x0000FFFF0000FFFFull) << 16);
+        std::memcpy(d - 6, &x, sizeof x);
+        k = 4;
+    }
+    if (n & 2) {
+        uint32_t x;
+        std::memcpy(&x, s + k, sizeof x);
+        x = (x >> 16) | (x << 16);
+        std::memcpy(d - 2 * (k + 1), &x, sizeof x);
+        k += 2;
+    }
+    if (n & 1)
+        std::memcpy(d - 2 * k, s + k, 2);
 }
 
 } // namespace

@@ -81,7 +81,8 @@ bool ReadFixed(BitReader& bits, const CodeShape& shape, uint32_t& out)
 }
 
 // z leading zeros (up to L) choose the value's range: none for the small values of
-// A - 1 bits, 1 to L - 1 for ranges of k bits, L for the escape of A + B - 1 bits.
+// A - 1 bits, 1 to L - 1 for ranges of k bits, L for the escape of A + B - 1 bits (so
+// with L = 0 every value is an escape, read at once).
 bool ReadPrefix(BitReader& bits, const CodeShape& shape, uint32_t& out)
 {
     const int a = shape.a;
@@ -94,8 +95,8 @@ bool ReadPrefix(BitReader& bits, const CodeShape& shape, uint32_t& out)
     }
     const int32_t h = 1 << (a - 1);
     const int k = a + b - 2;
-    int32_t limit = ((shape.largest - (1 << (a + b - 1)) - h) >> k) + 2;
-    limit = std::clamp(limit, 1, 32);
+    // L of 0 or less: no zeros are read, every value is an escape.
+    const int32_t limit = std::min(((shape.largest - (1 << (a + b - 1)) - h) >> k) + 2, 32);
     int32_t zeros = 0;
     while (zeros < limit) {
         uint32_t bit;
@@ -106,18 +107,18 @@ bool ReadPrefix(BitReader& bits, const CodeShape& shape, uint32_t& out)
         ++zeros;
     }
     uint32_t v;
-    if (zeros == 0) {
+    if (zeros >= limit) {
+        if (!bits.Read(a + b - 1, v))
+            return false;
+        out = static_cast<uint32_t>((limit - 1) * (1 << k)) + static_cast<uint32_t>(h) + v;
+    } else if (zeros == 0) {
         if (!bits.Read(a - 1, v))
             return false;
         out = v;
-    } else if (zeros < limit) {
+    } else {
         if (!bits.Read(k, v))
             return false;
         out = static_cast<uint32_t>((zeros - 1) << k) + static_cast<uint32_t>(h) + v;
-    } else {
-        if (!bits.Read(a + b - 1, v))
-            return false;
-        out = static_cast<uint32_t>((limit - 1) << k) + static_cast<uint32_t>(h) + v;
     }
     out &= 0xFF;
     return true;

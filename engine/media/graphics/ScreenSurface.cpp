@@ -84,7 +84,8 @@ LinkedRectList& ScreenSurface::TakeDirtyRects()
     } else {
         Rect box = page.box;
         ResetCurrentDirty();
-        AddDirtyRect(box, kCurrentPage);
+        if (!box.IsEmpty())
+            AddToPage(page, box);
     }
     return page.rects;
 }

@@ -22,6 +22,11 @@ bool BackBufferSurface::AcquirePixels(uint8_t*& pixels, int32_t& stride)
     return pixels != nullptr;
 }
 
+void BackBufferSurface::AddDirtyRect(const Rect& rect, int32_t page)
+{
+    ScreenSurface::AddDirtyRect(rect, page == kCurrentPage && PageCount() >= 2 ? kEveryPage : page);
+}
+
 SdlDisplay::SdlDisplay(WindowInput* input) : DisplayWindow(input) {}
 
 SdlDisplay::~SdlDisplay() = default;

@@ -19,6 +19,9 @@ public:
     BackBufferSurface(uint16_t width, uint16_t height, uint8_t pageCount);
 
     bool HasPixels() const { return m_pixels != nullptr; }
+    // With two pages a rectangle listed for the current page is listed for the other
+    // too: it changed the back surface, which the other page shows next.
+    void AddDirtyRect(const Rect& rect, int32_t page) override;
 
 protected:
     bool AcquirePixels(uint8_t*& pixels, int32_t& stride) override;
@@ -33,8 +36,9 @@ private:
 // renderer. Each screen update copies the presented rectangles of the back surface
 // into the device's 5-6-5 picture of the current page: without page flipping there is
 // one, shown at once; with page flipping there are two, as in a flip chain, and the
-// flip shows the current one and toggles the page, so that each page is brought up to
-// date by its own page's dirty rectangles. Full screen is the desktop's size with the
+// flip shows the current one and toggles the page. Each page is brought up to date by
+// its own page's dirty rectangles, and the back surface lists what changed in it for
+// both pages, so that neither is shown without it. Full screen is the desktop's size with the
 // 640 x 480 picture letter-boxed. A renderer or texture lost with its device is made
 // again and the whole back surface presented.
 class SdlDisplay : public DisplayWindow {

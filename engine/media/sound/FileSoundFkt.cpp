@@ -213,6 +213,12 @@ bool FileSoundFkt::FillBuffer(uint8_t* destination, uint32_t* bytes, int32_t* co
         }
         met = CopyFrames(destination, wanted - state.delivered, state);
     }
+    // A fill that used up the last of its three pieces goes on in the next piece: the
+    // used-up one is read again before the next fill and no longer holds what played.
+    if (!met && !IsAtEnd() && !IsHeldWhole() && m_bufferOffset >= m_buffers[Current()].held) {
+        m_bufferOffset = 0;
+        MoveToNextPiece();
+    }
     *bytes = state.delivered;
     if (count)
         *count = state.count;

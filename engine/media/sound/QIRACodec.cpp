@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -104,6 +107,9 @@ static_assert(kRecords[1].adjust[7] == -1 && kRecords[1].adjust[10] == 1 && kRec
 static_assert(kRecords[3].adjust[31] == -1 && kRecords[3].adjust[41] == 1 && kRecords[3].adjust[49] == 2 &&
               kRecords[3].adjust[55] == 4 && kRecords[3].adjust[59] == 5 && kRecords[3].adjust[63] == 6);
 
+// The largest error the encoder leaves a sample with before it escapes.
+constexpr int32_t kEscapeError = 1536;
+
 // The decoder's step for one code: the new predictor, the escape excluded.
 int32_t ApplyCode(const WidthRecord& r, int32_t predictor, int index, uint32_t code, int32_t lo, int32_t hi)
 {
@@ -113,6 +119,62 @@ int32_t ApplyCode(const WidthRecord& r, int32_t predictor, int index, uint32_t c
     int32_t delta = kDeltas[index][u];
     int32_t value = (code & r.sign) ? predictor - delta : predictor + delta;
     return std::clamp(value, lo, hi);
+}
+
+// One decoding step for each step index and each code of that index's width, so that
+// a sample costs one table read: the signed delta (or kEscape), and the step index,
+// width and first step of the state that follows.
+constexpr int32_t kEscape = INT32_MIN;
+struct DecodeStep {
+    int32_t delta;
+    uint16_t nextBase;
+    uint8_t nextIndex;
+    uint8_t nextWidth;
+};
+struct DecodeTable {
+    std::vector<DecodeStep> steps;
+    std::array<uint16_t, kQIRAStepCount> base{};
+};
+
+DecodeTable MakeDecodeTable(const uint8_t* widths)
+{
+    DecodeTable table;
+    uint32_t size = 0;
+    for (int i = 0; i < kQIRAStepCount; ++i) {
+        table.base[i] = static_cast<uint16_t>(size);
+        size += 1u << widths[i];
+    }
+    table.steps.resize(size);
+    for (int i = 0; i < kQIRAStepCount; ++i) {
+        const WidthRecord& r = kRecords[widths[i] - kQIRAMinWidth];
+        for (uint32_t code = 0; code < (1u << widths[i]); ++code) {
+            const uint32_t magnitude = code & r.mask;
+            DecodeStep& step = table.steps[table.base[i] + code];
+            if (magnitude == r.mask) {
+                step.delta = kEscape;
+            } else {
+                uint32_t u = magnitude << r.shift;
+                if (u)
+                    u |= r.rounding;
+                step.delta = (code & r.sign) ? -kDeltas[i][u] : kDeltas[i][u];
+            }
+            const int next = std::clamp(i + r.adjust[magnitude], 0, kQIRAStepCount - 1);
+            step.nextIndex = static_cast<uint8_t>(next);
+            step.nextWidth = widths[next];
+            step.nextBase = table.base[next];
+        }
+    }
+    return table;
+}
+
+// The table of a width table (one of kWidthTables), made on first use.
+const DecodeTable& DecodeTableFor(const uint8_t* widths)
+{
+    static std::array<DecodeTable, 16> tables;
+    static std::array<std::once_flag, 16> made;
+    const auto variant = static_cast<size_t>(widths - &kWidthTables[0][0][0]) / kQIRAStepCount;
+    std::call_once(made[variant], [&] { tables[variant] = MakeDecodeTable(widths); });
+    return tables[variant];
 }
 
 } // namespace
@@ -204,49 +266,78 @@ void QIRABlockDecoder::Start(const uint8_t* data, uint32_t bytes, const QIRABloc
     m_widths = widths;
     for (int c = 0; c < 2; ++c) {
         m_state[c].predictor = entry.predictor[c];
-        m_state[c].index = std::min<int>(entry.index[c], kQIRAStepCount - 1);
+        // The reader refuses a block whose step index lies outside the table.
+        assert(entry.index[c] < kQIRAStepCount);
+        m_state[c].index = entry.index[c];
     }
-}
-
-uint32_t QIRABlockDecoder::ReadBits(int count)
-{
-    uint32_t value = 0;
-    uint64_t byteAt = m_bitPosition >> 3;
-    int bitInByte = static_cast<int>(m_bitPosition & 7);
-    // The 24 bits from the current byte on hold any code (at most 16 bits) at any bit.
-    uint32_t window = 0;
-    for (int i = 0; i < 3; ++i)
-        window = (window << 8) | (byteAt + i < m_bytes ? m_data[byteAt + i] : 0);
-    value = (window >> (24 - bitInByte - count)) & ((1u << count) - 1);
-    m_bitPosition += count;
-    return value;
-}
-
-int32_t QIRABlockDecoder::DecodeSample(QIRAChannelState& state)
-{
-    int width = m_widths[state.index];
-    const WidthRecord& r = kRecords[width - kQIRAMinWidth];
-    uint32_t code = ReadBits(width);
-    uint32_t magnitude = code & r.mask;
-    if (magnitude == r.mask)
-        state.predictor = static_cast<int16_t>(ReadBits(16));
-    else
-        state.predictor = ApplyCode(r, state.predictor, state.index, code, m_minSample, m_maxSample);
-    state.index = std::clamp(state.index + r.adjust[magnitude], 0, kQIRAStepCount - 1);
-    return state.predictor;
 }
 
 void QIRABlockDecoder::Decode(uint8_t* destination, uint32_t count, uint32_t skip)
 {
+    const DecodeTable& table = DecodeTableFor(m_widths);
+    const DecodeStep* const steps = table.steps.data();
+    // The bits wait in a 64-bit window, most significant first, refilled a byte at a
+    // time; one code and its escape take at most 23 bits.
+    const uint8_t* next = m_data + std::min<uint64_t>(m_bitPosition >> 3, m_bytes);
+    const uint8_t* const end = m_data + m_bytes;
+    uint64_t window = 0;
+    int held = 0;
+    auto refill = [&] {
+        while (held <= 56) {
+            window |= uint64_t{next < end ? *next++ : uint8_t{0}} << (56 - held);
+            held += 8;
+        }
+    };
+    refill();
+    const int skipBits = static_cast<int>(m_bitPosition & 7);
+    window <<= skipBits;
+    held -= skipBits;
+    uint64_t consumed = 0;
+    const int32_t lo = m_minSample;
+    const int32_t hi = m_maxSample;
+    struct Channel {
+        int32_t predictor;
+        uint32_t index;
+        uint32_t width;
+        uint32_t base;
+    } channels[2];
+    for (int c = 0; c < m_channels; ++c) {
+        const int index = m_state[c].index;
+        channels[c] = {m_state[c].predictor, static_cast<uint32_t>(index), m_widths[index], table.base[index]};
+    }
     for (uint32_t frame = 0; frame < count; ++frame) {
         for (int c = 0; c < m_channels; ++c) {
-            int32_t sample = DecodeSample(m_state[c]);
+            if (held < 24)
+                refill();
+            Channel& ch = channels[c];
+            const auto code = static_cast<uint32_t>(window >> (64 - ch.width));
+            window <<= ch.width;
+            held -= static_cast<int>(ch.width);
+            consumed += ch.width;
+            const DecodeStep& step = steps[ch.base + code];
+            if (step.delta == kEscape) {
+                ch.predictor = static_cast<int16_t>(window >> 48);
+                window <<= 16;
+                held -= 16;
+                consumed += 16;
+            } else {
+                const int32_t value = ch.predictor + step.delta;
+                ch.predictor = value < lo ? lo : (value > hi ? hi : value);
+            }
+            ch.index = step.nextIndex;
+            ch.width = step.nextWidth;
+            ch.base = step.nextBase;
             if (frame >= skip) {
-                WriteLE16(destination, static_cast<uint16_t>(static_cast<int16_t>(sample)));
+                WriteLE16(destination, static_cast<uint16_t>(static_cast<int16_t>(ch.predictor)));
                 destination += 2;
             }
         }
     }
+    for (int c = 0; c < m_channels; ++c) {
+        m_state[c].predictor = channels[c].predictor;
+        m_state[c].index = static_cast<int>(channels[c].index);
+    }
+    m_bitPosition += consumed;
 }
 
 uint32_t QIRABlockEncoder::Encode(const int16_t* samples, uint32_t frames, int channels, QIRAChannelState state[2],
@@ -288,10 +379,11 @@ uint32_t QIRABlockEncoder::Encode(const int16_t* samples, uint32_t frames, int c
                     }
                 }
             }
-            // The escape costs 16 more bits: taken when the nearest code misses by more
-            // than a large step would.
+            // The escape costs 16 more bits and raises the step index the most: taken
+            // whenever the nearest code misses by more than kEscapeError, at any step
+            // index, so that noise-like sound keeps its errors small.
             uint32_t magnitude = bestCode & r.mask;
-            if (bestError > 2048 && bestError > qira::Step(s.index)) {
+            if (bestError > kEscapeError) {
                 magnitude = r.mask;
                 put(r.mask, width);
                 put(static_cast<uint16_t>(target), 16);

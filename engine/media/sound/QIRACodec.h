@@ -72,9 +72,6 @@ public:
     const QIRAChannelState& State(int channel) const { return m_state[channel]; }
 
 private:
-    uint32_t ReadBits(int count);
-    int32_t DecodeSample(QIRAChannelState& state);
-
     const uint8_t* m_data = nullptr;
     uint32_t m_bytes = 0;
     uint64_t m_bitPosition = 0;

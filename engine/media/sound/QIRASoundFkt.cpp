@@ -45,7 +45,10 @@ ErrorCode QIRASoundFkt::OpenHeader()
         TypeCode id = ReadTypeCode(head);
         uint32_t size = ReadBE32(head + 4);
         uint32_t after = position + 8;
-        if (size > Entry().EntrySize())
+        // What the entry holds of the chunk: less than its size in a cut file, where
+        // only the sound data may be cut (its whole blocks still play).
+        const uint32_t present = after < Entry().EntrySize() ? std::min(size, Entry().EntrySize() - after) : 0;
+        if (present < size && id != MakeTypeCode("SSND"))
             return kErrBadFormat;
         if (id == MakeTypeCode("COMM")) {
             if (ErrorCode err = Entry().ReadAt(after, head, 18))
@@ -74,7 +77,7 @@ ErrorCode QIRASoundFkt::OpenHeader()
             // The blocks are counted from the frames of the COMM chunk before it.
             if (!haveFormat)
                 return kErrBadFormat;
-            if (ErrorCode err = ReadSoundChunk(after, size))
+            if (ErrorCode err = ReadSoundChunk(after, present))
                 return err;
         }
         uint32_t rounded = size + (size & 1);
@@ -95,8 +98,9 @@ ErrorCode QIRASoundFkt::OpenHeader()
     return kNoError;
 }
 
-ErrorCode QIRASoundFkt::ReadSoundChunk(uint32_t position, uint32_t size)
+ErrorCode QIRASoundFkt::ReadSoundChunk(uint32_t position, uint32_t present)
 {
+    const uint32_t size = present;
     uint32_t blocks = (Frames() + kQIRAFramesPerBlock - 1) / kQIRAFramesPerBlock;
     uint64_t tableBytes = uint64_t(kQIRABlockEntryBytes) * blocks;
     if (uint64_t(size) < 8 + kQIRACodecHeaderBytes + tableBytes)
@@ -117,16 +121,28 @@ ErrorCode QIRASoundFkt::ReadSoundChunk(uint32_t position, uint32_t size)
         return err;
     m_compressedBytes = static_cast<uint32_t>(size - 8 - kQIRACodecHeaderBytes - tableBytes);
     m_dataStart = static_cast<uint32_t>(position + 8 + kQIRACodecHeaderBytes + tableBytes);
-    m_blocks.resize(blocks);
+    m_blocks.clear();
     // Blocks follow each other inside the compressed data, so a stretch of blocks is
-    // one read and no block reaches outside it.
+    // one read and no block reaches outside it. The sound is its whole blocks up to
+    // the first that is cut off or damaged; without any it cannot be played.
     uint64_t end = 0;
     for (uint32_t i = 0; i < blocks; ++i) {
-        m_blocks[i] = QIRABlockEntry::Read(&table[i * kQIRABlockEntryBytes]);
-        const QIRABlockEntry& b = m_blocks[i];
-        if (b.offset < end || uint64_t(b.offset) + b.Bytes() > m_compressedBytes)
-            return kErrBadFormat;
+        QIRABlockEntry b = QIRABlockEntry::Read(&table[i * kQIRABlockEntryBytes]);
+        if (b.offset < end || uint64_t(b.offset) + b.Bytes() > m_compressedBytes ||
+            b.index[0] >= kQIRAStepCount || b.index[1] >= kQIRAStepCount)
+            break;
         end = uint64_t(b.offset) + b.Bytes();
+        m_blocks.push_back(b);
+    }
+    if (m_blocks.size() < blocks) {
+        if (m_blocks.empty())
+            return kErrBadFormat;
+        Trace("Damaged sound; %s: %u of %u blocks whole", GetName(), static_cast<unsigned>(m_blocks.size()),
+              static_cast<unsigned>(blocks));
+        SoundFormat& format = MutableFormat();
+        format.frames = static_cast<uint32_t>(m_blocks.size()) * kQIRAFramesPerBlock;
+        format.dataBytes = format.frames * format.bytesPerFrame;
+        MarkDamaged();
     }
     return kNoError;
 }
@@ -205,8 +221,12 @@ void QIRASoundFkt::ReadPiece(int index)
     uint32_t bytes = last.offset + last.Bytes() - first.offset;
     b.firstBlock = m_nextBlock;
     b.blockCount = count;
-    if (Entry().ReadAt(m_dataStart + first.offset, b.data, bytes))
+    if (Entry().ReadAt(m_dataStart + first.offset, b.data, bytes)) {
+        // Play ends where the read failed.
+        Trace("Damaged sound; %s: block %u cannot be read", GetName(), static_cast<unsigned>(m_nextBlock));
         b.blockCount = 0;
+        MarkDamaged();
+    }
     m_nextBlock += count;
     m_readFrame = std::min(m_nextBlock * kQIRAFramesPerBlock, Frames());
 }
@@ -254,8 +274,11 @@ uint32_t QIRASoundFkt::DecodeRun(uint8_t* destination, uint32_t count)
 {
     uint32_t done = 0;
     while (done < count) {
-        if (!PrepareDecoder())
+        if (!PrepareDecoder()) {
+            if (IsDamaged())
+                SetAtEnd(true);
             break;
+        }
         uint32_t block = m_playFrame / kQIRAFramesPerBlock;
         uint32_t n = std::min(count - done, BlockFrames(block) - m_decodedInBlock);
         m_decoder.Decode(destination + done * BytesPerFrame(), n, 0);

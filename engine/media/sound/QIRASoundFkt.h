@@ -43,7 +43,8 @@ private:
     bool ReadsMoreAtOpen() const override { return m_nextBlock < m_blocks.size(); }
     void ForgetBuffers() override;
 
-    ErrorCode ReadSoundChunk(uint32_t position, uint32_t size);
+    // The chunk's bytes that the entry holds, from its start.
+    ErrorCode ReadSoundChunk(uint32_t position, uint32_t present);
     // How many whole blocks from the first fit the bytes.
     uint32_t BlocksThatFit(uint32_t first, uint32_t bytes) const;
     uint32_t BlockFrames(uint32_t block) const;

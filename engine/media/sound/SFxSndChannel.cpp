@@ -30,6 +30,8 @@ struct SoundSystem {
     SFxSndChannel* table[SFxSndChannel::kTimerSlots] = {};
     int registered = 0;
     int channels = 0;
+    SoundListener pendingListener;
+    SoundListener listener;
 };
 
 SoundSystem& System()
@@ -101,7 +103,89 @@ ErrorCode SFxSndChannel::StartDirectSound()
         system.device.reset();
         return kErrSoundSystem;
     }
+    system.pendingListener = system.listener = SoundListener();
     return kNoError;
+}
+
+namespace {
+
+void Normalize(float v[3])
+{
+    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length > 0)
+        for (int i = 0; i < 3; ++i)
+            v[i] /= length;
+}
+
+} // namespace
+
+void SFxSndChannel::SetSoundListener(const SoundListener& listener)
+{
+    SoundListener normalised = listener;
+    Normalize(normalised.top);
+    Normalize(normalised.front);
+    System().pendingListener = normalised;
+}
+
+const SoundListener& SFxSndChannel::CurrentListener()
+{
+    return System().listener;
+}
+
+void SFxSndChannel::ListenerRight(float right[3])
+{
+    const SoundListener& l = System().listener;
+    right[0] = l.front[1] * l.top[2] - l.front[2] * l.top[1];
+    right[1] = l.front[2] * l.top[0] - l.front[0] * l.top[2];
+    right[2] = l.front[0] * l.top[1] - l.front[1] * l.top[0];
+    Normalize(right);
+}
+
+void SFxSndChannel::Commit3DSettings()
+{
+    SoundSystem& system = System();
+    system.listener = system.pendingListener;
+    // Under the table's lock the timer holds no claim, so waiting for one is safe.
+    std::lock_guard lock(system.tableMutex);
+    for (SFxSndChannel* channel : system.table) {
+        if (!channel || !channel->m_3d)
+            continue;
+        channel->Claim();
+        channel->Place3D();
+        channel->Unclaim();
+    }
+}
+
+void SFxSndChannel::Place3D()
+{
+    if (!m_sound)
+        return;
+    const SoundPlacement& placement = m_sound->Placement();
+    const SoundListener& listener = System().listener;
+    const float at[3] = {placement.position[0], -placement.position[2], placement.position[1]};
+    float way[3];
+    for (int i = 0; i < 3; ++i)
+        way[i] = at[i] - listener.position[i];
+    const float distance = std::sqrt(way[0] * way[0] + way[1] * way[1] + way[2] * way[2]);
+    float right[3];
+    ListenerRight(right);
+    const float along = way[0] * right[0] + way[1] * right[1] + way[2] * right[2];
+    m_3dPan = distance > 0 ? static_cast<int32_t>(std::lround(std::clamp(100 * along / distance, -100.0f, 100.0f))) : 0;
+    if (distance > placement.maxDistance)
+        m_3dGain = 0;
+    else if (distance > placement.minDistance)
+        m_3dGain = static_cast<int32_t>(std::lround(100 * placement.minDistance / distance));
+    else
+        m_3dGain = 100;
+    if (m_buffer) {
+        m_buffer->SetPan(SoundPanValue(BufferPan()));
+        ApplyBufferVolume();
+    }
+}
+
+int32_t SFxSndChannel::BufferPan() const
+{
+    return m_3d ? m_3dPan : m_sound->Pan();
 }
 
 void SFxSndChannel::InstallDevice(std::unique_ptr<platform::AudioDevice> device)
@@ -336,7 +420,7 @@ void SFxSndChannel::ScheduleMarks(double baseFrames, bool applyToBuffer)
             } else {
                 m_sound->SetPan(value);
                 if (applyToBuffer && m_buffer)
-                    m_buffer->SetPan(SoundPanValue(value));
+                    m_buffer->SetPan(SoundPanValue(BufferPan()));
             }
         }
     }
@@ -395,7 +479,7 @@ bool SFxSndChannel::PlaySound()
     m_sound->RefillSpentBuffers();
     ScheduleMarks(0, false);
     ScheduleMarkers(0);
-    m_buffer->SetPan(SoundPanValue(m_sound->Pan()));
+    m_buffer->SetPan(SoundPanValue(BufferPan()));
     ApplyBufferVolume();
     m_buffer->SetFrequency(m_playRate);
     m_buffer->SetPosition(0);
@@ -403,6 +487,9 @@ bool SFxSndChannel::PlaySound()
     Unclaim();
     m_sound->SetStartTime(GetTimeSeconds());
     Refill();
+    // The sound's placement goes to a 3D channel with the listener's settings.
+    if (m_3d)
+        Commit3DSettings();
     return true;
 }
 
@@ -519,7 +606,7 @@ void SFxSndChannel::Release()
 void SFxSndChannel::ApplyBufferVolume()
 {
     if (m_buffer && m_sound)
-        m_buffer->SetVolume(SoundVolumeTable(m_channelVolume * m_sound->Volume() / 100));
+        m_buffer->SetVolume(SoundVolumeTable(m_channelVolume * m_sound->Volume() / 100 * (m_3d ? m_3dGain : 100) / 100));
 }
 
 void SFxSndChannel::ApplyVolume(int16_t volume, bool relative)
@@ -539,7 +626,7 @@ void SFxSndChannel::ApplyPan(int16_t pan)
         return;
     m_sound->SetPan(pan);
     if (m_buffer)
-        m_buffer->SetPan(SoundPanValue(pan));
+        m_buffer->SetPan(SoundPanValue(BufferPan()));
 }
 
 void SFxSndChannel::SetVolume(int16_t volume, bool relative)

@@ -19,6 +19,15 @@ int16_t SoundVolumeTable(int32_t percent);
 // The buffer pan of a pan from -100 (left) to 100 (right).
 int32_t SoundPanValue(int32_t pan);
 
+// Where the listener of the 3D channels stands and looks: a vector held but not used,
+// the top and front vectors and the position, in the device's axes.
+struct SoundListener {
+    float held[3] = {1, 0, 0};
+    float top[3] = {0, 0, 1};
+    float front[3] = {0, 1, 0};
+    float position[3] = {0, 0, 0};
+};
+
 // Plays one sound through one sound buffer split into two halves. PlaySound fills the
 // whole buffer; from then on the sound timer (every 30 ms, on its own thread) refills
 // the half the play cursor has just left, decides when the sound has ended, steps fades
@@ -46,6 +55,15 @@ public:
     // One tick of the timer: refill and fade every registered active channel.
     static void TimerTick();
     static bool IsTimerRunning();
+    // The listener for the 3D channels, its top and front vectors normalised; it takes
+    // effect with Commit3DSettings.
+    static void SetSoundListener(const SoundListener& listener);
+    // Makes the listener set last current, and every 3D channel takes its pan and its
+    // loudness from where its sound lies from the listener (Place3D).
+    static void Commit3DSettings();
+    static const SoundListener& CurrentListener();
+    // The listener's right: front x top, normalised.
+    static void ListenerRight(float right[3]);
     // Stops the timer thread (no tick runs after it returns) and, with no channel
     // left, closes the device.
     static void ShutDown();
@@ -110,6 +128,13 @@ private:
     void ScheduleMarks(double baseFrames, bool applyToBuffer);
     void ScheduleMarkers(double baseFrames);
     void SendReleaseMessage(SoundFkt* sound);
+    // A 3D channel's pan and loudness from its sound's placement (x, y, z), at
+    // (x, -z, y) in the device's axes: the pan is the share of the way to the sound
+    // that lies along the listener's right; the loudness falls as minimum distance /
+    // distance beyond the minimum distance, and is none beyond the maximum.
+    void Place3D();
+    // The pan the buffer takes: the 3D pan on a 3D channel, else the sound's.
+    int32_t BufferPan() const;
     void RegisterWithTimer();
     void UnregisterFromTimer();
 
@@ -131,6 +156,9 @@ private:
     int32_t m_hitCount = 0;
     uint32_t m_bufferBytes;
     bool m_3d;
+    // Percent of the loudness, and pan, from the placement (3D channels).
+    int32_t m_3dGain = 100;
+    int32_t m_3dPan = 0;
     std::shared_ptr<platform::SoundBuffer> m_buffer;
     // Read by IsPlaying without the claim.
     std::atomic<bool> m_halfValid[2] = {false, false};

@@ -67,5 +67,8 @@ ErrorCode DecodeWholeSound(SoundFkt& sound, std::vector<uint8_t>& pcm)
         if (bytes == 0 && !sound.IsAtEnd())
             break;
     }
-    return kNoError;
+    if (sound.IsDamaged())
+        return kErrBadFormat;
+    // A source that stops delivering before its end has lost the rest.
+    return sound.IsAtEnd() ? kNoError : kErrShortTransfer;
 }

@@ -25,5 +25,7 @@ std::unique_ptr<SoundFkt> MakeSoundSource(SoundKind kind, int16_t id, TypeCode t
                                           uint32_t bufferBytes, const char* path = nullptr);
 
 // Opens the source and takes every frame it delivers, once through (its sustain loop
-// is switched off), as the channel would receive them. The open's error, or 0.
+// is switched off), as the channel would receive them. The open's error; else
+// kErrBadFormat for a damaged source (pcm holds what came before the damage),
+// kErrShortTransfer when it stopped delivering before its end, or 0.
 ErrorCode DecodeWholeSound(SoundFkt& sound, std::vector<uint8_t>& pcm);

@@ -122,14 +122,27 @@ void SoundFkt::ApplyLoadMarks(bool relativeVolume)
                     m_volume = static_cast<int16_t>(m_baseVolume * value / 100);
             }
             volumeSeen = true;
-            r.id = static_cast<int16_t>(-r.id);
+            r.id = MarkIdFor(r.id);
         } else if (ParsePanMark(name, length, nullptr, m_markRandom)) {
             if (!panSeen && r.frame < early && ParsePanMark(name, length, &value, m_markRandom))
                 m_pan = value;
             panSeen = true;
-            r.id = static_cast<int16_t>(-r.id);
+            r.id = MarkIdFor(r.id);
         }
     }
+}
+
+int16_t SoundFkt::MarkIdFor(int16_t id) const
+{
+    const auto negated = static_cast<int16_t>(-id);
+    if (negated < kEndMarker && !m_markers.FindId(negated))
+        return negated;
+    // The start and the end keep their own ids, and no two records share one: the mark
+    // takes an id below every id in use.
+    int16_t lowest = kEndMarker;
+    for (const SoundMarkerTable::Record& r : m_markers.Records())
+        lowest = std::min(lowest, r.id);
+    return lowest > INT16_MIN ? static_cast<int16_t>(lowest - 1) : negated;
 }
 
 void SoundFkt::CheckLoopMarkers()

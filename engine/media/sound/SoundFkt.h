@@ -100,6 +100,9 @@ public:
     virtual void Open() {}
     // What the last Open met: 0, or the error that left the source empty.
     virtual ErrorCode OpenResult() const { return kNoError; }
+    // The source was found damaged (cut short, or with data it cannot decode): it
+    // delivers what came before the damage and then ends.
+    bool IsDamaged() const { return m_damaged.load(std::memory_order_acquire); }
     // The markers whose frames lie in [from, to]: the start marker when it lies at or
     // after from, the end marker, then the table's markers.
     void CollectMarkers(uint32_t from, uint32_t to, int32_t* count, MarkerHit* hits) const;
@@ -150,6 +153,7 @@ protected:
     void SetFormat(const SoundFormat& format) { m_format = format; }
     SoundFormat& MutableFormat() { return m_format; }
     void SetAtEnd(bool atEnd) { m_atEnd.store(atEnd, std::memory_order_release); }
+    void MarkDamaged() { m_damaged.store(true, std::memory_order_release); }
     void SetLoopMarkers(int16_t start, int16_t end)
     {
         m_loopStartMarker = start;
@@ -158,8 +162,12 @@ protected:
     SoundMarkerTable& Markers() { return m_markers; }
     // The first volume and the first pan mark among the positive ids are applied when
     // they lie within the first tenth of a second: the volume as a relative change, or
-    // as a share of the base volume; then every mark's id is negated.
+    // as a share of the base volume; then every mark's id is negated (MarkIdFor).
     void ApplyLoadMarks(bool relativeVolume);
+    // The id of 0 or less that a mark stored with this positive id takes: its negation,
+    // unless that is the start's or the end's (a mark stored as 1 or 2) or another
+    // record's; then one below every id in use.
+    int16_t MarkIdFor(int16_t id) const;
     // Loop markers that the sound does not know become the start and end markers.
     void CheckLoopMarkers();
     // The 18 bytes of an AIFF COMM chunk that give the format: big-endian channels,
@@ -188,6 +196,8 @@ private:
     std::atomic<bool> m_loopFlag{false};
     // Read without the channel's claim by IsPlaying.
     std::atomic<bool> m_atEnd{false};
+    // Set on the timer thread when a read fails, read on the main thread.
+    std::atomic<bool> m_damaged{false};
     bool m_unloadOnStop = true;
     EventHandler* m_notifyTarget = nullptr;
     int32_t m_eventType = 70;

@@ -113,6 +113,70 @@ TEST_F(TinyFontTest, CentredTextStartsHalfTheSpareWidthIn)
     EXPECT_EQ(surface.Get(8, 1), kColour);
 }
 
+// Centred in every rotation: the line moves along by half the spare length, rounded
+// down (13 / 2 = 6 here), from where the rotation's first line starts.
+TEST_F(TinyFontTest, CentredLinesMoveHalfTheSpareLengthInEveryRotation)
+{
+    const Rect rect(2, 3, 23, 24);  // 21 x 21; first baseline part 6
+    struct Case {
+        int32_t rotation;
+        Point pen;
+    } const cases[] = {{0, Point(8, 9)}, {90, Point(16, 9)}, {180, Point(16, 17)}, {270, Point(8, 17)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        BufferSurface block(30, 30, 8), string(30, 30, 8);
+        font.DrawTextInRect(c.rotation, block.Target(), rect, "AB", kColour, 32, Font::kJustifyCentre, nullptr,
+                            90000000);
+        Point pen = c.pen;
+        font.DrawString(c.rotation, string.Target(), pen, "AB", kColour, 32, nullptr, 100);
+        EXPECT_EQ(Picture(block), Picture(string));
+    }
+}
+
+// After a line break the blanks that start the next line stay in left-justified text
+// only; centred and right-justified lines start at their first character.
+TEST_F(TinyFontTest, BlanksAfterALineBreakStayOnlyWhenLeftJustified)
+{
+    struct Case {
+        int32_t justification;
+        int16_t firstColumn;  // of "CD" on line 2
+    } const cases[] = {
+        {Font::kJustifyLeft, 4},     // two blanks of 2
+        {Font::kJustifyCentre, 6},   // (20 - 8) / 2
+        {Font::kJustifyRight, 11},   // 20 - 8 - 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.justification);
+        BufferSurface surface(24, 20, 8);
+        font.DrawTextInRect(0, surface.Target(), Rect(0, 0, 20, 20), "AB\n  CD", kColour, 32, c.justification,
+                            nullptr, 90000000);
+        // Line 2's glyphs have their full top row at 1 + 7.
+        EXPECT_EQ(surface.Get(c.firstColumn - 1, 8), 0u);
+        EXPECT_EQ(surface.Get(c.firstColumn, 8), kColour);
+    }
+}
+
+// A line is drawn while its offset less the first baseline part A lies within the
+// depth: with A = 1 the third line (offset 14) of a 13-high block still shows its top.
+TEST_F(TinyFontTest, ALineIsDrawnWhileItsOffsetLessPartAIsWithinTheDepth)
+{
+    FontHeader shallow = tinyfont::Header();
+    shallow.baselineA = 1;
+    FontWriter writer(shallow);
+    for (int32_t c = tinyfont::kFirst; c <= tinyfont::kLast; ++c)
+        writer.AddGlyph(tinyfont::MakeGlyph(c));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(writer.Build(bytes));
+    Font tall{3, "none"};
+    ASSERT_EQ(tall.Load(bytes.data(), kFontHeaderSize, bytes.data(), bytes.size()), kNoError);
+    BufferSurface surface(8, 20, 8);
+    tall.DrawTextInRect(0, surface.Target(), Rect(0, 0, 8, 13), "A\nA\nA\nA", kColour, 32, 0, nullptr, 90000000);
+    // Baselines at 2, 9 and 16: the third glyph's rows 11 to 15, cut at 13.
+    EXPECT_EQ(surface.Get(0, 11), kColour);
+    EXPECT_EQ(surface.Get(0, 12), kColour);
+    EXPECT_EQ(surface.Get(0, 13), 0u);
+}
+
 TEST_F(TinyFontTest, StringCountLimitsTheCharacters)
 {
     BufferSurface counted(30, 10, 8), shorter(30, 10, 8);
@@ -140,27 +204,49 @@ TEST_F(TinyFontTest, NothingDrawnAtLevelZeroOrAnOddRotationOrOutOfRange)
     EXPECT_EQ(Picture(surface), blank);
 }
 
-// Regression: a character wider than the rectangle took no line and the text never
-// moved on; it now takes a line alone (left empty) and the text goes on below.
-TEST_F(TinyFontTest, CharacterWiderThanTheRectangleTakesItsLineAlone)
+// Regression: a character wider than the rectangle was dropped undrawn while
+// Font::BreakLines counted it on a line; it now takes its line alone, clipped to the
+// rectangle, and the text goes on below, in the lines BreakLines counts.
+TEST_F(TinyFontTest, CharacterWiderThanTheRectangleTakesItsLineAloneClipped)
 {
     BufferSurface surface(10, 20, 8);
-    font.DrawTextInRect(0, surface.Target(), Rect(0, 0, 5, 20), "WA", kColour, 32, 0, nullptr, 90000000);
-    // Line 1 ('W', 6 wide) is empty; 'A' is on line 2, top row at 6 + 7 - 5 = 8.
-    for (int32_t y = 0; y < 8; ++y)
-        for (int32_t x = 0; x < 10; ++x)
+    font.DrawTextInRect(0, surface.Target(), Rect(0, 0, 4, 20), "WA", kColour, 32, 0, nullptr, 90000000);
+    EXPECT_EQ(font.BreakLines("WA", 4, 100, nullptr), 2);
+    // 'W' (5 x 5, advance 6) on line 1, top row at 1, its fifth column cut off.
+    for (int32_t x = 0; x < 4; ++x)
+        EXPECT_EQ(surface.Get(x, 1), kColour) << x;
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 4; x < 10; ++x)
             ASSERT_EQ(surface.Get(x, y), 0u) << x << "," << y;
+    // 'A' on line 2, top row at 1 + 7.
     EXPECT_EQ(surface.Get(0, 8), kColour);
+    EXPECT_EQ(surface.Get(0, 7), 0u);
 }
 
-TEST_F(TinyFontTest, LongWordBreaksByCharacters)
+TEST_F(TinyFontTest, LongWordBreaksByCharactersThatStayBelowTheLength)
 {
-    BufferSurface surface(12, 24, 8);
-    font.DrawTextInRect(0, surface.Target(), Rect(0, 0, 10, 24), "ABCD", kColour, 32, 0, nullptr, 90000000);
-    // Characters while their sum stays below 10: "AB" (8), then "CD".
-    EXPECT_EQ(surface.Get(4, 1), kColour) << "B on line 1";
-    EXPECT_EQ(surface.Get(8, 1), 0u);
-    EXPECT_EQ(surface.Get(0, 8), kColour) << "C on line 2";
+    struct Case {
+        int16_t width;
+        const char* firstLine;  // what line 1 holds of "ABCD"
+    } const cases[] = {
+        {10, "AB"},  // 8 stays below 10
+        {8, "A"},    // "AB" is 8, not below 8
+        {9, "AB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        BufferSurface surface(12, 24, 8);
+        font.DrawTextInRect(0, surface.Target(), Rect(0, 0, c.width, 24), "ABCD", kColour, 32, 0, nullptr,
+                            90000000);
+        BufferSurface expected(12, 24, 8);
+        Point pen(0, 6);
+        font.DrawString(0, expected.Target(), pen, c.firstLine, kColour, 32, nullptr, 100);
+        for (int32_t y = 0; y < 7; ++y)
+            for (int32_t x = 0; x < 12; ++x)
+                ASSERT_EQ(surface.Get(x, y), expected.Get(x, y)) << x << "," << y;
+        // The next character starts line 2.
+        EXPECT_EQ(surface.Get(0, 8), kColour);
+    }
 }
 
 // Glyphs drawn across every edge of a target whose buffer is exactly its pixels: the
@@ -236,7 +322,8 @@ protected:
         return surface;
     }
 
-    static constexpr uint16_t kBackground = 0x2108;
+    // Far from the text colour (9, 9, 9) in every channel, so that a blend shows.
+    static constexpr uint16_t kBackground = 0x7C1F;
     BlendFont blendFont{2, "none"};
     CurrentTables tables;
 };
@@ -249,6 +336,11 @@ TEST_F(BlendFontTest, UprightAtLevel16)
     EXPECT_EQ(surface->Get(1, 1), BlendSpread(tables.Blend(kColour), kBackground, 16 * 16 / 32, 5))
         << "coverage scaled by the level";
     EXPECT_EQ(surface->Get(1, 2), kBackground) << "palette indexes are not drawn below level 32";
+    // Neither blend is the background or the colour.
+    for (Point p : {Point(0, 0), Point(1, 1)}) {
+        EXPECT_NE(surface->Get(p.x, p.y), kBackground) << p.x << "," << p.y;
+        EXPECT_NE(surface->Get(p.x, p.y), tables.Colour(kColour)) << p.x << "," << p.y;
+    }
 }
 
 TEST_F(BlendFontTest, UprightAtFullLevel)

@@ -215,6 +215,26 @@ TEST(DecodeBlockImage, PrefixCodeOfThreeAndTwoBits)
     EXPECT_EQ(first, (std::vector<uint8_t>{12, 23, 38, 50, 21, 10, 10, 10}));
 }
 
+// With A = 1, B = 4 and M = 5, L = ((5 - 16 - 1) >> 3) + 2 = 0: no bit comes before a
+// value, each is an escape of 4 bits v standing for (0 - 1) x 8 + 1 + v.
+TEST(DecodeBlockImage, PrefixCodeWithoutZerosReadsEveryValueAsAnEscape)
+{
+    BitWriter w;
+    PutGlobalTable(w, 6, 20);
+    w.Put(1, 2);  // prefix code
+    PutFullGapPalette(w, 6);
+    w.Put(0, 3);  // A = 1
+    w.Put(3, 3);  // B = 4
+    w.Put("1100");  // 12 - 7 = 5
+    w.Put("1010");  // 3
+    for (int i = 2; i < 64; ++i)
+        w.Put("0111");  // 0
+    TestImage image(8, 8);
+    ASSERT_EQ(Decode(w, image), kNoError);
+    EXPECT_EQ(image.Row(0), (std::vector<uint8_t>{25, 23, 20, 20, 20, 20, 20, 20}));
+    EXPECT_EQ(image.Row(7), std::vector<uint8_t>(8, 20));
+}
+
 TEST(DecodeBlockImage, FixedCodeOfTwoAndTwoBits)
 {
     BitWriter w;
@@ -231,6 +251,26 @@ TEST(DecodeBlockImage, FixedCodeOfTwoAndTwoBits)
     TestImage image(8, 8);
     ASSERT_EQ(Decode(w, image), kNoError);
     EXPECT_EQ(image.Row(0), (std::vector<uint8_t>{52, 57, 60, 50, 50, 50, 50, 50}));
+}
+
+// With A = B = 2 and M = 6, 3 + 3 reaches the largest value exactly: no piece follows
+// the second, though it is all ones.
+TEST(DecodeBlockImage, FixedCodeStopsWhenThePiecesReachTheLargestValue)
+{
+    BitWriter w;
+    PutGlobalTable(w, 7, 50);
+    w.Put(0, 2);  // fixed code
+    PutFullGapPalette(w, 7);
+    w.Put(1, 3);  // A = 2
+    w.Put(1, 3);  // B = 2; M = 6
+    w.Put("1111");  // 3 + 3 = 6, and the value ends
+    w.Put("01");    // 1
+    w.Put("1110");  // 3 + 2 = 5
+    for (int i = 3; i < 64; ++i)
+        w.Put("00");
+    TestImage image(8, 8);
+    ASSERT_EQ(Decode(w, image), kNoError);
+    EXPECT_EQ(image.Row(0), (std::vector<uint8_t>{56, 51, 55, 50, 50, 50, 50, 50}));
 }
 
 TEST(DecodeBlockImage, PaletteModeTwoTakesStepsAndAbsoluteIndexes)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <random>
 
 namespace {
@@ -117,6 +119,21 @@ TEST_F(ResImageTest, UnreadableHeadersLeaveTheImageEmpty)
 
 // Pictures written by the encoder, loaded from an archive and drawn back into 8-bit
 // pixels give the same pixels, and hit testing reads the same indexes as drawing.
+// A literal holds at most 127 pixels: one of 128 would be the code 255, the row's end.
+TEST_F(ResImageTest, LongLiteralsAreSplitBelowTheEndCode)
+{
+    IndexedPicture p{300, 1, {}};
+    for (uint32_t x = 0; x < 300; ++x)
+        p.pixels.push_back(static_cast<uint8_t>(1 + x % 200));
+    std::vector<uint8_t> file = WritePicture(p, PictureLayout{});
+    ASSERT_NO_FATAL_FAILURE(UseArchive({{"BMPC", "long.bmc", Text(file)}}));
+    ResImage image(MakeTypeCode("BMPC"), "long.bmc");
+    ASSERT_TRUE(image.IsValid());
+    BufferSurface dest(300, 1, 8, 6, false, false);
+    ASSERT_TRUE(image.DrawAt(dest.Target(), 0, 0, nullptr));
+    EXPECT_EQ(dest.Bytes(), p.pixels);
+}
+
 TEST_F(ResImageTest, EncodedPicturesLoadAndDrawBackIdentically)
 {
     std::mt19937 random(77);
@@ -144,9 +161,15 @@ TEST_F(ResImageTest, EncodedPicturesLoadAndDrawBackIdentically)
         const IndexedPicture& p = pictures[n];
         ResImage image(MakeTypeCode("BMPC"), entries[n].name.c_str());
         ASSERT_TRUE(image.IsValid());
+        // Drawn over a background of its own: a keyed picture's index 0 leaves it showing.
+        constexpr uint8_t kUnder = 0xEE;
         BufferSurface dest(static_cast<uint16_t>(p.width), static_cast<uint16_t>(p.height), 8, 6, false, false);
+        std::fill(dest.Bytes().begin(), dest.Bytes().end(), kUnder);
         ASSERT_TRUE(image.DrawAt(dest.Target(), 0, 0, nullptr));
-        EXPECT_EQ(dest.Bytes(), p.pixels);
+        std::vector<uint8_t> expected = p.pixels;
+        if (n % 2 == 1)
+            std::replace(expected.begin(), expected.end(), uint8_t{0}, kUnder);
+        EXPECT_EQ(dest.Bytes(), expected);
         for (uint32_t y = 0; y < p.height; ++y)
             for (uint32_t x = 0; x < p.width; ++x) {
                 uint8_t out = 0;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -272,6 +273,29 @@ TEST_F(SdlDisplayTest, AFrameShowsOnlyWhatChanged)
         ASSERT_TRUE(d.Device()->ReadFrame(shown));
         EXPECT_EQ(At(shown, 639, 479), Pattern(639, 479));
     }
+}
+
+// Naming the software renderer keeps the window's picture in this process, as when no
+// renderer is named on a machine without a graphics processor; another name is taken
+// as asked.
+TEST_F(SdlDisplayTest, ANamedSoftwareRendererIsTheSoftwarePath)
+{
+    struct Case {
+        const char* name;
+        platform::RendererChoice expected;
+    } const cases[] = {
+        {"software", platform::RendererChoice::Software},
+        {"SOFTWARE", platform::RendererChoice::Software},
+        {"opengl", platform::RendererChoice::Named},
+        {"", platform::RendererChoice::Software},  // the dummy driver has no graphics processor
+    };
+    ASSERT_TRUE(platform::InitVideo());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(setenv("SDL_RENDER_DRIVER", c.name, 1), 0);
+        EXPECT_EQ(platform::ChooseRenderer(), c.expected);
+    }
+    unsetenv("SDL_RENDER_DRIVER");
 }
 
 TEST_F(SdlDisplayTest, ALostDeviceIsMadeAgainAndTheWholeScreenPresented)

@@ -57,7 +57,11 @@ TEST(StandardBlitterTest, RowCodes)
     literal127.push_back(255);
     literal127.push_back(9);  // never read: 255 ends the row
     literal127Row.push_back(U);
+    // A packed row's first column takes the entry's top ten bits: up to 1023.
+    std::vector<uint8_t> packedFarRow(700, 0);
+    packedFarRow.insert(packedFarRow.end(), {5, 5});
     const RowCase cases[] = {
+        {"packed row starting at column 700", 4, 700, 702, {1, 5}, 0, 0, kEverywhere, packedFarRow},
         {"packed row's gap is a run of index 0", 4, 10, 12, {1, 5}, 0, 0, kEverywhere,
          {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 5}},
         {"packed row's gap is transparent when keyed", 4, 10, 12, {1, 5}, kBlitKeyed, 0, kEverywhere,

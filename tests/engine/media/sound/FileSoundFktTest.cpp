@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -237,6 +239,38 @@ TEST_F(FileSoundFktTest, AiffMarksAndMarkersAtLoadAndInFills)
     EXPECT_EQ(hits[1].id, -3);
     EXPECT_EQ(hits[2].id, 5);
     EXPECT_EQ(hits[2].frame, 300);
+}
+
+// Every marker a fill reports lies where it lies in the sound, counted from the fill's
+// start, also when the fill went on in the next read buffer before reaching it.
+TEST_F(FileSoundFktTest, MarkersAndTheEndAreTimedAcrossReadBuffers)
+{
+    AiffSpec spec;
+    spec.markers = {{5, 250, "Cue"}, {6, 1234, "Later"}};
+    const std::string data = Pattern(2 * 3000);
+    for (uint32_t request : {260u, 154u, 2000u}) {
+        SCOPED_TRACE(request);
+        auto sound = OpenFile<AIFFSoundFkt>(MakeAiff(spec, data), 600);
+        ASSERT_FALSE(sound->IsHeldWhole());
+        std::vector<std::pair<int16_t, uint32_t>> heard;
+        uint32_t at = 0;
+        std::string piece(request, '\0');
+        while (!sound->IsAtEnd()) {
+            uint32_t bytes = request;
+            int32_t count = kMaxMarkerHits;
+            MarkerHit hits[kMaxMarkerHits];
+            sound->FillBuffer(reinterpret_cast<uint8_t*>(piece.data()), &bytes, &count, hits);
+            for (int32_t i = 0; i < count; ++i) {
+                EXPECT_LE(static_cast<uint32_t>(hits[i].frame), bytes / 2) << "inside the delivered span";
+                heard.emplace_back(hits[i].id, at + hits[i].frame);
+            }
+            at += bytes / 2;
+            sound->RefillSpentBuffers();
+            ASSERT_LT(at, 4000u);
+        }
+        EXPECT_EQ(heard, (std::vector<std::pair<int16_t, uint32_t>>{
+                             {kStartMarker, 0}, {5, 250}, {6, 1234}, {kEndMarker, 3000}}));
+    }
 }
 
 TEST_F(FileSoundFktTest, AiffMarkLaterThanATenthOfASecondWaitsForPlay)

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <random>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,6 +249,73 @@ TEST_F(QIRASoundFktTest, RoundTripStaysCloseToTheSignal)
     }
 }
 
+// Ten seconds of three kinds of sound from a fixed generator of our own: white noise,
+// a voice-like train of pulses through a resonance, and a chord.
+std::vector<int16_t> Noise()
+{
+    std::mt19937 random(5);
+    std::vector<int16_t> out;
+    for (int i = 0; i < 220500; ++i) {
+        int32_t sum = 0;
+        for (int k = 0; k < 4; ++k)
+            sum += static_cast<int32_t>(random() % 12001) - 6000;
+        out.push_back(static_cast<int16_t>(sum * 3 / 2));
+    }
+    return out;
+}
+
+std::vector<int16_t> Voice()
+{
+    std::mt19937 random(6);
+    std::vector<int16_t> out;
+    double y1 = 0;
+    double y2 = 0;
+    for (int i = 0; i < 220500; ++i) {
+        double envelope = 0.5 + 0.5 * std::sin(2 * M_PI * 3 * i / 22050.0);
+        double x = (i % 180 == 0 ? 20000.0 : 0.0) + static_cast<double>(random() % 2401) - 1200;
+        double y = x + 1.52 * y1 - 0.9 * y2;
+        y2 = y1;
+        y1 = y;
+        out.push_back(static_cast<int16_t>(std::clamp(y * envelope * 0.3, -32768.0, 32767.0)));
+    }
+    return out;
+}
+
+std::vector<int16_t> Chord()
+{
+    std::vector<int16_t> out;
+    for (int i = 0; i < 220500; ++i) {
+        double t = i / 22050.0;
+        out.push_back(static_cast<int16_t>(5000 * std::sin(2 * M_PI * 261.6 * t) + 4000 * std::sin(2 * M_PI * 329.6 * t) +
+                                           3000 * std::sin(2 * M_PI * 392 * t) + 1500 * std::sin(2 * M_PI * 1046 * t)));
+    }
+    return out;
+}
+
+// The encoder once escaped only at low step indexes: white noise kept errors above
+// 9,000 and came out near 20 dB. It escapes on any error above 1,536 now.
+TEST_F(QIRASoundFktTest, EncodedSoundKeepsItsSignalToNoiseRatio)
+{
+    struct Case {
+        const char* what;
+        std::vector<int16_t> (*make)();
+        double snr;  // dB, at least
+    } const cases[] = {{"white noise", Noise, 30.0}, {"voice", Voice, 21.0}, {"chord", Chord, 42.4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QIRASource source;
+        source.samples = c.make();
+        auto sound = Open(source);
+        std::vector<int16_t> decoded = FillAll(*sound, 45056);
+        ASSERT_EQ(decoded.size(), source.samples.size());
+        EXPECT_GE(SignalToNoise(source.samples, decoded), c.snr);
+        int32_t worst = 0;
+        for (size_t i = 0; i < decoded.size(); ++i)
+            worst = std::max(worst, std::abs(source.samples[i] - decoded[i]));
+        EXPECT_LE(worst, 1536);
+    }
+}
+
 TEST_F(QIRASoundFktTest, BlocksAndSeekingByBlock)
 {
     QIRASource source;
@@ -339,6 +410,10 @@ TEST_F(QIRASoundFktTest, MarkersMarksLoopAndLipSync)
     EXPECT_EQ(hits[2].frame, 3000);
     EXPECT_EQ(hits[3].id, -3);
     EXPECT_EQ(hits[3].frame, 1102);
+    // After the wrap inside the same fill, the loop's start is met again 3000 frames in.
+    ASSERT_EQ(count, 5);
+    EXPECT_EQ(hits[4].id, 1);
+    EXPECT_EQ(hits[4].frame, 3000);
     sound->SetLoopFlag(false);
     // Two whole loops were played: the sound goes on from the loop's end.
     EXPECT_EQ(FillAll(*sound, 4096).size(), 22050u - 3000);
@@ -361,31 +436,111 @@ TEST_F(QIRASoundFktTest, MarkersMarksLoopAndLipSync)
     EXPECT_EQ(first + second, 0);
 }
 
-TEST_F(QIRASoundFktTest, DamagedFilesAreRefused)
-{
-    QIRASource source;
-    source.samples = TestSignal(3000, 1);
-    std::vector<uint8_t> good = EncodeQIRAFile(source);
-    auto damaged = [&](auto change) {
+// The SSND chunk follows COMM (12 + 8 + 22): its codec header after 8 bytes, then the
+// block table of 14-byte entries (offset, bits, two predictors, two step indexes).
+constexpr size_t kCodecAt = 12 + 8 + 22 + 8 + 8;
+constexpr size_t kBlockTableAt = kCodecAt + 10;
+
+class QIRADamageTest : public QIRASoundFktTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(QIRASoundFktTest::SetUp());
+        source.samples = TestSignal(3000, 1);
+        good = EncodeQIRAFile(source);
+    }
+    // Writes the good file changed and opens it.
+    template <typename Change>
+    std::unique_ptr<QIRASoundFkt> OpenChanged(Change change, uint32_t bufferBytes = 181248)
+    {
         std::vector<uint8_t> file = good;
         change(file);
         WriteBytes("bad.afc", std::string(file.begin(), file.end()));
-        QIRASoundFkt sound(1, kSoun, "bad.afc", 181248);
-        sound.SetFilePath(PathOf("bad.afc").c_str());
-        sound.Open();
+        auto sound = std::make_unique<QIRASoundFkt>(1, kSoun, "bad.afc", bufferBytes);
+        sound->SetFilePath(PathOf("bad.afc").c_str());
+        sound->Open();
+        return sound;
+    }
+
+    QIRASource source;
+    std::vector<uint8_t> good;
+};
+
+TEST_F(QIRADamageTest, FilesWithoutAWholeBlockAreRefused)
+{
+    struct Case {
+        const char* what;
+        void (*change)(std::vector<uint8_t>&);
+    } const cases[] = {
+        {"no AIFC form", [](std::vector<uint8_t>& f) { f[8] = 'X'; }},
+        {"widths to 8", [](std::vector<uint8_t>& f) { f[kCodecAt + 2] = 8; }},
+        {"widths from 3", [](std::vector<uint8_t>& f) { f[kCodecAt + 1] = 3; }},
+        {"block 0 far away", [](std::vector<uint8_t>& f) { f[kBlockTableAt + 1] = 0x7F; }},
+        {"block 0 at step index 89", [](std::vector<uint8_t>& f) { f[kBlockTableAt + 12] = 89; }},
+        {"cut inside the block table", [](std::vector<uint8_t>& f) { f.resize(kBlockTableAt + 20); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto sound = OpenChanged(c.change);
+        EXPECT_EQ(sound->OpenResult(), kErrBadFormat);
         uint8_t out[256];
         uint32_t bytes = sizeof out;
-        sound.FillBuffer(out, &bytes, nullptr, nullptr);
-        EXPECT_TRUE(sound.IsAtEnd());
-        return sound.OpenResult();
+        sound->FillBuffer(out, &bytes, nullptr, nullptr);
+        EXPECT_EQ(bytes, 0u);
+        EXPECT_TRUE(sound->IsAtEnd());
+    }
+}
+
+// A sound cut short, or with a block the decoder cannot take, plays its whole blocks
+// before the damage and reports the damage: never silence as a success.
+TEST_F(QIRADamageTest, TheWholeBlocksBeforeTheDamagePlayAndTheDamageIsReported)
+{
+    std::vector<uint8_t> whole;
+    {
+        auto sound = OpenChanged([](std::vector<uint8_t>&) {});
+        ASSERT_EQ(DecodeWholeSound(*sound, whole), kNoError);
+        ASSERT_EQ(whole.size(), 2u * 3000);
+        EXPECT_FALSE(sound->IsDamaged());
+    }
+    struct Case {
+        const char* what;
+        void (*change)(std::vector<uint8_t>&);
+        uint32_t frames;
+    } const cases[] = {
+        {"the last 2 bytes cut", [](std::vector<uint8_t>& f) { f.resize(f.size() - 2); }, 2048},
+        {"the last 100 bytes cut", [](std::vector<uint8_t>& f) { f.resize(f.size() - 100); }, 2048},
+        {"block 1 far away", [](std::vector<uint8_t>& f) { f[kBlockTableAt + 14 + 1] = 0x7F; }, 1024},
+        {"block 2 at step index 200", [](std::vector<uint8_t>& f) { f[kBlockTableAt + 28 + 12] = 200; }, 2048},
     };
-    // The SSND chunk follows COMM (12 + 8 + 22): its codec header after 8 bytes.
-    size_t codec = 12 + 8 + 22 + 8 + 8;
-    EXPECT_EQ(damaged([](auto& f) { f[8] = 'X'; }), kErrBadFormat);
-    EXPECT_EQ(damaged([&](auto& f) { f[codec + 2] = 8; }), kErrBadFormat);   // widths to 8
-    EXPECT_EQ(damaged([&](auto& f) { f[codec + 1] = 3; }), kErrBadFormat);   // widths from 3
-    EXPECT_EQ(damaged([&](auto& f) { f[codec + 10 + 14 + 1] = 0x7F; }), kErrBadFormat);  // block 1 far away
-    EXPECT_EQ(damaged([&](auto& f) { f.resize(f.size() - 100); }), kErrBadFormat);
+    for (const Case& c : cases) {
+        for (uint32_t bufferBytes : {181248u, 3000u}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << bufferBytes << " buffer bytes");
+            auto sound = OpenChanged(c.change, bufferBytes);
+            EXPECT_EQ(sound->OpenResult(), kNoError);
+            EXPECT_TRUE(sound->IsDamaged());
+            EXPECT_EQ(sound->Frames(), c.frames);
+            std::vector<uint8_t> pcm;
+            EXPECT_EQ(DecodeWholeSound(*sound, pcm), kErrBadFormat);
+            EXPECT_EQ(pcm, std::vector<uint8_t>(whole.begin(), whole.begin() + 2 * c.frames));
+        }
+    }
+}
+
+// A read that fails while the sound streams ends its play there, reported as damage.
+TEST_F(QIRADamageTest, AReadThatFailsWhileStreamingEndsThePlayAsDamage)
+{
+    source.samples = TestSignal(12000, 1);
+    good = EncodeQIRAFile(source);
+    auto sound = OpenChanged([](std::vector<uint8_t>&) {}, 3000);
+    ASSERT_EQ(sound->OpenResult(), kNoError);
+    ASSERT_FALSE(sound->IsHeldWhole());
+    // The file loses its last blocks after the first pieces were read.
+    std::filesystem::resize_file(PathOf("bad.afc"), good.size() / 2);
+    std::vector<int16_t> decoded = FillAll(*sound, 1024);
+    EXPECT_TRUE(sound->IsAtEnd());
+    EXPECT_TRUE(sound->IsDamaged());
+    EXPECT_LT(decoded.size(), 12000u);
+    EXPECT_EQ(decoded.size() % 1024, 0u);
 }
 
 } // namespace

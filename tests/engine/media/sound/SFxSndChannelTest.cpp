@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 constexpr uint32_t kGameChannelBytes = 90112;
@@ -145,6 +147,111 @@ TEST_F(SFxSndChannelTest, EarlyMarkAppliesAtOnceAndLaterOneArrivesAsEvent)
     EXPECT_EQ(m.param2, 30);
     EXPECT_NEAR(pool.heard[0].time - kStart, 2.0, 0.031);
     events.Unregister(&pool);
+}
+
+// Marks stored with ids 1 and 2 once took the ids of the start and the end, and the
+// channel sent no event for them: a play list stalled.
+TEST_F(SFxSndChannelTest, MarksStoredWithTheIdsOfStartAndEndLeaveTheirEventsAlone)
+{
+    Recorder pool;
+    events.Register(&pool);
+    GetMediaServices().soundPool = &pool;
+    SFxSndChannel channel(kGameChannelBytes, false);
+    auto* sound = new MemorySound(7, 11025);
+    // Start, end and the three records fill the five places for one fill's markers.
+    sound->LoadMarkers({{2, 0, "VOL:80"}, {1, 4000, "PAN:20"}, {4, 5000, "Cue"}});
+    sound->SetNotifyTarget(&recorder);
+    std::vector<int16_t> ids;
+    for (const SoundMarkerTable::Record& r : sound->MarkerRecords())
+        ids.push_back(r.id);
+    EXPECT_EQ(ids, (std::vector<int16_t>{-3, -4, 4}));
+    channel.SetSound(sound, true);
+    ASSERT_TRUE(channel.PlaySound());
+    EXPECT_EQ(sound->BaseVolume(), 80);
+    Run(0.6);
+    EXPECT_FALSE(channel.IsPlaying());
+    auto markers = Heard(kMsgSoundMarker);
+    ASSERT_EQ(markers.size(), 3u);
+    EXPECT_EQ(markers[0].message.param1, kStartMarker);
+    EXPECT_EQ(markers[1].message.param1, 4);
+    EXPECT_EQ(markers[2].message.param1, kEndMarker);
+    EXPECT_NEAR(markers[2].time, 0.5, 0.031);
+    // The pan mark still reaches the pool as a mark.
+    ASSERT_EQ(pool.heard.size(), 1u);
+    EXPECT_EQ(pool.heard[0].message.type, kMsgSoundPanMark);
+    EXPECT_EQ(pool.heard[0].message.param2, 20);
+    events.Unregister(&pool);
+}
+
+// A 3D channel takes its pan and loudness from where its sound lies from the listener:
+// the sound's (x, y, z) is (x, -z, y) in the device's axes, whose listener looks along
+// its front with its right at front x top.
+TEST_F(SFxSndChannelTest, ThreeDChannelsPanAndFadeWithThePlacement)
+{
+    struct Case {
+        const char* what;
+        std::array<float, 3> position;  // the sound's
+        std::array<float, 3> listenerAt;
+        std::array<float, 3> front;
+        int32_t pan;
+        int32_t percent;
+    } const cases[] = {
+        {"at the listener", {0, 0, 0}, {0, 0, 0}, {0, 1, 0}, 0, 100},
+        {"10 to the right", {10, 0, 0}, {0, 0, 0}, {0, 1, 0}, 100, 10},
+        {"4 to the left", {-4, 0, 0}, {0, 0, 0}, {0, 1, 0}, -100, 25},
+        {"2 ahead (the sound's z)", {0, 0, -2}, {0, 0, 0}, {0, 1, 0}, 0, 50},
+        {"ahead and right", {3, 0, -3}, {0, 0, 0}, {0, 1, 0}, 71, 24},
+        {"within the minimum distance", {0.5f, 0, 0}, {0, 0, 0}, {0, 1, 0}, 100, 100},
+        {"beyond the maximum distance", {150, 0, 0}, {0, 0, 0}, {0, 1, 0}, 100, 0},
+        {"the listener moved past it", {10, 0, 0}, {20, 0, 0}, {0, 1, 0}, -100, 10},
+        {"the listener turned round", {10, 0, 0}, {0, 0, 0}, {0, -3, 0}, -100, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SFxSndChannel channel(kGameChannelBytes, true);
+        auto* sound = new MemorySound(7, 22050);
+        for (int i = 0; i < 3; ++i)
+            sound->Placement().position[i] = c.position[i];
+        SoundListener listener;
+        for (int i = 0; i < 3; ++i) {
+            listener.position[i] = c.listenerAt[i];
+            listener.front[i] = c.front[i];
+        }
+        SFxSndChannel::SetSoundListener(listener);
+        channel.SetSound(sound, true);
+        ASSERT_TRUE(channel.PlaySound());
+        EXPECT_EQ(channel.Buffer()->Pan(), SoundPanValue(c.pan));
+        EXPECT_EQ(channel.Buffer()->Volume(), SoundVolumeTable(c.percent));
+        SFxSndChannel::SetSoundListener(SoundListener());
+        SFxSndChannel::Commit3DSettings();
+    }
+}
+
+TEST_F(SFxSndChannelTest, ListenerChangesReachThreeDChannelsAtTheCommitOnly)
+{
+    SFxSndChannel flat(kGameChannelBytes, false);
+    SFxSndChannel placed(kGameChannelBytes, true);
+    for (SFxSndChannel* channel : {&flat, &placed}) {
+        auto* sound = new MemorySound(7, 22050 * 3);
+        sound->Placement().position[0] = 5;
+        sound->SetPan(-30);
+        channel->SetSound(sound, true);
+        ASSERT_TRUE(channel->PlaySound());
+    }
+    EXPECT_EQ(flat.Buffer()->Pan(), SoundPanValue(-30));
+    EXPECT_EQ(flat.Buffer()->Volume(), SoundVolumeTable(100));
+    EXPECT_EQ(placed.Buffer()->Pan(), SoundPanValue(100));
+    EXPECT_EQ(placed.Buffer()->Volume(), SoundVolumeTable(20));
+    SoundListener listener;
+    listener.position[0] = 10;
+    SFxSndChannel::SetSoundListener(listener);
+    EXPECT_EQ(placed.Buffer()->Pan(), SoundPanValue(100)) << "deferred until the commit";
+    SFxSndChannel::Commit3DSettings();
+    EXPECT_EQ(placed.Buffer()->Pan(), SoundPanValue(-100));
+    EXPECT_EQ(placed.Buffer()->Volume(), SoundVolumeTable(20));
+    EXPECT_EQ(flat.Buffer()->Pan(), SoundPanValue(-30));
+    SFxSndChannel::SetSoundListener(SoundListener());
+    SFxSndChannel::Commit3DSettings();
 }
 
 TEST_F(SFxSndChannelTest, ReplacingAPlayingSoundSendsItsEnd)

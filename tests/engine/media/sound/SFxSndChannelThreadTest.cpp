@@ -57,7 +57,8 @@ TEST_F(SFxSndChannelThreadTest, MainThreadOperationsRaceTheRefillTimer)
 {
     std::vector<std::unique_ptr<SFxSndChannel>> channels;
     for (int i = 0; i < 4; ++i) {
-        channels.push_back(std::make_unique<SFxSndChannel>(4096, false));
+        // Two of them in 3D, placed anew by every listener commit.
+        channels.push_back(std::make_unique<SFxSndChannel>(4096, i % 2 == 1));
         channels.back()->SetSound(NewSound(static_cast<int16_t>(i + 1), &recorder), true);
         ASSERT_TRUE(channels.back()->PlaySound());
     }
@@ -70,7 +71,14 @@ TEST_F(SFxSndChannelThreadTest, MainThreadOperationsRaceTheRefillTimer)
         case 2: c.SetPan(static_cast<int16_t>(round % 200 - 100)); break;
         case 3: c.Pause(); c.Resume(); break;
         case 4: c.Stop(); c.PlaySound(); break;
-        case 5: c.SetChannelVolume(static_cast<int16_t>(50 + round % 50)); break;
+        case 5: {
+            c.SetChannelVolume(static_cast<int16_t>(50 + round % 50));
+            SoundListener listener;
+            listener.position[0] = static_cast<float>(round % 7);
+            SFxSndChannel::SetSoundListener(listener);
+            SFxSndChannel::Commit3DSettings();
+            break;
+        }
         case 6: {
             // Channels come and go while the timer walks its table.
             auto extra = std::make_unique<SFxSndChannel>(4096, false);

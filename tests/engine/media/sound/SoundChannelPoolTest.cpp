@@ -71,6 +71,45 @@ TEST_F(SoundChannelPoolTest, AStoppedSoundIsDisplacedFirst)
     EXPECT_NE(ChannelOfSound(high), 7);
 }
 
+// Among stopped sounds of the same priority the first channel gives way.
+TEST_F(SoundChannelPoolTest, StoppedSoundsOfEqualPriorityGiveWayInChannelOrder)
+{
+    for (int16_t id = 1; id <= 8; ++id)
+        PlayNew(id, static_cast<int16_t>(id == 3 || id == 6 ? 4 : 50));
+    pool.Stop(6);
+    pool.Stop(3);
+    MemorySound* first = PlayNew(9, 1);
+    EXPECT_EQ(ChannelOfSound(first), 2);
+    MemorySound* second = PlayNew(10, 1);
+    EXPECT_EQ(ChannelOfSound(second), 5);
+}
+
+// A sound that the pool owns, played again, stays the channel's sound: it was once
+// released (and so deleted) by its own channel before being attached again.
+TEST_F(SoundChannelPoolTest, PlayingTheSameOwnedSoundAgainKeepsIt)
+{
+    class CountedSound : public MemorySound {
+    public:
+        CountedSound(int* deleted) : MemorySound(4, 22050 * 5), m_deleted(deleted) {}
+        ~CountedSound() override { ++*m_deleted; }
+
+    private:
+        int* m_deleted;
+    };
+    int deleted = 0;
+    auto* sound = new CountedSound(&deleted);
+    ASSERT_TRUE(pool.Play(sound, true));
+    const int32_t channel = ChannelOfSound(sound);
+    ASSERT_GE(channel, 0);
+    ASSERT_TRUE(pool.Play(sound, true));
+    EXPECT_EQ(deleted, 0);
+    EXPECT_EQ(pool.Channel(channel)->Sound(), sound);
+    EXPECT_TRUE(pool.Channel(channel)->IsPlaying());
+    pool.StopAll();
+    pool.Channel(channel)->Release();
+    EXPECT_EQ(deleted, 1);
+}
+
 TEST_F(SoundChannelPoolTest, TheSameIdReusesItsChannel)
 {
     PlayNew(5, 0);

@@ -32,6 +32,14 @@ public:
     {
         Markers().Records().push_back({id, frame, name});
     }
+    // The markers as a file stores them (marks with positive ids), taken as the
+    // compressed reader takes them at load.
+    void LoadMarkers(const std::vector<SoundMarkerTable::Record>& records)
+    {
+        Markers().Records() = records;
+        ApplyLoadMarks(true);
+    }
+    const std::vector<SoundMarkerTable::Record>& MarkerRecords() { return Markers().Records(); }
     bool FillBuffer(uint8_t* destination, uint32_t* bytes, int32_t* count, MarkerHit* hits) override
     {
         uint32_t wanted = *bytes / 2;
