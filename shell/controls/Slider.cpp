@@ -386,7 +386,9 @@ void ScrollArrows::DrawIncrementArrow(const DrawTarget& target, const Rect& clip
 SliderHilite::SliderHilite(const Rect& rect, int32_t id, EventHandler* owner, int32_t minimum, int32_t maximum,
                            int32_t value, const char* paletteName, const char* thumbName, const char* trackName,
                            const char* fillName)
-    : Slider(rect, id, owner, 0, minimum, maximum, value, 1),
+    // No visible part to page over: the thumb reaches the maximum itself (with a page of
+    // one the volumes would stop at 99 and the brightness at 149).
+    : Slider(rect, id, owner, 0, minimum, maximum, value, 0),
       m_thumb(new FrameImage(kAnmc, thumbName)),
       m_track(new DrawableImage(kBmpc, trackName)),
       m_fill(new DrawableImage(kBmpc, fillName))

@@ -367,7 +367,8 @@ void OptionsScene::MakeActivityPage()
 
     for (int32_t i = 0; i < 3; ++i) {
         const bool chosen = m_levelByte && *m_levelByte == i;
-        auto* choice = new RadioSwitch(kFirstLevel + i, this, 0, kAnmc, kLevels[i].switchAnimation, chosen, 1, false);
+        auto* choice = new RadioSwitch(kFirstLevel + i, this, 0, kAnmc, kLevels[i].switchAnimation, chosen,
+                                       RadioButton::kOptionsGroup, false);
         m_levelSwitches[i] = choice;
         m_activity.push_back(Place(choice, above, kLevels[i].switchSlot, true));
         m_levelLabels[i] = PlaceAnimation(kLevels[i].labelAnimation, above, kLevels[i].labelSlot, chosen ? 1 : 0);

@@ -136,6 +136,37 @@ TEST(GameAppCursorTest, SuspendHidesTheEngineCursorAndResumeShowsIt)
     EXPECT_EQ(platform::SystemCursorShowCount(), start);
 }
 
+// The pointer's moves show the cursor where it goes and the picture where it was, even
+// when nothing else on the screen changes.
+TEST(GameAppCursorTest, TheCursorIsSeenWhereThePointerMoves)
+{
+    platform::FakeClock clock;
+    platform::ScopedClock scoped{clock};
+    CursorApp<GameApp> app;
+    ASSERT_EQ(app.Startup(StartupRequest()), kNoError);
+    app.SetCursor(new SolidCursor(Rect(0, 0, 8, 8), 0x7777), true);
+    struct Step {
+        Point pointer;
+        Point seen;
+        Point left;  // where it was: the picture again
+    };
+    const Step steps[] = {
+        {Point(50, 60), Point(52, 62), Point(300, 300)},
+        {Point(200, 100), Point(202, 102), Point(52, 62)},
+        {Point(204, 100), Point(210, 102), Point(202, 102)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.pointer.x << "," << step.pointer.y);
+        app.MouseMove(step.pointer);
+        app.FrameStep();
+        EXPECT_EQ(app.testDisplay->ScreenPixel(step.seen.x, step.seen.y), 0x7777);
+        EXPECT_EQ(app.testDisplay->ScreenPixel(step.left.x, step.left.y), 0);
+        clock.Advance(app.FrameInterval());
+        app.FrameStep();
+        EXPECT_EQ(app.testDisplay->ScreenPixel(step.seen.x, step.seen.y), 0x7777) << "still there a frame later";
+    }
+}
+
 // The default cursor changes at once, without a pointer move; an empty slot keeps the
 // cursor shown; a pointer move reaches the manager.
 TEST(GameAppCursorTest, SetDefaultCursorTakesEffectAtOnce)

@@ -163,6 +163,14 @@ TEST_F(SliderTest, ATrackClickOfSliderHiliteSetsTheProportionalValue)
     events.MouseUp(Point(70, 35), 1);
     EXPECT_EQ(slider.GetValue(), 25);
     EXPECT_EQ(owner.commands, 1);
+    // The thumb dragged to the track's end reaches the maximum itself (it stopped at 99).
+    const Rect thumbAt = slider.GetThumbRect();
+    events.MouseDown(Point(static_cast<int16_t>(thumbAt.left + 2), 35), 1, 0);
+    events.MouseMoved(Point(219, 35));
+    events.MouseUp(Point(219, 35), 1);
+    EXPECT_EQ(slider.GetValue(), 100);
+    slider.SetValue(500);
+    EXPECT_EQ(slider.GetValue(), 100);
 }
 
 } // namespace
