@@ -145,7 +145,7 @@ protected:
 
     platform::FakeClock m_clock;
     platform::ScopedClock m_clockScope{m_clock};
-    EventManager m_events{0};
+    EventManager m_events{8};
     StringList m_strings{"Pimsy.str"};
     std::unique_ptr<ScriptedApp> app;
     ControlScene* scene = nullptr;
@@ -278,6 +278,18 @@ TEST_F(ControlSceneTest, TheQuitDialogQuitsOnReturnOnly)
         EXPECT_EQ(GetAppEventManager(), &m_events) << "the dialog's own manager is gone";
         EXPECT_FALSE(scene->IsQuitQuestionOpen());
     }
+}
+
+TEST_F(ControlSceneTest, ControlQThroughTheEventManagerAsksTheQuitQuestion)
+{
+    ControlScene::SetQuitQuestion(CountingQuestion);
+    g_answer = 41;
+    EXPECT_TRUE(m_events.KeyDown('q', kModControl));
+    m_events.DeliverPosted();
+    EXPECT_EQ(g_questions, 1);
+    EXPECT_FALSE(m_events.KeyDown('w', kModControl));
+    m_events.DeliverPosted();
+    EXPECT_EQ(g_questions, 1);
 }
 
 TEST_F(ControlSceneTest, ControlQAloneTakesTheKey)
