@@ -209,10 +209,6 @@ void Display::UpdateScreen()
     if (!back)
         return;
     bool cursorDrawn = IsCursorVisible() && DrawCursor(*back);
-    // The cursor is presented where it is even when nothing under it changed (a pointer
-    // move); the place it left was restored and marked by the last presentation.
-    if (cursorDrawn)
-        back->AddDirtyRect(m_cursor->GetUpdateRect(), ScreenSurface::kCurrentPage);
     LinkedRectList& rects = back->TakeDirtyRects();
     for (LLRectObj* node = rects.Head(); node; node = node->Next())
         PresentRect(node->GetRect());
