@@ -102,6 +102,26 @@ TEST_F(ApplicationCursorTest, PointerMovesCarryTheCursorAndSwapItWithTheSystemsA
     }
 }
 
+// A cursor picture set while a scene hides the cursor (the default cursor chosen during
+// the logo) stays hidden until the scene shows it, and is seen then: its hide count
+// never goes below zero, which hid it for good.
+TEST_F(ApplicationCursorTest, ACursorSetWhileASceneHidesItIsSeenWhenTheSceneShowsIt)
+{
+    app.SetCursor(new SolidCursor(Rect(0, 0, 8, 8), 1), true);
+    app.MouseMove(Point(20, 30));
+    ASSERT_TRUE(app.IsCursorVisible());
+    app.HideCursor();
+    auto* other = new SolidCursor(Rect(0, 0, 8, 8), 2);
+    app.SetCursor(other, true);
+    EXPECT_FALSE(app.IsCursorVisible());
+    app.MouseMove(Point(-5, 30));
+    app.MouseMove(Point(25, 30));
+    EXPECT_FALSE(app.IsCursorVisible()) << "still hidden by the scene";
+    app.ShowCursor();
+    EXPECT_TRUE(app.IsCursorVisible());
+    EXPECT_EQ(other->HideCount(), 0);
+}
+
 TEST_F(ApplicationCursorTest, AMoveInsideThePictureAsksForAFrame)
 {
     app.MouseMove(Point(50, 60));
