@@ -3,7 +3,8 @@
 # field asks for a name; "Sam" typed there shows in it. Cancelled, the title menu shows
 # the game's own cursor where the pointer is. The credits that follow show nothing of the
 # title's buttons. The pictures are kept as PNG files in the folder given (their names
-# are printed).
+# are printed). The walk goes without page flipping ("NoFlip.txt"); ZM_WALK_FLIPPING=1
+# walks with it.
 set -u
 game=$1
 shot=$2
@@ -16,6 +17,7 @@ mkdir -p "$shots"
 rm -f "$shots"/*.png
 
 cd "$work"
+[ "${ZM_WALK_FLIPPING:-0}" = 1 ] || touch NoFlip.txt
 # A players folder of its own: the game finds no player and asks for a new one.
 export XDG_DATA_HOME=$work/data
 ZM_WINDOWED=1 "$game" &
@@ -72,8 +74,14 @@ def load(name):
     print("picture:", png)
     return lambda x, y: pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]
 
-def changed(a, b, left, top, right, bottom):
-    return sum(a(x, y) != b(x, y) for y in range(top, bottom) for x in range(left, right))
+# The field's ink is a dark grey on its blue face; a hole left by a redraw is black.
+def ink(pixel):
+    return max(pixel) - min(pixel) < 12 and 16 < max(pixel) < 120
+
+# Columns where ink appeared: letters span many, a caret line one.
+def inked_columns(before, after, left, top, right, bottom):
+    return sum(any(ink(after(x, y)) and not ink(before(x, y)) for y in range(top, bottom))
+               for x in range(left, right))
 
 def white(picture, left, top, right, bottom):
     return sum(min(picture(x, y)) > 230 for y in range(top, bottom) for x in range(left, right))
@@ -83,7 +91,7 @@ a, b = load("title_pointer_a"), load("title_pointer_b")
 credits = load("credits")
 failures = []
 # The letters appear in the field, after its face (x 180 to 350).
-if changed(empty, typed, 180, 200, 350, 235) < 60:
+if inked_columns(empty, typed, 180, 200, 350, 235) < 15:
     failures.append("the typed name does not show in the field")
 # The cursor is a white arrow whose point is at the pointer; the list it moves over
 # stays still.
