@@ -415,6 +415,10 @@ SliderHilite::SliderHilite(const Rect& rect, int32_t id, EventHandler* owner, in
     m_thumbRect.right = static_cast<int16_t>(m_thumbRect.left + frame0.Width());
     m_thumbRect.top = static_cast<int16_t>(m_bounds.top + (m_bounds.Height() - frame0.Height()) / 2);
     m_thumbRect.bottom = static_cast<int16_t>(m_thumbRect.top + frame0.Height());
+    // A thumb taller than the track stands out of it: the slider covers it, so that
+    // the place it leaves is redrawn and no piece of it stays behind.
+    m_bounds.top = std::min(m_bounds.top, m_thumbRect.top);
+    m_bounds.bottom = std::max(m_bounds.bottom, m_thumbRect.bottom);
     LayoutThumb();
     snap = true;
 }

@@ -331,7 +331,8 @@ void OptionsScene::MakeGeneralPage()
         ++m_slidersMade;
         m_sliders[i] = slider;
         m_general.push_back(Place(slider, above, kSliderSlot, true));
-        const Rect& b = slider->GetBounds();
+        // The label goes by the track (the slider also covers the thumb standing out of it).
+        const Rect& b = slider->GetTrackRect();
         PlaceCaption(kSliders[i].labelString, 52, Font::kJustifyRight, 84,
                      Rect(static_cast<int16_t>(b.left - 204), static_cast<int16_t>(b.top + 6),
                           static_cast<int16_t>(b.left - 28), static_cast<int16_t>(b.bottom + 14)),
