@@ -168,10 +168,10 @@ TEST(GameAppCursorTest, TheCursorIsSeenWhereThePointerMoves)
     struct Step {
         Point pointer;
         Point seen;
-        Point left;  // where it was: the picture again
+        Point left;  // where it was: the picture again (none the first time)
     };
     const Step steps[] = {
-        {Point(50, 60), Point(52, 62), Point(300, 300)},
+        {Point(50, 60), Point(52, 62), Point(-1, -1)},
         {Point(200, 100), Point(202, 102), Point(52, 62)},
         {Point(204, 100), Point(210, 102), Point(202, 102)},
     };
@@ -180,7 +180,12 @@ TEST(GameAppCursorTest, TheCursorIsSeenWhereThePointerMoves)
         app.MouseMove(step.pointer);
         app.FrameStep();
         EXPECT_EQ(app.testDisplay->ScreenPixel(step.seen.x, step.seen.y), 0x7777);
-        EXPECT_EQ(app.testDisplay->ScreenPixel(step.left.x, step.left.y), 0);
+        if (step.left.x >= 0) {
+            // The picture there again: what the back surface holds, not the cursor.
+            EXPECT_EQ(app.testDisplay->ScreenPixel(step.left.x, step.left.y),
+                      app.testDisplay->BackPixel(step.left.x, step.left.y));
+            EXPECT_NE(app.testDisplay->ScreenPixel(step.left.x, step.left.y), 0x7777);
+        }
         clock.Advance(app.FrameInterval());
         app.FrameStep();
         EXPECT_EQ(app.testDisplay->ScreenPixel(step.seen.x, step.seen.y), 0x7777) << "still there a frame later";
