@@ -357,7 +357,10 @@ void Application::SetCursor(OvkSprite* drawable, bool owned)
     if (drawable) {
         m_cursorSet = true;
         drawable->Show(true);
-        if (m_cursorShowCount <= kEngineCursorShown)
+        // The new picture takes the state of the cursor: hidden while the system's cursor
+        // shows or a scene has hidden it, so that the show that ends either brings its
+        // count back to 0 and not below (a count below 0 hides the cursor for good).
+        if (m_cursorShowCount <= kEngineCursorShown || !m_display->IsCursorOn())
             drawable->Hide(0);
     }
     m_display->SetCursorImage(drawable, owned);

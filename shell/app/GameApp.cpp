@@ -310,6 +310,10 @@ void GameApp::SetScene(PimScene* scene, const char* transition, PimScene** old)
     if (transition && control)
         control->StartTransition(transition);
     if (m_currentScene) {
+        // Dropped before the next scene is built: whatever is being said stops with it,
+        // the control scene's lines over it too.
+        if (!scene)
+            m_currentScene->StopVoice(-1);
         const bool ownedByLayers = m_currentScene->OwnedByLayers();
         // The registry deletes an owned scene itself, so the pointer is let go first.
         PimScene* leaving = ownedByLayers ? m_currentScene.release() : m_currentScene.get();

@@ -96,9 +96,19 @@ void ControlBase::Invalidate(bool now, const Rect* clip, bool addDirty)
     if (clip && !IntersectRects(rect, *clip, rect))
         rect = Rect();
     m_animator->Invalidate(rect, Animator::kAnimatorOnly);
-    if (now) {
+    if (!now)
+        return;
+    // The rectangle is dirty in every layer's animator, and the layers under the control
+    // redraw it in the frame: so do they all, lowest first, or they would paint over the
+    // control (a typed letter never seen, a black hole where a switch was touched).
+    Application* app = Application::Get();
+    if (app)
+        app->DrawFrame();
+    // An animator outside the application's layers draws the control itself.
+    if (!m_animator->DirtyBox().IsEmpty())
         m_animator->Redraw(true);
-        if (Application* app = Application::Get())
-            app->DrawFrameNow();
+    if (app) {
+        app->WaitVerticalBlank();
+        app->Flip();
     }
 }

@@ -389,7 +389,7 @@ Drawable* CreateRadioItem(uint32_t id, const Rect* rect, Tokenizer& tokenizer)
     if (!font)
         return nullptr;
     auto* radio = new RadioSwitch(rect ? *rect : Rect(), static_cast<int32_t>(id), nullptr, 0, type, name.CStr(),
-                                  label.CStr(), font, colour, state, 0, true);
+                                  label.CStr(), font, colour, state, RadioButton::kLayoutGroup, true);
     if (EventManager* manager = ControlBase::CurrentManager())
         manager->Register(radio);
     return radio;

@@ -18,6 +18,13 @@ class Tokenizer;
 // first member and go with their last.
 class RadioButton : public Switch {
 public:
+    // Group keys are process-wide. The shell's screens own the first two: every "Radio"
+    // of the layouts is in group 0, the options' level choice in group 1. A scene's own
+    // groups take keys from kFirstSceneGroup up, so they never join those.
+    static constexpr int16_t kLayoutGroup = 0;
+    static constexpr int16_t kOptionsGroup = 1;
+    static constexpr int16_t kFirstSceneGroup = 2;
+
     RadioButton(const Rect& rect, int32_t id, EventHandler* owner, int16_t activationKey, bool state, int16_t groupKey,
                 bool reselectable);
     ~RadioButton() override;

@@ -386,7 +386,9 @@ void ScrollArrows::DrawIncrementArrow(const DrawTarget& target, const Rect& clip
 SliderHilite::SliderHilite(const Rect& rect, int32_t id, EventHandler* owner, int32_t minimum, int32_t maximum,
                            int32_t value, const char* paletteName, const char* thumbName, const char* trackName,
                            const char* fillName)
-    : Slider(rect, id, owner, 0, minimum, maximum, value, 1),
+    // No visible part to page over: the thumb reaches the maximum itself (with a page of
+    // one the volumes would stop at 99 and the brightness at 149).
+    : Slider(rect, id, owner, 0, minimum, maximum, value, 0),
       m_thumb(new FrameImage(kAnmc, thumbName)),
       m_track(new DrawableImage(kBmpc, trackName)),
       m_fill(new DrawableImage(kBmpc, fillName))
@@ -413,6 +415,10 @@ SliderHilite::SliderHilite(const Rect& rect, int32_t id, EventHandler* owner, in
     m_thumbRect.right = static_cast<int16_t>(m_thumbRect.left + frame0.Width());
     m_thumbRect.top = static_cast<int16_t>(m_bounds.top + (m_bounds.Height() - frame0.Height()) / 2);
     m_thumbRect.bottom = static_cast<int16_t>(m_thumbRect.top + frame0.Height());
+    // A thumb taller than the track stands out of it: the slider covers it, so that
+    // the place it leaves is redrawn and no piece of it stays behind.
+    m_bounds.top = std::min(m_bounds.top, m_thumbRect.top);
+    m_bounds.bottom = std::max(m_bounds.bottom, m_thumbRect.bottom);
     LayoutThumb();
     snap = true;
 }

@@ -175,7 +175,9 @@ ControlScene::ControlScene(int32_t layer, bool ownedByLayers, bool spare)
     m_glowOffset = Point(static_cast<int16_t>(m_glow->X() - m_score->X()),
                          static_cast<int16_t>(m_glow->Y() - m_score->Y()));
     TintPlayerLabels(nullptr, nullptr);
-    EnableKeys();
+    // The view takes keys from the start (Control+Q); the counter never goes below zero.
+    if (KeysOffCount() > 0)
+        EnableKeys();
 }
 
 ControlScene::~ControlScene()

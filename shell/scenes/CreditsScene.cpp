@@ -67,8 +67,11 @@ CreditsScene::CreditsScene(int32_t layer, bool ownedByLayers, bool spare)
 
     m_roll = std::make_unique<CreditsRoll>(kRollBounds, "CR_FileList.str");
     m_rollSprite = GetAnimator()->AddDrawable(m_roll.get(), false, kRollLayer);
-    EnableClicks();
-    EnableKeys();
+    // A view takes presses and keys from the start; the counters never go below zero.
+    if (ClicksOffCount() > 0)
+        EnableClicks();
+    if (KeysOffCount() > 0)
+        EnableKeys();
 }
 
 CreditsScene::~CreditsScene()

@@ -102,6 +102,7 @@ void EventSequence::StartLine(int32_t line)
     if (line >= 0)
         node = FindLine(node, line);
     m_current = node;
+    m_waiting = false;
     if (node)
         Fire(node);
 }
@@ -113,6 +114,7 @@ bool EventSequence::NextEvent(int32_t line)
     if (line == -1)
         line = EventOf(m_current)->Line();
     m_current = FindLine(m_current->Next(), line);
+    m_waiting = false;
     if (!m_current)
         return false;
     Fire(m_current);
@@ -138,6 +140,7 @@ void EventSequence::Fire(LLObj* node)
     // The target may start another line or take the next event from inside its
     // handler, so nothing of the sequence is touched after the call.
     const EventMessage message = EventOf(node)->Message();
+    m_waiting = message.type == SequenceEvent::kVoiceType;
     if (message.target)
         message.target->HandleEvent(message);
 }

@@ -66,7 +66,18 @@ public:
     // event's line); false, and no current event, when none remains.
     bool NextEvent(int32_t line);
     // No current event; nothing fires.
-    void Reset() { m_current = nullptr; }
+    void Reset()
+    {
+        m_current = nullptr;
+        m_waiting = false;
+    }
+    // A line runs from StartLine until NextEvent finds no more of it (or Reset).
+    bool IsLineRunning() const { return m_current != nullptr; }
+    // Set while the event fired last is a voice whose end the owner has not yet
+    // answered with NextEvent or StartLine; the owner may set it for anything else it
+    // waits for (an action's end, say).
+    bool IsWaiting() const { return m_waiting; }
+    void SetWaiting(bool waiting) { m_waiting = waiting; }
     // Whether the object is one of this sequence's events (a type-0 message's first
     // parameter, say).
     bool Contains(const void* event) const;
@@ -86,4 +97,5 @@ private:
     LinkedList m_events{true};
     LLObj* m_current = nullptr;
     EventHandler* m_target;
+    bool m_waiting = false;
 };

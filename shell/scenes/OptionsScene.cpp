@@ -331,7 +331,8 @@ void OptionsScene::MakeGeneralPage()
         ++m_slidersMade;
         m_sliders[i] = slider;
         m_general.push_back(Place(slider, above, kSliderSlot, true));
-        const Rect& b = slider->GetBounds();
+        // The label goes by the track (the slider also covers the thumb standing out of it).
+        const Rect& b = slider->GetTrackRect();
         PlaceCaption(kSliders[i].labelString, 52, Font::kJustifyRight, 84,
                      Rect(static_cast<int16_t>(b.left - 204), static_cast<int16_t>(b.top + 6),
                           static_cast<int16_t>(b.left - 28), static_cast<int16_t>(b.bottom + 14)),
@@ -367,7 +368,8 @@ void OptionsScene::MakeActivityPage()
 
     for (int32_t i = 0; i < 3; ++i) {
         const bool chosen = m_levelByte && *m_levelByte == i;
-        auto* choice = new RadioSwitch(kFirstLevel + i, this, 0, kAnmc, kLevels[i].switchAnimation, chosen, 1, false);
+        auto* choice = new RadioSwitch(kFirstLevel + i, this, 0, kAnmc, kLevels[i].switchAnimation, chosen,
+                                       RadioButton::kOptionsGroup, false);
         m_levelSwitches[i] = choice;
         m_activity.push_back(Place(choice, above, kLevels[i].switchSlot, true));
         m_levelLabels[i] = PlaceAnimation(kLevels[i].labelAnimation, above, kLevels[i].labelSlot, chosen ? 1 : 0);

@@ -16,6 +16,7 @@
 #include "shell/app/GameApp.h"
 #include "shell/app/Preferences.h"
 #include "shell/scenes/CaptionBox.h"
+#include "shell/scenes/LayerRegistry.h"
 #include "shell/scenes/PlayerFile.h"
 #include "shell/scenes/UserRecord.h"
 #include "shell/sound/SoundPlayer.h"
@@ -34,6 +35,8 @@ constexpr int32_t kGlowPaletteSlot = 5;
 constexpr uint32_t kGlowPulseStep = 4;
 constexpr int32_t kCaptionPaletteSlot = 1;
 constexpr int32_t kCaptionFontId = 1;
+constexpr int16_t kScreenWidth = 640;
+constexpr int16_t kScreenHeight = 480;
 
 // The game's caption box for a voice line: font 1, colour table 1 for the sprite and
 // its frame.
@@ -54,6 +57,8 @@ struct VoiceState {
     TaskId captionTimer = 0;
     // The scene the caption timer reports to.
     const PimScene* captionTimerScene = nullptr;
+    // The scene whose line (sound or caption) was said last: the line goes with it.
+    const PimScene* speaker = nullptr;
     int16_t voiceVolume = 100;
     PimScene::CaptionMaker captionMaker = MakeCaptionBox;
 };
@@ -131,6 +136,9 @@ PimScene::~PimScene()
     // The caption timer is addressed to this scene: its task goes with the scene.
     if (g_voice.captionTimerScene == this)
         RemoveCaptionTimer();
+    // A line is not heard, nor its caption seen, after the scene that said it.
+    if (g_voice.speaker == this)
+        SilenceVoices();
     RemoveBackground();
     if (g_voice.channel) {
         if (Preferences* preferences = AppPreferences())
@@ -184,6 +192,10 @@ void PimScene::BorrowVoiceChannel()
 void PimScene::Activate()
 {
     LayerView::Activate();
+    // A scene starts on a whole screen: every layer redraws all of it, on both pages, so
+    // nothing of the scene before stays where the new one draws nothing.
+    if (LayerRegistry* registry = LayerRegistry::Get())
+        registry->InvalidateAll(Rect(0, 0, kScreenWidth, kScreenHeight), Animator::kAllPages);
     if (GameApp* app = GameApp::Get())
         app->RecordActivity(m_sceneId, -1);
 }
@@ -223,23 +235,30 @@ void PimScene::Resume()
 
 void PimScene::StopVoice(int16_t channel)
 {
-    if (SoundPlayer* player = AppSoundPlayer()) {
-        if (channel == -1) {
-            player->ReleaseSound(kVoiceId);
-            player->ReleaseSound(kSecondVoiceId);
-        } else {
-            player->ReleaseSound(channel);
-        }
-    } else if (SoundChannelPool* pool = AppSoundPool()) {
-        if (channel == -1) {
-            pool->ReleaseById(kVoiceId);
-            pool->ReleaseById(kSecondVoiceId);
-        } else {
-            pool->ReleaseById(channel);
-        }
+    if (channel == -1) {
+        SilenceVoices();
+        return;
     }
+    ReleaseVoice(channel);
     RemoveCaptionTimer();
     RemoveCaptionBox();
+}
+
+void PimScene::ReleaseVoice(int16_t id)
+{
+    if (SoundPlayer* player = AppSoundPlayer())
+        player->ReleaseSound(id);
+    else if (SoundChannelPool* pool = AppSoundPool())
+        pool->ReleaseById(id);
+}
+
+void PimScene::SilenceVoices()
+{
+    ReleaseVoice(kVoiceId);
+    ReleaseVoice(kSecondVoiceId);
+    RemoveCaptionTimer();
+    RemoveCaptionBox();
+    g_voice.speaker = nullptr;
 }
 
 bool PimScene::IsVoicePlaying(int16_t channel)
@@ -291,25 +310,44 @@ SoundFkt* PimScene::SaySecondVoice(const char* voiceName, EventHandler* notify, 
     return PlayVoice(kSecondVoiceId, voiceName, notify, caption, placement, nullptr);
 }
 
-Rect PimScene::CaptionRect(intptr_t placement)
+bool PimScene::CaptionRect(intptr_t placement, Rect& rect)
 {
     switch (placement) {
     case kCaptionDefault:
+    case kCaptionScene:
     case kCaptionBottom:
-        return Rect(0, 420, 640, 480);
+        rect = Rect(0, 420, 640, 480);
+        return true;
     case kCaptionBottomLeft:
-        return Rect(0, 420, 510, 480);
+        rect = Rect(0, 420, 510, 480);
+        return true;
     case kCaptionBottomRight:
-        return Rect(130, 420, 640, 480);
+        rect = Rect(130, 420, 640, 480);
+        return true;
     case kCaptionTop:
-        return Rect(0, 0, 640, 0);
+        rect = Rect(0, 0, 640, 0);
+        return true;
     case kCaptionTopLeft:
-        return Rect(0, 0, 510, 0);
+        rect = Rect(0, 0, 510, 0);
+        return true;
     case kCaptionTopRight:
-        return Rect(130, 0, 640, 0);
+        rect = Rect(130, 0, 640, 0);
+        return true;
     default:
-        return *reinterpret_cast<const Rect*>(placement);
+        rect = Rect(0, 420, 640, 480);
+        return false;
     }
+}
+
+Rect PimScene::ChooseCaptionRect(intptr_t placement)
+{
+    intptr_t chosen = placement;
+    if (chosen == kCaptionDefault || chosen == kCaptionScene)
+        chosen = CaptionPlacement();
+    Rect rect;
+    if (!CaptionRect(chosen, rect))
+        Trace("PimScene: no caption placement %ld, the caption goes to the bottom", static_cast<long>(chosen));
+    return rect;
 }
 
 SoundFkt* PimScene::PlayVoice(int16_t channelId, const char* voiceName, EventHandler* notify, bool caption,
@@ -347,8 +385,7 @@ SoundFkt* PimScene::PlayVoice(int16_t channelId, const char* voiceName, EventHan
 
     Preferences* preferences = AppPreferences();
     if (caption && preferences && preferences->captions) {
-        intptr_t chosen = placement == kCaptionDefault ? CaptionPlacement() : placement;
-        Rect target = CaptionRect(chosen);
+        const Rect target = ChooseCaptionRect(placement);
         GameApp* app = GameApp::Get();
         const String* text = app && app->GetVoiceList() ? app->GetVoiceList()->Find(voiceName) : nullptr;
         if (!text) {
@@ -359,6 +396,7 @@ SoundFkt* PimScene::PlayVoice(int16_t channelId, const char* voiceName, EventHan
             PimScene* control = AppControlScene();
             std::unique_ptr<OvkSprite> box =
                 g_voice.captionMaker && control ? g_voice.captionMaker(*text, target) : nullptr;
+            g_voice.speaker = this;
             if (box) {
                 g_voice.captionBox = box.get();
                 g_voice.captionAnimator = control->GetAnimator();
@@ -378,6 +416,7 @@ SoundFkt* PimScene::PlayVoice(int16_t channelId, const char* voiceName, EventHan
 
     if (!sound)
         return nullptr;
+    g_voice.speaker = this;
     if (channel) {
         channel->SetSound(sound, true);
         channel->PlaySound();

@@ -47,8 +47,9 @@ inline bool IsRecordedScene(int32_t sceneId)
     return sceneId >= kFirstRecordedScene && sceneId < kFirstUnrecordedScene;
 }
 
-// Where PlayVoice puts the caption: the presets 1 to 6, or (any other value) the
-// address of a rectangle of the caller's.
+// Where PlayVoice puts the caption. None given (0) and kCaptionScene both take the
+// scene's own CaptionPlacement; a placement outside these is refused with a trace and
+// the caption goes to the bottom band.
 enum CaptionPreset : intptr_t {
     kCaptionDefault = 0,
     kCaptionBottom = 1,
@@ -57,6 +58,7 @@ enum CaptionPreset : intptr_t {
     kCaptionTop = 4,
     kCaptionTopLeft = 5,
     kCaptionTopRight = 6,
+    kCaptionScene = 9,
 };
 
 // One screen of the game. Beside its layer view it keeps the scene id, the player's
@@ -144,8 +146,9 @@ public:
     static SFxSndChannel* BorrowedVoiceChannel();
     static OvkSprite* CaptionBoxOnScreen();
     static TaskId CaptionTimer();
-    // The rectangle a placement stands for.
-    static Rect CaptionRect(intptr_t placement);
+    // The rectangle a preset stands for (0 and kCaptionScene the bottom band); false,
+    // with the bottom band, for a value that is no preset.
+    static bool CaptionRect(intptr_t placement, Rect& rect);
 
     // Makes the caption sprite for a text beside a target rectangle; the scene adds it
     // to the control scene's animator. The default (also for null) is the game's
@@ -159,6 +162,11 @@ private:
     void ReadPlayerProgress();
     static void BorrowVoiceChannel();
     static void RemoveCaptionBox();
+    static void ReleaseVoice(int16_t id);
+    // Both voices, the caption timer and the caption box go.
+    static void SilenceVoices();
+    // The caption's target for a placement given to PlayVoice.
+    Rect ChooseCaptionRect(intptr_t placement);
 
     std::unique_ptr<SoundPlayList> m_numberList;
     FadingStaticSprite* m_glow = nullptr;

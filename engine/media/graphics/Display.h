@@ -111,6 +111,8 @@ public:
     void HideCursor(bool flag);
     // A cursor drawable with hide count 0, and cursor-on set.
     bool IsCursorVisible() const;
+    // The cursor-on flag alone: ShowCursor sets it, HideCursor clears it.
+    bool IsCursorOn() const { return m_cursorOn; }
     // Copies entries first .. first + count - 1, count cut at entry 255; nothing for a
     // first outside 0 .. 255. True.
     bool GetEntries(int32_t first, int32_t count, ColorEntry* buffer) const;

@@ -102,6 +102,26 @@ TEST_F(ApplicationCursorTest, PointerMovesCarryTheCursorAndSwapItWithTheSystemsA
     }
 }
 
+// A cursor picture set while a scene hides the cursor (the default cursor chosen during
+// the logo) stays hidden until the scene shows it, and is seen then: its hide count
+// never goes below zero, which hid it for good.
+TEST_F(ApplicationCursorTest, ACursorSetWhileASceneHidesItIsSeenWhenTheSceneShowsIt)
+{
+    app.SetCursor(new SolidCursor(Rect(0, 0, 8, 8), 1), true);
+    app.MouseMove(Point(20, 30));
+    ASSERT_TRUE(app.IsCursorVisible());
+    app.HideCursor();
+    auto* other = new SolidCursor(Rect(0, 0, 8, 8), 2);
+    app.SetCursor(other, true);
+    EXPECT_FALSE(app.IsCursorVisible());
+    app.MouseMove(Point(-5, 30));
+    app.MouseMove(Point(25, 30));
+    EXPECT_FALSE(app.IsCursorVisible()) << "still hidden by the scene";
+    app.ShowCursor();
+    EXPECT_TRUE(app.IsCursorVisible());
+    EXPECT_EQ(other->HideCount(), 0);
+}
+
 TEST_F(ApplicationCursorTest, AMoveInsideThePictureAsksForAFrame)
 {
     app.MouseMove(Point(50, 60));
@@ -134,6 +154,42 @@ TEST(GameAppCursorTest, SuspendHidesTheEngineCursorAndResumeShowsIt)
     EXPECT_EQ(app.CursorShowCount(), 16001);
     EXPECT_TRUE(app.IsCursorVisible());
     EXPECT_EQ(platform::SystemCursorShowCount(), start);
+}
+
+// The pointer's moves show the cursor where it goes and the picture where it was, even
+// when nothing else on the screen changes.
+TEST(GameAppCursorTest, TheCursorIsSeenWhereThePointerMoves)
+{
+    platform::FakeClock clock;
+    platform::ScopedClock scoped{clock};
+    CursorApp<GameApp> app;
+    ASSERT_EQ(app.Startup(StartupRequest()), kNoError);
+    app.SetCursor(new SolidCursor(Rect(0, 0, 8, 8), 0x7777), true);
+    struct Step {
+        Point pointer;
+        Point seen;
+        Point left;  // where it was: the picture again (none the first time)
+    };
+    const Step steps[] = {
+        {Point(50, 60), Point(52, 62), Point(-1, -1)},
+        {Point(200, 100), Point(202, 102), Point(52, 62)},
+        {Point(204, 100), Point(210, 102), Point(202, 102)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.pointer.x << "," << step.pointer.y);
+        app.MouseMove(step.pointer);
+        app.FrameStep();
+        EXPECT_EQ(app.testDisplay->ScreenPixel(step.seen.x, step.seen.y), 0x7777);
+        if (step.left.x >= 0) {
+            // The picture there again: what the back surface holds, not the cursor.
+            EXPECT_EQ(app.testDisplay->ScreenPixel(step.left.x, step.left.y),
+                      app.testDisplay->BackPixel(step.left.x, step.left.y));
+            EXPECT_NE(app.testDisplay->ScreenPixel(step.left.x, step.left.y), 0x7777);
+        }
+        clock.Advance(app.FrameInterval());
+        app.FrameStep();
+        EXPECT_EQ(app.testDisplay->ScreenPixel(step.seen.x, step.seen.y), 0x7777) << "still there a frame later";
+    }
 }
 
 // The default cursor changes at once, without a pointer move; an empty slot keeps the

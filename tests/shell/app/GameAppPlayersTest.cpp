@@ -170,6 +170,8 @@ TEST_F(GameAppPlayersTest, RecordActivityInTwoPlayerModeSavesThePreferences)
     app->SetColourChoice(1, 6);
     app->RecordActivity(kSceneRace, 2);
     app->RecordActivity(kSceneDice, -1);
+    // Level 0 is a level like the others (only -1 means none).
+    app->RecordActivity(kSceneQuadrello, 0);
     Preferences saved(String((dir / "Options.sdb").c_str()), nullptr);
     EXPECT_STREQ(saved.playerName.data(), "Ann");
     EXPECT_STREQ(saved.playerTwoName.data(), "Bo");
@@ -179,6 +181,7 @@ TEST_F(GameAppPlayersTest, RecordActivityInTwoPlayerModeSavesThePreferences)
     EXPECT_EQ(saved.tintTwo, 6);
     EXPECT_EQ(saved.levels[kSceneRace / 1000], 2);
     EXPECT_EQ(saved.levels[kSceneDice / 1000], 1);
+    EXPECT_EQ(saved.levels[kSceneQuadrello / 1000], 0);
 
     // And back: two-player mode takes them from the preferences.
     app->SetSideName(0, "");

@@ -158,11 +158,24 @@ TEST_F(SliderTest, ATrackClickOfSliderHiliteSetsTheProportionalValue)
                                         {"ANMC", "thumb.amc", Text(WriteAnimation({thumb, pressed}, 0, 0))}}));
     SliderHilite slider(Rect(20, 30, 0, 0), 4, &owner, 0, 100, 0, "none.act", "thumb.amc", "track.bmc", "fill.bmc");
     events.Register(&slider);
-    EXPECT_EQ(slider.GetBounds(), Rect(20, 30, 220, 40));
+    // The track's size, and as tall as the thumb that stands out of it by one pixel above
+    // and below: the thumb's old place is redrawn when it moves, no piece of it left.
+    EXPECT_EQ(slider.GetBounds(), Rect(20, 29, 220, 41));
     events.MouseDown(Point(70, 35), 1, 0);
     events.MouseUp(Point(70, 35), 1);
     EXPECT_EQ(slider.GetValue(), 25);
     EXPECT_EQ(owner.commands, 1);
+    // The thumb dragged to the track's end reaches the maximum itself (it stopped at 99).
+    const Rect thumbAt = slider.GetThumbRect();
+    events.MouseDown(Point(static_cast<int16_t>(thumbAt.left + 2), 35), 1, 0);
+    events.MouseMoved(Point(219, 35));
+    events.MouseUp(Point(219, 35), 1);
+    EXPECT_EQ(slider.GetValue(), 100);
+    Rect covered;
+    UnionRects(slider.GetBounds(), slider.GetThumbRect(), covered);
+    EXPECT_EQ(covered, slider.GetBounds());
+    slider.SetValue(500);
+    EXPECT_EQ(slider.GetValue(), 100);
 }
 
 } // namespace

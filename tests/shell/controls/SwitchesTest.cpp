@@ -126,6 +126,18 @@ TEST_F(SwitchesTest, AGroupGoesWithItsLastMemberAndKeysSeparateGroups)
     EXPECT_EQ(fresh->Group(), std::vector<RadioButton*>{fresh});
 }
 
+TEST_F(SwitchesTest, ASceneGroupNeverJoinsTheLayoutsOrTheOptions)
+{
+    RadioSwitch* layout = Radio(1, true, RadioButton::kLayoutGroup);
+    RadioSwitch* options = Radio(2, true, RadioButton::kOptionsGroup, false, 10);
+    RadioSwitch* scene = Radio(3, true, RadioButton::kFirstSceneGroup, false, 20);
+    EXPECT_EQ(RadioButton::GroupCount(), 3u);
+    for (RadioSwitch* radio : {layout, options, scene}) {
+        EXPECT_TRUE(radio->GetState());
+        EXPECT_EQ(radio->Group(), std::vector<RadioButton*>{radio});
+    }
+}
+
 TEST_F(SwitchesTest, AnimSwitchFlipsOnAClickAndDrawsItsStateGroup)
 {
     AnimSwitch sw(4, &owner, 'A', kAnmc, "switch.amc", false);

@@ -71,6 +71,14 @@ TEST(CaptionBoxLayoutTest, PlacesAndWrapsAsTheTableSays)
         {"narrow span kept beside", {0, 0, 500, 420}, hello, {510, 188, 584, 232}, 2},
         // Nothing to write: a 24 x 12 frame.
         {"empty text", {0, 420, 640, 480}, "", {308, 398, 332, 410}, 0},
+        // Exact boundaries. As much room left as right: to the right.
+        {"equal room beside: right", {300, 200, 340, 260}, hello, {350, 216, 484, 244}, 1},
+        // 200 beside is wide enough: it stays there.
+        {"exactly 200 beside", {100, 300, 420, 340}, hello, {430, 306, 564, 334}, 1},
+        // Top at 120 is no room above: beside it.
+        {"top exactly at 120", {100, 120, 480, 400}, hello, {490, 246, 624, 274}, 1},
+        // As much room above as below: below.
+        {"equal room above and below", {100, 200, 480, 280}, hello, {223, 290, 357, 318}, 1},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,9 +10,12 @@
 #include "shell/scenes/ControlScene.h"
 #include "shell/scenes/DatapadStrip.h"
 #include "shell/scenes/LayerRegistry.h"
+#include "shell/app/Preferences.h"
+#include "shell/scenes/SceneMakers.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +64,24 @@ std::string PlacedPicture(int16_t width, int16_t height, int16_t x, int16_t y)
     std::vector<uint8_t> bytes = WritePicture(picture, layout);
     return std::string(bytes.begin(), bytes.end());
 }
+
+// The back routes' scenes as the layers would build them: each notes its id, its layer
+// and whether the space backdrop was still there when it was built.
+struct BuiltScene {
+    int32_t id;
+    int32_t layer;
+    bool backdrop;
+};
+std::vector<BuiltScene> g_built;
+
+template <int32_t Id>
+class RouteScene : public PimScene {
+public:
+    RouteScene(int32_t layer, bool owned, bool spare) : PimScene(Id, layer, owned, spare)
+    {
+        g_built.push_back({Id, layer, GameApp::Get()->GetStarfield() != nullptr});
+    }
+};
 
 int32_t g_questions = 0;
 int32_t g_answer = 41;
@@ -124,7 +145,7 @@ protected:
 
     platform::FakeClock m_clock;
     platform::ScopedClock m_clockScope{m_clock};
-    EventManager m_events{0};
+    EventManager m_events{8};
     StringList m_strings{"Pimsy.str"};
     std::unique_ptr<ScriptedApp> app;
     ControlScene* scene = nullptr;
@@ -259,12 +280,103 @@ TEST_F(ControlSceneTest, TheQuitDialogQuitsOnReturnOnly)
     }
 }
 
+TEST_F(ControlSceneTest, ControlQThroughTheEventManagerAsksTheQuitQuestion)
+{
+    ControlScene::SetQuitQuestion(CountingQuestion);
+    g_answer = 41;
+    EXPECT_TRUE(m_events.KeyDown('q', kModControl));
+    m_events.DeliverPosted();
+    EXPECT_EQ(g_questions, 1);
+    EXPECT_FALSE(m_events.KeyDown('w', kModControl));
+    m_events.DeliverPosted();
+    EXPECT_EQ(g_questions, 1);
+}
+
 TEST_F(ControlSceneTest, ControlQAloneTakesTheKey)
 {
     EXPECT_TRUE(scene->KeyDown('q', kModControl));
     EXPECT_TRUE(scene->KeyDown('Q', kModControl));
     EXPECT_FALSE(scene->KeyDown('q', 0));
     EXPECT_FALSE(scene->KeyDown('w', kModControl));
+}
+
+TEST_F(ControlSceneTest, EveryBackRouteBuildsItsSceneOnItsLayerWithItsTransition)
+{
+    ClearSceneMakers();
+    RegisterSceneMaker(kSceneTitle, MakeSceneOf<RouteScene<kSceneTitle>>);
+    RegisterSceneMaker(kSceneHub, MakeSceneOf<RouteScene<kSceneHub>>);
+    RegisterSceneMaker(kSceneTwoPlayerChooser, MakeSceneOf<RouteScene<kSceneTwoPlayerChooser>>);
+    RegisterSceneMaker(kSceneHangar, MakeSceneOf<RouteScene<kSceneHangar>>);
+    RegisterSceneMaker(kSceneBlueprint, MakeSceneOf<RouteScene<kSceneBlueprint>>);
+    RegisterSceneMaker(kSceneAsteroidFlight, MakeSceneOf<RouteScene<kSceneAsteroidFlight>>);
+    RegisterSceneMaker(kSceneDice, MakeSceneOf<RouteScene<kSceneDice>>);
+    RegisterSceneMaker(kScenePlaceValue, MakeSceneOf<RouteScene<kScenePlaceValue>>);
+    RegisterSceneMaker(kSceneQuadrello, MakeSceneOf<RouteScene<kSceneQuadrello>>);
+    RegisterSceneMaker(kSceneRace, MakeSceneOf<RouteScene<kSceneRace>>);
+    RegisterSceneMaker(kSceneShop, MakeSceneOf<RouteScene<kSceneShop>>);
+    RegisterSceneMaker(kSceneFlightReport, MakeSceneOf<RouteScene<kSceneFlightReport>>);
+    const std::filesystem::path options =
+        std::filesystem::temp_directory_path() / ("zm-back-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".sdb");
+    app->SetPreferences(std::make_unique<Preferences>(String(options.c_str()), nullptr));
+    struct Case {
+        int32_t destination;
+        bool onePlayer;
+        int32_t built;  // -1: none
+        int32_t layer;
+        bool iris;
+        bool backdropWhenBuilt;
+        bool backdropAfter;
+    };
+    const Case cases[] = {
+        {kSceneTitle, true, kSceneTitle, 1, true, false, false},
+        {kSceneHub, true, kSceneHub, 0, true, false, false},
+        {kSceneTwoPlayerChooser, true, kSceneHub, 0, true, false, false},
+        {kSceneHub, false, kSceneTwoPlayerChooser, 1, true, true, true},
+        {kSceneTwoPlayerChooser, false, kSceneTwoPlayerChooser, 1, true, true, true},
+        {kSceneHangar, true, kSceneHangar, 1, true, false, false},
+        {kSceneBlueprint, true, kSceneBlueprint, 0, false, false, false},
+        {kSceneAsteroidFlight, true, kSceneAsteroidFlight, 0, false, false, false},
+        {kSceneDice, false, kSceneDice, 0, false, false, false},
+        {kScenePlaceValue, false, kScenePlaceValue, 0, false, false, false},
+        {kSceneQuadrello, false, kSceneQuadrello, 0, false, false, false},
+        // The race is built over the backdrop, which goes after it is set.
+        {kSceneRace, false, kSceneRace, 0, false, true, false},
+        {kSceneShop, true, kSceneShop, 0, false, false, false},
+        {kSceneFlightReport, true, -1, 0, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.destination << (c.onePlayer ? " one player" : " two players"));
+        g_built.clear();
+        app->SetOnePlayer(c.onePlayer);
+        app->SetStarfield(MakeDeferred<PimScene>(kSceneSpaceBackdrop, 0, false, false));
+        app->GetPreferences()->levels[kSceneHub / 1000] = 2;
+        auto* from = new TestScene(c.destination, 1);
+        from->SetLevel(0);
+        app->SetScene(from, nullptr, nullptr);
+        EXPECT_TRUE(scene->HandleEvent(EventMessage(10, ControlScene::kBackCommand)));
+        if (c.built < 0) {
+            EXPECT_TRUE(g_built.empty());
+            EXPECT_EQ(app->GetCurrentScene(), nullptr);
+        } else {
+            ASSERT_EQ(g_built.size(), 1u);
+            EXPECT_EQ(g_built[0].id, c.built);
+            EXPECT_EQ(g_built[0].layer, c.layer);
+            EXPECT_EQ(g_built[0].backdrop, c.backdropWhenBuilt);
+            ASSERT_NE(app->GetCurrentScene(), nullptr);
+            EXPECT_EQ(app->GetCurrentScene()->SceneId(), c.built);
+        }
+        EXPECT_EQ(scene->Transition() != nullptr, c.iris);
+        EXPECT_EQ(app->GetStarfield() != nullptr, c.backdropAfter);
+        if (!c.onePlayer) {
+            // The scene left records its level (0 is one).
+            EXPECT_EQ(app->GetPreferences()->levels[kSceneHub / 1000], 0);
+        }
+        scene->EndTransition();
+        app->SetScene(nullptr, nullptr, nullptr);
+    }
+    app->SetStarfield(DeferredPtr<PimScene>());
+    ClearSceneMakers();
+    std::filesystem::remove(options);
 }
 
 TEST_F(ControlSceneTest, LayoutPlayerLabelsGlowsOnlySidesZeroAndOne)

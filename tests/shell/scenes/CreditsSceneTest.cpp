@@ -277,6 +277,9 @@ TEST_F(CreditsSceneTest, GAndSPlayOnceAndOtherKeysAndClicksLeave)
     EXPECT_EQ(app->GetCurrentScene()->SceneId(), kSceneTitle);
 
     CreditsScene* again = Enter();
+    // Through the event manager, as a child's key and click come.
+    EXPECT_TRUE(again->KeysOn());
+    EXPECT_TRUE(again->ClicksOn());
     EXPECT_TRUE(again->HitTest(Point(5, 5)));
     EXPECT_TRUE(again->MouseDown(Point(5, 5), 1, 0, 1));
     EXPECT_EQ(app->GetCurrentScene()->SceneId(), kSceneTitle);

@@ -82,6 +82,43 @@ TEST(EventSequenceTest, SampleFiresItsLineInOrderAndThenRunsOut)
     EXPECT_EQ(sequence->CurrentEvent(), nullptr);
 }
 
+TEST(EventSequenceTest, ALineRunsUntilItRunsOutAndWaitsWhileItsVoiceIsSaid)
+{
+    struct Step {
+        const char* what;
+        std::function<void(EventSequence&)> action;
+        bool running;
+        bool waiting;
+    };
+    const Step steps[] = {
+        {"built", [](EventSequence&) {}, false, false},
+        {"line 2 starts with a voice", [](EventSequence& s) { s.StartLine(2); }, true, true},
+        {"its data event", [](EventSequence& s) { s.NextEvent(-1); }, true, false},
+        {"the owner waits for an action", [](EventSequence& s) { s.SetWaiting(true); }, true, true},
+        {"no more of line 2", [](EventSequence& s) { s.NextEvent(-1); }, false, false},
+        {"line 3's voice", [](EventSequence& s) { s.StartLine(3); }, true, true},
+        {"abandoned", [](EventSequence& s) { s.Reset(); }, false, false},
+        {"a line no event has", [](EventSequence& s) { s.StartLine(9); }, false, false},
+    };
+    RecordingScene scene;
+    auto sequence = FromText(kSample, &scene);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.action(*sequence);
+        EXPECT_EQ(sequence->IsLineRunning(), step.running);
+        EXPECT_EQ(sequence->IsWaiting(), step.waiting);
+    }
+    // The voice's owner takes the next event from inside its handler: the data event
+    // it fires there leaves the sequence not waiting.
+    scene.onEvent = [&](const EventMessage& message) {
+        if (message.type == SequenceEvent::kVoiceType)
+            sequence->NextEvent(-1);
+    };
+    sequence->StartLine(2);
+    EXPECT_TRUE(sequence->IsLineRunning());
+    EXPECT_FALSE(sequence->IsWaiting());
+}
+
 TEST(EventSequenceTest, NextEventWithALineNumberSkipsOtherLines)
 {
     RecordingScene scene;

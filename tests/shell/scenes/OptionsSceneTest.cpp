@@ -429,11 +429,11 @@ TEST_F(OptionsSceneTest, CancelLeavesTheFileAsItWasAndRestoresBrightnessAndVolum
                 options.HandleEvent(Command(OptionsScene::kBrightnessSlider));
                 EXPECT_DOUBLE_EQ(display.GetGamma(), 0.5);
                 EXPECT_EQ(options.WorkingPreferences().brightness, 50);
-                // The slider's top value (its page is 1).
+                // The slider's top gives the brightest picture.
                 options.Slider(0)->SetValue(100);
                 options.HandleEvent(Command(OptionsScene::kBrightnessSlider));
-                EXPECT_DOUBLE_EQ(display.GetGamma(), (options.Slider(0)->GetValue() + 50) * 0.01);
-                EXPECT_EQ(options.WorkingPreferences().brightness, options.Slider(0)->GetValue() + 50);
+                EXPECT_DOUBLE_EQ(display.GetGamma(), 1.5);
+                EXPECT_EQ(options.WorkingPreferences().brightness, 150);
                 options.Slider(1)->SetValue(10);
                 options.HandleEvent(Command(OptionsScene::kSoundSlider));
                 EXPECT_EQ(pool.Channel(0)->ChannelVolume(), 10);

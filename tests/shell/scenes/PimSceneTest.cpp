@@ -207,16 +207,94 @@ TEST_F(PimSceneTest, CaptionsShowOnlyWhenOnAndAskedAndGoWithTheirTimer)
     }
 }
 
-TEST_F(PimSceneTest, CaptionPlacementPresets)
+// A scene whose own captions go to a placement of the test's.
+class PlacedScene : public PimScene {
+public:
+    explicit PlacedScene(intptr_t own) : PimScene(kSceneShop, 0, false, false), m_own(own) {}
+    intptr_t CaptionPlacement() override { return m_own; }
+
+private:
+    intptr_t m_own;
+};
+
+TEST_F(PimSceneTest, EveryCaptionPlacementTheScenesUseAndNoCrashOnAnUnknownOne)
 {
-    const std::pair<intptr_t, Rect> presets[] = {
-        {1, Rect(0, 420, 640, 480)}, {2, Rect(0, 420, 510, 480)}, {3, Rect(130, 420, 640, 480)},
-        {4, Rect(0, 0, 640, 0)},     {5, Rect(0, 0, 510, 0)},     {6, Rect(130, 0, 640, 0)},
+    struct Case {
+        intptr_t own;
+        intptr_t given;
+        Rect target;
     };
-    for (auto [preset, rect] : presets)
-        EXPECT_EQ(PimScene::CaptionRect(preset), rect);
-    Rect own(5, 6, 7, 8);
-    EXPECT_EQ(PimScene::CaptionRect(reinterpret_cast<intptr_t>(&own)), own);
+    const Rect bottom(0, 420, 640, 480);
+    const Case cases[] = {
+        {1, 1, bottom},
+        {1, 2, Rect(0, 420, 510, 480)},
+        {1, 3, Rect(130, 420, 640, 480)},
+        {1, 4, Rect(0, 0, 640, 0)},
+        {1, 5, Rect(0, 0, 510, 0)},
+        {1, 6, Rect(130, 0, 640, 0)},
+        // None given, or the characters' preset 9: the scene's own placement.
+        {5, kCaptionDefault, Rect(0, 0, 510, 0)},
+        {5, kCaptionScene, Rect(0, 0, 510, 0)},
+        {1, kCaptionScene, bottom},
+        {0, kCaptionDefault, bottom},
+        {kCaptionScene, kCaptionScene, bottom},
+        // No preset: refused, the caption goes to the bottom (9 was read as an address).
+        {1, 7, bottom},
+        {1, -1, bottom},
+        {1, 0x7FFF0, bottom},
+        {77, kCaptionDefault, bottom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.own << " " << c.given);
+        g_captions.clear();
+        PlacedScene scene(c.own);
+        EXPECT_EQ(scene.SayVoice("Ten", nullptr, true, c.given), nullptr);
+        ASSERT_EQ(g_captions.size(), 1u);
+        EXPECT_EQ(g_captions[0].target, c.target);
+    }
+    Rect rect;
+    EXPECT_TRUE(PimScene::CaptionRect(kCaptionScene, rect));
+    EXPECT_FALSE(PimScene::CaptionRect(8, rect));
+    EXPECT_EQ(rect, bottom);
+}
+
+TEST_F(PimSceneTest, ALineAndItsCaptionGoWithTheSceneThatSaidThem)
+{
+    struct Case {
+        const char* voice;
+        bool sound;
+    };
+    const Case cases[] = {{"Hello", true}, {"Ten", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.voice);
+        {
+            PimScene scene(kSceneHub, 0, false, false);
+            EXPECT_EQ(scene.SayVoice(c.voice, nullptr, true, kCaptionDefault) != nullptr, c.sound);
+            EXPECT_EQ(pool.IsPlaying(PimScene::kVoiceId), c.sound);
+            EXPECT_NE(PimScene::CaptionBoxOnScreen(), nullptr);
+        }
+        EXPECT_FALSE(pool.IsPlaying(PimScene::kVoiceId));
+        EXPECT_EQ(PimScene::CaptionBoxOnScreen(), nullptr);
+        EXPECT_TRUE(app->GetControlScene()->GetAnimator()->Sprites().empty());
+        Run(5.0);
+        EXPECT_TRUE(app->GetControlScene()->GetAnimator()->Sprites().empty());
+    }
+    // A scene that said nothing leaves another's line alone.
+    PimScene speaker(kSceneHub, 0, false, false);
+    ASSERT_NE(speaker.SayVoice("Hello", nullptr, true, kCaptionDefault), nullptr);
+    { PimScene quiet(kSceneDice, 0, false, false); }
+    EXPECT_TRUE(pool.IsPlaying(PimScene::kVoiceId));
+    EXPECT_NE(PimScene::CaptionBoxOnScreen(), nullptr);
+}
+
+TEST_F(PimSceneTest, DroppingTheCurrentSceneSilencesTheControlScenesLineToo)
+{
+    app->SetScene(new PimScene(kSceneHub, 0, false, false), nullptr, nullptr);
+    ASSERT_NE(app->GetControlScene()->SayVoice("Hello", nullptr, true, kCaptionDefault), nullptr);
+    app->SetScene(nullptr, nullptr, nullptr);
+    EXPECT_FALSE(pool.IsPlaying(PimScene::kVoiceId));
+    EXPECT_EQ(PimScene::CaptionBoxOnScreen(), nullptr);
+    EXPECT_TRUE(app->GetControlScene()->GetAnimator()->Sprites().empty());
 }
 
 TEST_F(PimSceneTest, LevelAndVisitedComeFromThePlayerOnlyForRecordedScenes)

@@ -187,7 +187,7 @@ TEST_F(PuppetDefinitionTest, SpritesAndActionsWithTheirCommandWords)
                                        "\"Still\",\r\n"
                                        "  \"Body\", IGNORED,\r\n"
                                        "  \"*Mouth\", igNoRe,\r\n"
-                                       "  \"Hat\", Nothing,\r\n"
+                                       "  \"Hat\", Ignite,\r\n"
                                        "  \"Tail\", \"BodyWave\",\r\n"
                                        "  \"body\", Ignore,\r\n"
                                        "  \"\",\r\n"
@@ -219,7 +219,7 @@ TEST_F(PuppetDefinitionTest, SpritesAndActionsWithTheirCommandWords)
     const PuppetAction& still = *definition.actions[1];
     EXPECT_TRUE(still.ignore[0]);
     EXPECT_TRUE(still.ignore[1]);
-    EXPECT_FALSE(still.ignore[2]) << "an unknown word is no ignore";
+    EXPECT_FALSE(still.ignore[2]) << "an unknown word is no ignore, even one beginning \"Ign\"";
     EXPECT_EQ(still.descs[2], nullptr) << "an unknown word hides the sprite";
     EXPECT_EQ(still.longestFrameCount, 0) << "the line of a sprite the puppet lacks is read and dropped";
     EXPECT_EQ(resources.sounds, (std::vector<std::pair<int16_t, std::string>>{{3, "Whoosh"}}));

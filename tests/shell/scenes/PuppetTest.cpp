@@ -108,7 +108,7 @@ protected:
             {"ANMd", "HatOn", "\"Hat.amc\", \"\", 1, -1, \"Forward\","},
             {"PUPT", "Meop", kDefinition},
             {"STR#", "Lines", StringListBlock("\"MEOP002-Gesture\"\r\"\"\r\"MEOP002a-X\"\r\"MEOP003->HS_GL_Quibb\"\r"
-                                              "\"MEOP004-Xylo\"\r\"SILENT1\"\r")},
+                                              "\"MEOP004A-Xylo\"\r\"SILENT1\"\r")},
             {"ANMd", "BodyFive", "\"Body.amc\", \"\", 0>4, -1, \"F\","},
             {"PUPT", "Five", "\"Body\", 1, \"\", \"Five\", \"Body\", \"BodyFive\", \"\", \"\","},
             {"STR#", "One", StringListBlock("\"MEOP010\"\r")},
@@ -277,7 +277,7 @@ TEST_F(PuppetTest, LinesSpeakTheirVoiceAndObeyTheirSuffix)
     EXPECT_EQ(owner.calls.back(), "say MEOP003");
     puppet->PlaySequence("Default", false, 0);
     EndLine(owner.sounds.back().get());
-    EXPECT_EQ(owner.calls.back(), "say MEOP004");
+    EXPECT_EQ(owner.calls.back(), "say MEOP004A") << "a capital A is part of the voice too";
     EXPECT_EQ(owner.calls[owner.calls.size() - 2], "say MEOP003") << "-Xylo is an action, not a removal";
     EXPECT_NE(puppet->SpriteObject(2), nullptr);
     EXPECT_TRUE(puppet->HasLineList());
