@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include "platform/FileReplace.h"
 #include "platform/TextEncoding.h"
 
 #include <algorithm>
@@ -227,11 +228,13 @@ FileError NativeFile::Open(std::string_view path, FileAccess access)
 {
     Close();
     std::string native = NativePath(path);
-    int fd = ::open(native.c_str(), OpenFlags(access) | O_CLOEXEC);
+    // Without blocking, so that a FIFO is refused rather than waited on for a writer;
+    // only a plain file is a file here (a device or a FIFO would never end).
+    int fd = ::open(native.c_str(), OpenFlags(access) | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return ErrorForPath(errno, native);
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, OpenFlags(access)) != 0) {
         ::close(fd);
         return FileError::AccessDenied;
     }
@@ -446,23 +449,11 @@ FileError RenamePath(std::string_view from, std::string_view to)
 
 FileError ReplaceFile(std::string_view from, std::string_view to)
 {
-    std::string source = NativePath(from);
     std::string target = NativePath(to);
-    int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return ErrorForPath(errno, source);
-    bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!synced)
-        return FileError::Other;
-    if (::rename(source.c_str(), target.c_str()) != 0)
-        return ErrorForPath(errno, target);
-    // The rename itself reaches the disk with its folder.
-    int folder = ::open(ParentOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    int error = 0;
+    std::string problem;
+    if (!MoveFileOver(NativePath(from), target, &error, problem))
+        return ErrorForPath(error, target);
     return FileError::None;
 }
 
