@@ -276,11 +276,6 @@ bool MoveFileOver(const std::string& from, const std::string& to, int* error, st
     return true;
 }
 
-bool MakeOwnerOnly(const std::string& path)
-{
-    return ::chmod(path.c_str(), 0600) == 0;
-}
-
 bool IsPlainFile(const std::string& path)
 {
     struct stat st;

@@ -77,9 +77,6 @@ bool ReplaceFileWithBytes(const std::string& path, const void* data, size_t size
 // (0 on success), what happened in problem.
 bool MoveFileOver(const std::string& from, const std::string& to, int* error, std::string& problem);
 
-// Sets a file to be readable and writable by its owner only.
-bool MakeOwnerOnly(const std::string& path);
-
 // A plain file read whole, refusing anything else (a FIFO would never end, a device
 // never stop): the bytes, or false with the reason in problem. At most maxSize bytes.
 bool ReadPlainFile(const std::string& path, std::string& bytes, std::string& problem, size_t maxSize);

@@ -465,6 +465,14 @@ FileError DeleteFile(std::string_view path)
     return FileError::None;
 }
 
+FileError SetOwnerOnly(std::string_view path)
+{
+    std::string native = NativePath(path);
+    if (::chmod(native.c_str(), S_IRUSR | S_IWUSR) != 0)
+        return ErrorForPath(errno, native);
+    return FileError::None;
+}
+
 FileError ListFolder(std::string_view folder, std::vector<FolderEntry>& entries)
 {
     std::string native = folder.empty() ? std::string(".") : NativePath(folder);

@@ -99,6 +99,9 @@ FileError RenamePath(std::string_view from, std::string_view to);
 FileError ReplaceFile(std::string_view from, std::string_view to);
 // Files only; a folder gives AccessDenied.
 FileError DeleteFile(std::string_view path);
+// Makes the file readable and writable by its owner only (saves that hold a child's
+// name).
+FileError SetOwnerOnly(std::string_view path);
 
 struct FolderEntry {
     std::string name;  // Windows-1252, escaped where it cannot hold a character
