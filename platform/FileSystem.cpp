@@ -70,6 +70,7 @@ FileError FromErrno(int e)
     case ETXTBSY: return FileError::AccessDenied;
     case EBADF: return FileError::InvalidHandle;
     case ENOSPC:
+    case EFBIG:
     case EDQUOT: return FileError::DiskFull;
     case ENOTSUP:
     case ENOSYS:

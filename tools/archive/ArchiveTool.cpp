@@ -330,6 +330,9 @@ int Main(const std::vector<std::string>& args)
     if (args.empty())
         return Usage();
     const std::string& command = args[0];
+    std::string engine, problem;
+    if (args.size() >= 2 && !tools::EnginePath(args[1], engine, problem))
+        return Fail(problem);
     if (command == "create" && args.size() >= 3) {
         unsigned long value = 0;
         std::vector<fs::path> folders;

@@ -59,6 +59,18 @@ inline bool EngineText(const std::string& utf8, std::string& out)
     return true;
 }
 
+// The engine's text for a path given in UTF-8, kept whatever its script; false, with
+// the reason in problem, for a name that is not UTF-8, which the engine could not
+// name again (it used to be looked for under another name and "not found").
+inline bool EnginePath(const std::string& path, std::string& out, std::string& problem)
+{
+    out = platform::Utf8ToCp1252Escaped(path);
+    if (platform::Cp1252ToUtf8(out) == path)
+        return true;
+    problem = path + ": the name is not UTF-8 text, which this tool cannot name";
+    return false;
+}
+
 // "error -10002 (file not found)": the code with its meaning.
 inline std::string ErrorText(ErrorCode err)
 {
