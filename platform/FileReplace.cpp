@@ -63,6 +63,13 @@ void SyncFolder(const std::string& path)
     }
 }
 
+// The errno that stands for the rule's refusal of what is at the path.
+int RefusalError(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? EISDIR : EPERM;
+}
+
 } // namespace
 
 bool CanReplacePath(const std::string& path, std::string& problem)
@@ -147,6 +154,7 @@ void ReplacingFile::Discard()
 
 bool ReplacingFile::Fail(const std::string& what, int error, std::string& problem)
 {
+    m_error = error;
     problem = m_path + ": " + what + ": " + Reason(error) + "; the old file was left as it was";
     Discard();
     return false;
@@ -156,8 +164,11 @@ bool ReplacingFile::Start(const std::string& path, FileAccessFor access, bool ma
 {
     Discard();
     m_path = path;
-    if (!CanReplacePath(path, problem))
+    m_error = 0;
+    if (!CanReplacePath(path, problem)) {
+        m_error = RefusalError(path);
         return false;
+    }
     RemoveStaleTemps(path);
     struct stat st;
     const bool existing = ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -228,6 +239,7 @@ bool ReplacingFile::Commit(std::string& problem)
         return Fail("cannot be written", errno, problem);
     // Checked again: something may have been put at the path while the file was written.
     if (!CanReplacePath(m_path, problem)) {
+        m_error = RefusalError(m_path);
         Discard();
         return false;
     }
@@ -249,8 +261,7 @@ bool MoveFileOver(const std::string& from, const std::string& to, int* error, st
 {
     *error = 0;
     if (!CanReplacePath(to, problem)) {
-        struct stat st;
-        *error = ::lstat(to.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? EISDIR : EPERM;
+        *error = RefusalError(to);
         return false;
     }
     int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);

@@ -55,6 +55,11 @@ public:
     // without making the file, TempPath naming a file that does not exist yet.
     bool Reserve(const std::string& path, FileAccessFor access, std::string& problem);
     const std::string& TempPath() const { return m_temp; }
+    // The new file's permission bits, in place of those FileAccessFor gave (a copied
+    // program stays executable).
+    void SetPermissions(unsigned bits) { m_permissions = bits; }
+    // The errno of the step that failed (EISDIR or EPERM for a path the rule refuses).
+    int LastError() const { return m_error; }
 
 private:
     bool Fail(const std::string& what, int error, std::string& problem);
@@ -66,6 +71,7 @@ private:
     std::string m_temp;
     int m_fd = -1;
     unsigned m_permissions = 0;  // to set at Commit; 0 keeps what the file was made with
+    int m_error = 0;
 };
 
 // The whole file in one step under the rule; false, with what happened, on failure.
