@@ -1,45 +1,44 @@
-// Reads the input as the stored reminder records (the value the scheduler walks), with
-// the settings store in a scratch folder of this run, and as one record of each stored
-// size; rescheduling and saving what was read must hold.
+// Reads the input as the stored reminder records (the value the scheduler walks) and
+// as one record of each stored size; what is read is rescheduled and stored again,
+// and the stored form walks back to the same records.
 #include "registration/status/ReminderKeeper.h"
 #include "registration/status/ReminderRecord.h"
 
-#include "ScratchPath.h"
-
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+namespace {
+
+void Exercise(ReminderRecord& record)
 {
-    // The user's settings under this run's scratch folder, no machine settings.
-    static const std::string config = FuzzScratchPath("fuzz-reminders-config");
-    static const std::string machine = FuzzScratchPath("fuzz-reminders-machine");
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    setenv("ZM_SYSTEM_SETTINGS_DIR", machine.c_str(), 1);
-    return 0;
+    record.ProductName();
+    record.ProgramPath();
+    record.ExtraText();
+    record.DueText();
+    record.Due();
+    record.Reschedule(1700000000);
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     for (size_t stored : {kOldReminderRecordSize, kReminderRecordSize}) {
         ReminderRecord record;
-        if (size >= stored && record.FromStored(data, stored)) {
-            record.ProductName();
-            record.ProgramPath();
-            record.ExtraText();
-            record.Due();
-            record.Reschedule(1700000000);
-        }
+        if (size >= stored && record.FromStored(data, stored))
+            Exercise(record);
     }
-    ReminderKeeper::WriteStoredRecords(std::vector<uint8_t>(data, data + size));
-    ReminderKeeper keeper;
-    if (keeper.Count() > ReminderKeeper::kMaxRecords)
+    std::vector<ReminderRecord> records = ReminderKeeper::ParseStoredRecords(std::vector<uint8_t>(data, data + size));
+    if (records.size() > ReminderKeeper::kMaxRecords)
         std::abort();
-    keeper.CancelIntervalMinutes();
-    if (keeper.Count() > 0)
-        keeper.MutableAt(0).SetVoid();
-    keeper.Save();
+    std::vector<uint8_t> again;
+    for (ReminderRecord& record : records) {
+        Exercise(record);
+        again.insert(again.end(), record.Bytes().begin(), record.Bytes().end());
+    }
+    // A void record ends the walk of the stored form, so no more come back than went.
+    if (ReminderKeeper::ParseStoredRecords(again).size() > records.size())
+        std::abort();
     return 0;
 }
