@@ -1,7 +1,7 @@
 // Converts the input as a palette, a picture and an animation of each type, draws and
 // hit-tests what converts (also blended and as a transition mask into 16 bits), and runs
 // both pixel decoders over it.
-#include "fuzz/ScratchPath.h"
+#include "fuzz/MemoryFile.h"
 #include "engine/core/ByteOrder.h"
 #include "engine/core/File.h"
 #include "engine/core/Loader.h"
@@ -18,18 +18,12 @@
 #include "engine/media/graphics/TransitionBlitter.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-const std::string& EntryPath()
-{
-    static const std::string path = FuzzScratchPath("zm-fuzz-image");
-    return path;
-}
 
 // Draws the image plain, mirrored and scaled into a small 8-bit surface and asks its
 // pixels and colour bounds.
@@ -119,6 +113,22 @@ void ExerciseBlock(const uint8_t* block, uint32_t size)
     }
 }
 
+constexpr uint64_t kMostClaimed = 1 << 20;
+
+// Whether converting the input as the type would clear more than kMostClaimed bytes:
+// an 'ANIM' block of the size its header gives, or a picture decoded into rows.
+bool ClaimsTooMuch(const char* type, const uint8_t* data, size_t size)
+{
+    if (std::string(type) == "ANIM")
+        return size >= 8 && ReadLE32(data + 4) > kMostClaimed;
+    if (std::string(type) == "BMPX" && size >= ImageHeader::kSize) {
+        ImageHeader header;
+        ReadImageHeader(data, ImageHeader::kSize, header);
+        return static_cast<uint64_t>(std::llabs(static_cast<long long>(header.stride))) * header.height > kMostClaimed;
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -135,12 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DecodeBlockImage(data + 2, size - 2, target);
     }
 
-    FILE* out = std::fopen(EntryPath().c_str(), "wb");
-    if (!out)
-        return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
-    File file(EntryPath().c_str());
+    static MemoryFile entry;
+    File file(entry.Hold(data, size).c_str());
     if (file.Open(File::kRead) != kNoError)
         return 0;
 
@@ -153,6 +159,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {"ANIM", ".amc", ConvertAnimation}, {"ANMC", ".amc", ConvertAnimation},
     };
     for (const Kind& k : kinds) {
+        // Memory a header claims beyond what a small input can fill is only memory to
+        // clear: such inputs test nothing the smaller ones do not, at a hundred times
+        // the cost.
+        if (ClaimsTooMuch(k.type, data, size))
+            continue;
         uint32_t converted = static_cast<uint32_t>(size);
         void* result = nullptr;
         if (k.convert(ReadTypeCode(reinterpret_cast<const uint8_t*>(k.type)),

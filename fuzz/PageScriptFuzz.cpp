@@ -26,7 +26,7 @@ void ReadScript(const std::string& text, bool restricted)
     auto script = std::make_unique<PageScript>(std::make_unique<std::istringstream>(restricted ? kBase : text),
                                                "", "EN");
     // A folder that does not exist: INCLUDE finds nothing outside the scratch folder.
-    script->SetProgramFolder(FuzzScratchPath("fuzz-no-folder") + "/");
+    script->SetProgramFolder("/nonexistent-zm-fuzz/");
     script->Parse();
     if (restricted && script->Window()) {
         script->Window()->ShowPage(1);
@@ -40,10 +40,19 @@ void ReadScript(const std::string& text, bool restricted)
 
 } // namespace
 
+// New blocks are not filled: the fill finds nothing AddressSanitizer would not, and
+// the scripts make many blocks.
+extern "C" const char* __asan_default_options()
+{
+    return "max_malloc_fill_size=0";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const std::string scratch = FuzzScratchPath("fuzz-page-script");
-    setenv("XDG_DATA_HOME", (scratch + "-data").c_str(), 1);
+    // A data folder that cannot be made: the window's data file is neither found nor
+    // written (a save per input, flushed to the disk, was a good part of the time).
+    setenv("XDG_DATA_HOME", "/dev/null/zm-fuzz", 1);
     setenv("XDG_CONFIG_HOME", (scratch + "-config").c_str(), 1);
     setenv("ZM_SYSTEM_SETTINGS_DIR", (scratch + "-system").c_str(), 1);
     SetMessageHandler([](std::string_view, std::string_view) {});

@@ -1,6 +1,7 @@
 // Reads the input as a WAV, an AIFF and a compressed sound: opens each, fills with
-// markers (sustain loops on for a while, then off), seeks and fills again.
-#include "fuzz/ScratchPath.h"
+// markers (sustain loops on for a while, then off), seeks and fills again. The input
+// lives in memory (memfd), not on disk.
+#include "fuzz/MemoryFile.h"
 #include "engine/media/sound/SoundFiles.h"
 
 #include <unistd.h>
@@ -12,23 +13,19 @@
 
 namespace {
 
-const std::string& InputPath()
-{
-    static const std::string path = FuzzScratchPath("zm-sound-fuzz");
-    return path;
-}
-
 void Exercise(SoundFkt& sound)
 {
     sound.Open();
-    std::vector<uint8_t> out(4096);
+    // Enough fills to pass the end of the largest input (4 KiB of compressed sound is
+    // about 32 KiB of samples) and go round a loop, no more: decoding is the cost.
+    std::vector<uint8_t> out(2048);
     MarkerHit hits[kMaxMarkerHits];
-    for (int i = 0; i < 64 && !sound.IsAtEnd(); ++i) {
+    for (int i = 0; i < 24 && !sound.IsAtEnd(); ++i) {
         uint32_t bytes = static_cast<uint32_t>(out.size());
         int32_t count = kMaxMarkerHits;
         sound.FillBuffer(out.data(), &bytes, &count, hits);
         sound.RefillSpentBuffers();
-        if (i == 32)
+        if (i == 12)
             sound.SetLoopFlag(false);
         for (int16_t id = -4; id < 4; ++id)
             sound.IsControlMark(id);
@@ -45,14 +42,11 @@ void Exercise(SoundFkt& sound)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FILE* file = std::fopen(InputPath().c_str(), "wb");
-    if (!file)
-        return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    static MemoryFile input;
+    const std::string& path = input.Hold(data, size);
     for (SoundKind kind : {SoundKind::WAV, SoundKind::AIFF, SoundKind::QIRA}) {
         // Small read buffers, so that larger inputs stream through all three.
-        auto sound = MakeSoundSource(kind, 1, 0, "fuzz", 3000, InputPath().c_str());
+        auto sound = MakeSoundSource(kind, 1, 0, "fuzz", 3000, path.c_str());
         Exercise(*sound);
     }
     return 0;

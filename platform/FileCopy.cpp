@@ -1,5 +1,7 @@
 #include "platform/FileCopy.h"
 
+#include "platform/FileReplace.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -22,55 +24,18 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int Get() const { return m_fd; }
-    // Closes now, reporting the errno of a failed close (a write that could not land).
-    int Close()
-    {
-        int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
 
 private:
     int m_fd;
 };
 
-int CopyContent(int from, int to)
-{
-    char buffer[65536];
-    while (true) {
-        ssize_t got = ::read(from, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (got == 0)
-            return 0;
-        for (ssize_t done = 0; done < got;) {
-            ssize_t put = ::write(to, buffer + done, static_cast<size_t>(got - done));
-            if (put < 0) {
-                if (errno == EINTR)
-                    continue;
-                return errno;
-            }
-            done += put;
-        }
-    }
-}
-
-std::string FolderOf(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 } // namespace
 
 int CopyFileReplacing(const std::string& fromUtf8, const std::string& toUtf8)
 {
-    Descriptor source(::open(fromUtf8.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking, so that a FIFO is refused rather than waited on; only a plain
+    // file is copied.
+    Descriptor source(::open(fromUtf8.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (source.Get() < 0)
         return errno;
     struct stat st;
@@ -78,23 +43,27 @@ int CopyFileReplacing(const std::string& fromUtf8, const std::string& toUtf8)
         return errno;
     if (S_ISDIR(st.st_mode))
         return EISDIR;
+    if (!S_ISREG(st.st_mode))
+        return EINVAL;
 
-    std::string temporary = FolderOf(toUtf8) + "/.copy-XXXXXX";
-    Descriptor target(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (target.Get() < 0)
-        return errno;
-    int error = CopyContent(source.Get(), target.Get());
-    if (error == 0 && ::fchmod(target.Get(), st.st_mode & 0777) != 0)
-        error = errno;
-    if (error == 0 && ::fsync(target.Get()) != 0)
-        error = errno;
-    if (int closeError = target.Close(); error == 0)
-        error = closeError;
-    if (error == 0 && ::rename(temporary.c_str(), toUtf8.c_str()) != 0)
-        error = errno;
-    if (error != 0)
-        ::unlink(temporary.c_str());
-    return error;
+    std::string problem;
+    ReplacingFile target;
+    if (!target.Begin(toUtf8, FileAccessFor::AsBefore, problem))
+        return target.LastError();
+    target.SetPermissions(st.st_mode & 0777);
+    char buffer[65536];
+    while (true) {
+        ssize_t got = ::read(source.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            break;
+        if (!target.Write(buffer, static_cast<size_t>(got), problem))
+            return target.LastError();
+    }
+    return target.Commit(problem) ? 0 : target.LastError();
 }
 
 } // namespace platform

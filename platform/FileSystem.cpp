@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include "platform/FileReplace.h"
 #include "platform/TextEncoding.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ FileError FromErrno(int e)
     case ETXTBSY: return FileError::AccessDenied;
     case EBADF: return FileError::InvalidHandle;
     case ENOSPC:
+    case EFBIG:
     case EDQUOT: return FileError::DiskFull;
     case ENOTSUP:
     case ENOSYS:
@@ -227,11 +229,13 @@ FileError NativeFile::Open(std::string_view path, FileAccess access)
 {
     Close();
     std::string native = NativePath(path);
-    int fd = ::open(native.c_str(), OpenFlags(access) | O_CLOEXEC);
+    // Without blocking, so that a FIFO is refused rather than waited on for a writer;
+    // only a plain file is a file here (a device or a FIFO would never end).
+    int fd = ::open(native.c_str(), OpenFlags(access) | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return ErrorForPath(errno, native);
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, OpenFlags(access)) != 0) {
         ::close(fd);
         return FileError::AccessDenied;
     }
@@ -446,23 +450,11 @@ FileError RenamePath(std::string_view from, std::string_view to)
 
 FileError ReplaceFile(std::string_view from, std::string_view to)
 {
-    std::string source = NativePath(from);
     std::string target = NativePath(to);
-    int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return ErrorForPath(errno, source);
-    bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!synced)
-        return FileError::Other;
-    if (::rename(source.c_str(), target.c_str()) != 0)
-        return ErrorForPath(errno, target);
-    // The rename itself reaches the disk with its folder.
-    int folder = ::open(ParentOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    int error = 0;
+    std::string problem;
+    if (!MoveFileOver(NativePath(from), target, &error, problem))
+        return ErrorForPath(error, target);
     return FileError::None;
 }
 
@@ -470,6 +462,14 @@ FileError DeleteFile(std::string_view path)
 {
     std::string native = NativePath(path);
     if (::unlink(native.c_str()) != 0)
+        return ErrorForPath(errno, native);
+    return FileError::None;
+}
+
+FileError SetOwnerOnly(std::string_view path)
+{
+    std::string native = NativePath(path);
+    if (::chmod(native.c_str(), S_IRUSR | S_IWUSR) != 0)
         return ErrorForPath(errno, native);
     return FileError::None;
 }

@@ -49,7 +49,7 @@ public:
     NativeFile(const NativeFile&) = delete;
     NativeFile& operator=(const NativeFile&) = delete;
 
-    // An existing file; a folder gives AccessDenied.
+    // An existing plain file; a folder, a device or a FIFO gives AccessDenied.
     FileError Open(std::string_view path, FileAccess access);
     // A new file; an existing one gives AlreadyExists.
     FileError Create(std::string_view path, FileAccess access);
@@ -94,10 +94,14 @@ FileError RenamePath(std::string_view from, std::string_view to);
 // Moves a file over another in one step, replacing it when it exists: the source's
 // data reaches the disk first and the rename is atomic, so the target is at every
 // moment either the old or the new file, complete. Only for saves that must not lose
-// the old file (the record database).
+// the old file (the record database). What the target may be is FileReplace.h's rule:
+// a folder, a device or a FIFO there gives AccessDenied and stays as it was.
 FileError ReplaceFile(std::string_view from, std::string_view to);
 // Files only; a folder gives AccessDenied.
 FileError DeleteFile(std::string_view path);
+// Makes the file readable and writable by its owner only (saves that hold a child's
+// name).
+FileError SetOwnerOnly(std::string_view path);
 
 struct FolderEntry {
     std::string name;  // Windows-1252, escaped where it cannot hold a character

@@ -1,6 +1,10 @@
 #include "platform/InstanceLock.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -9,12 +13,19 @@ namespace platform {
 
 std::string InstanceLock::LockPath(const std::string& name)
 {
-    const char* dir = std::getenv("XDG_RUNTIME_DIR");
-    if (!dir || !*dir)
-        dir = std::getenv("TMPDIR");
-    if (!dir || !*dir)
-        dir = "/tmp";
-    return std::string(dir) + "/" + name + ".lock";
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime)
+        return std::string(runtime) + "/" + name + ".lock";
+    std::string folder;
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache) {
+        folder = cache;
+    } else {
+        const char* home = std::getenv("HOME");
+        if ((!home || !*home) && getpwuid(getuid()))
+            home = getpwuid(getuid())->pw_dir;
+        folder = std::string(home ? home : "") + "/.cache";
+    }
+    return folder + "/" + name + ".lock";
 }
 
 InstanceLock::~InstanceLock()
@@ -25,9 +36,16 @@ InstanceLock::~InstanceLock()
 bool InstanceLock::Acquire(const std::string& name)
 {
     Release();
-    int fd = open(LockPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    m_problem.clear();
+    const std::string path = LockPath(name);
+    // The user's own folder may not exist yet: made for the user alone.
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        mkdir(path.substr(0, slash).c_str(), 0700);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        m_problem = path + ": " + std::strerror(errno);
         return false;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
         return false;

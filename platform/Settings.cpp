@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include "platform/FileReplace.h"
 #include "platform/TextEncoding.h"
 #include "platform/UserFolders.h"
 
@@ -232,29 +233,15 @@ bool MakeFolders(const std::string& folder)
     return true;
 }
 
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(put);
-    }
-    return true;
-}
-
 std::string TempPrefix(const std::string& path)
 {
     return path + ".tmp";
 }
 
-// Deletes the temporary files that killed writers left beside the file. Only under the
-// write lock, when no other writer can be writing one.
-void RemoveStaleTemps(const std::string& path)
+// Deletes the temporary files "<file>.tmp<process id>" that killed writers of earlier
+// versions left beside the file. Only under the write lock, when no other writer can
+// be writing one. (The temporary files of the replace rule go by its own sweep.)
+void RemovePidTemps(const std::string& path)
 {
     size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
@@ -273,21 +260,11 @@ void RemoveStaleTemps(const std::string& path)
     ::closedir(dir);
 }
 
-// Replaces the file with the text: a temporary file beside it, flushed, then renamed
-// over it.
+// Replaces the file with the text under the one replace rule (FileReplace.h).
 bool ReplaceWith(const std::string& path, const std::string& text)
 {
-    std::string temp = TempPrefix(path) + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    std::string problem;
+    return ReplaceFileWithBytes(path, text.data(), text.size(), problem);
 }
 
 // Holds the write lock of a settings file while it lives.
@@ -326,7 +303,7 @@ SettingsResult Modify(SettingsRoot root, Change change)
     WriteLock lock(path);
     if (!lock.Held())
         return Problem(SettingsResult::Failed, path + ".lock: cannot be locked");
-    RemoveStaleTemps(path);
+    RemovePidTemps(path);
     Document doc;
     SettingsResult loaded = Load(path, doc);
     if (loaded != SettingsResult::Ok && loaded != SettingsResult::Missing)

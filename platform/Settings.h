@@ -23,9 +23,9 @@
 // - the user root: "user.settings" in "$XDG_CONFIG_HOME/zelbrin-math" (default
 //   ~/.config/zelbrin-math).
 // Writes take an exclusive lock on "<file>.lock", read the file afresh, and replace it
-// with a complete new one (temporary file "<file>.tmp<process id>", flush, rename), so
-// a reader sees the old or the new file, never a part; temporary files that killed
-// writers left are removed by the next write.
+// with a complete new one under the one replace rule (FileReplace.h: temporary file
+// beside it, flush, rename), so a reader sees the old or the new file, never a part;
+// temporary files that killed writers left are removed by a later write.
 namespace platform {
 
 enum class SettingsRoot { Machine, User };

@@ -258,6 +258,12 @@ ErrorCode SimpleDatabase::Save(bool onlyIfChanged)
     String tempName;
     if (ErrorCode err = CreateTemp(temp, tempName))
         return err;
+    if (m_ownerOnly) {
+        if (ErrorCode err = MapLastError(platform::SetOwnerOnly(View(tempName)))) {
+            temp->Delete();
+            return err;
+        }
+    }
     const bool lockedHere = !m_lock.IsHeld();
     ErrorCode result = Lock();
     if (!result) {

@@ -94,6 +94,9 @@ public:
     void Unlock() { m_lock.Release(); }
     bool IsLocked() const { return m_lock.IsHeld(); }
 
+    // Saves from here on make the file readable and writable by its owner only.
+    void SetOwnerOnly(bool ownerOnly) { m_ownerOnly = ownerOnly; }
+
     const String& FileName() const { return m_fileName; }
     bool IsChanged() const { return m_changed; }
     int16_t Count() const { return m_records.Count(); }
@@ -115,6 +118,7 @@ private:
     TypeCode m_creator;
     String m_fileName;
     bool m_changed = false;
+    bool m_ownerOnly = false;
     LinkedList m_records{true};  // DBRecord, in file order
     platform::WriterLock m_lock;
 };

@@ -3,7 +3,6 @@
 #include "registration/modem/ModemContent.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -11,8 +10,9 @@ constexpr size_t kGrowth = 100;
 
 void CopyCut(char* out, size_t capacity, std::string_view text)
 {
+    // A missing column is an empty view without storage: copy nothing from it.
     size_t n = std::min(text.size(), capacity - 1);
-    std::memcpy(out, text.data(), n);
+    std::copy_n(text.begin(), n, out);
     out[n] = '\0';
 }
 

@@ -80,18 +80,24 @@ void ReminderKeeper::Load()
 {
     m_records.clear();
     platform::ReadSettingString(platform::SettingsRoot::User, RemindersKey(), kTestValsName, m_testVals);
-    std::vector<uint8_t> bytes = ReadStoredRecords();
+    m_records = ParseStoredRecords(ReadStoredRecords());
+    m_changed = false;
+}
+
+std::vector<ReminderRecord> ReminderKeeper::ParseStoredRecords(const std::vector<uint8_t>& bytes)
+{
+    std::vector<ReminderRecord> records;
     size_t at = 0;
     while (at + 8 <= bytes.size()) {
         uint32_t size = ReadLE32(&bytes[at]);
         if (bytes[at + 4] != 'R' || bytes[at + 5] != 'M' || size < 8 || size > bytes.size() - at)
             break;
         ReminderRecord record;
-        if (record.FromStored(&bytes[at], size) && m_records.size() < kMaxRecords)
-            m_records.push_back(record);
+        if (record.FromStored(&bytes[at], size) && records.size() < kMaxRecords)
+            records.push_back(record);
         at += size;
     }
-    m_changed = false;
+    return records;
 }
 
 bool ReminderKeeper::Save()

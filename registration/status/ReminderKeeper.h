@@ -52,6 +52,9 @@ public:
     const std::string& TestVals() const { return m_testVals; }
     bool Changed() const { return m_changed; }
 
+    // The walk of Load over a stored value: the records it keeps.
+    static std::vector<ReminderRecord> ParseStoredRecords(const std::vector<uint8_t>& bytes);
+
     // The stored forms, for tests and the scheduler.
     static std::vector<uint8_t> ReadStoredRecords();
     static bool WriteStoredRecords(const std::vector<uint8_t>& bytes);

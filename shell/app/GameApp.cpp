@@ -44,6 +44,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -574,8 +575,14 @@ ErrorCode RunMainFunction()
 int RunProgram()
 {
     platform::InstanceLock lock;
-    if (!lock.Acquire("VelkinMutex"))
-        return 0;
+    if (!lock.Acquire("VelkinMutex")) {
+        // Another copy runs: this one ends quietly. A lock that cannot be made is a
+        // failed start, and says so.
+        if (lock.Problem().empty())
+            return 0;
+        std::fprintf(stderr, "The game cannot make its instance lock: %s\n", lock.Problem().c_str());
+        return 1;
+    }
     platform::InstallQuitSignals();
     // A start-up that failed (and said why) is a failed run for whoever started it.
     return RunMainFunction() == kNoError ? 0 : 1;

@@ -2,11 +2,14 @@
 
 #include "engine/core/ByteOrder.h"
 #include "engine/core/Database.h"
+#include "engine/core/File.h"
 #include "engine/core/Processor.h"
 #include "engine/core/StringList.h"
 #include "engine/core/TypeCode.h"
 #include "engine/media/graphics/Display.h"
 #include "engine/media/sound/SoundChannelPool.h"
+
+#include <string>
 
 namespace {
 
@@ -69,6 +72,27 @@ void NameFromStrings(StringList* strings, uint16_t index, std::array<char, Prefe
         strings->GetCString(index, field.data(), field.size());
 }
 
+bool IsMissing(ErrorCode err)
+{
+    return err == kErrFileNotFound || err == kErrPathNotFound;
+}
+
+// Moves the file that could not be read whole to the first free name of
+// "<file>.damaged", "<file>.damaged2", ... so that a save never writes over it.
+ErrorCode KeepBeside(const String& path)
+{
+    for (int n = 1; n < 100; ++n) {
+        String kept = path;
+        kept.Append(".damaged");
+        if (n > 1)
+            kept.Append(std::to_string(n).c_str());
+        ErrorCode err = File(path).Rename(kept.CStr());
+        if (err != kErrFileExists)
+            return IsMissing(err) ? kNoError : err;
+    }
+    return kErrFileExists;
+}
+
 } // namespace
 
 void Preferences::CopyName(std::array<char, kNameBytes>& field, const char* name)
@@ -89,11 +113,13 @@ Preferences::Preferences(const String& path, StringList* strings) : m_path(path)
 void Preferences::Load(StringList* strings)
 {
     SimpleDatabase db(m_path, kFileType, kCreator);
-    if (db.Load() != kNoError) {
+    if (ErrorCode err = db.Load()) {
         NameFromStrings(strings, 4, playerName);
         NameFromStrings(strings, 5, playerTwoName);
         movieQuality = DetectMovieQuality();
-        return;
+        // A damaged file keeps the whole records before the damage.
+        if (IsMissing(err))
+            return;
     }
     // Every field already holds its default; a missing record keeps it.
     ReadBytes(db, kPlayerName, playerName);
@@ -117,6 +143,19 @@ void Preferences::Load(StringList* strings)
 ErrorCode Preferences::Save() const
 {
     SimpleDatabase db(m_path, kFileType, kCreator);
+    // It holds the child's name: no one else reads it.
+    db.SetOwnerOnly(true);
+    ErrorCode locked = db.Lock();
+    if (locked && !IsMissing(locked))
+        return locked;
+    {
+        SimpleDatabase onDisk(m_path, kFileType, kCreator);
+        ErrorCode err = onDisk.Load();
+        if (err && !IsMissing(err)) {
+            if (ErrorCode kept = KeepBeside(m_path))
+                return kept;
+        }
+    }
     db.SetRecord(kPlayerName, playerName.data(), kNameBytes);
     WriteInt(db, kSoundVolume, soundVolume);
     WriteInt(db, kVoiceVolume, voiceVolume);

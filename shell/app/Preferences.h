@@ -32,7 +32,8 @@ public:
     static constexpr size_t kLevelCount = 21;
 
     // Loads the file of that path; without it every field takes its default and the
-    // two names come from entries 4 and 5 of the string list (when one is given).
+    // two names come from entries 4 and 5 of the string list (when one is given). Of a
+    // damaged file, the whole records before the damage are kept.
     Preferences(const String& path, StringList* strings);
     Preferences(const Preferences& other) = default;
     Preferences& operator=(const Preferences& other) = default;
@@ -41,7 +42,9 @@ public:
     // Brightness to the display's gamma, the captions flag to the application's
     // preferences, the sound volume to every channel and the voice volume to the scenes.
     void Apply(const PreferenceTargets& targets) const;
-    // Writes the fourteen records, replacing the file.
+    // Writes the fourteen records, replacing the file, readable by its owner only. A
+    // file there that cannot be read whole (damaged) is first kept beside it as
+    // "<file>.damaged" (or "<file>.damaged2" and on), never written over.
     ErrorCode Save() const;
 
     // The movie quality for a processor: 1 best, 3 better, 2 good.

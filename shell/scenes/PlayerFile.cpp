@@ -67,11 +67,11 @@ PlayerFile::PlayerFile(const char* name) : m_name(name ? name : "")
     if ((m_status = MakePath(name, m_path)) != kNoError)
         return;
     m_database = std::make_unique<SimpleDatabase>(m_path, kFileType, kCreator);
+    // It holds the child's name: no one else reads it.
+    m_database->SetOwnerOnly(true);
     ErrorCode err = m_database->Load();
     if (err == kErrFileNotFound || err == kErrPathNotFound) {
-        File file(m_path);
-        if (file.Create(File::kReadWrite, kFileType, kCreator) == kNoError)
-            file.Close();
+        m_database->Save(false);
         err = kNoError;
     }
     m_status = err;

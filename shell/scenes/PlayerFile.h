@@ -20,6 +20,7 @@ class SimpleDatabase;
 // here too (kErrBadFileName), which also keeps ".." and folders out. A file that fails
 // to load for any reason but being missing is left untouched: the player file keeps
 // what it could read, refuses writes and never saves over it; Status answers why.
+// The file holds the child's name, so only its owner may read it (0600).
 class PlayerFile {
 public:
     static constexpr TypeCode kFileType = MakeTypeCode("GAME");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -14,6 +15,8 @@ protected:
     InstanceLockTest() : RuntimeFolderTest("zm-lock-") {}
 
     SavedEnvironment environment{"TMPDIR"};
+    SavedEnvironment cache{"XDG_CACHE_HOME"};
+    SavedEnvironment home{"HOME"};
 };
 
 TEST_F(InstanceLockTest, OneHolderAtATime)
@@ -29,11 +32,33 @@ TEST_F(InstanceLockTest, OneHolderAtATime)
     EXPECT_TRUE(b.Acquire("Probe"));
 }
 
-TEST_F(InstanceLockTest, FallsBackToTempFolder)
+TEST_F(InstanceLockTest, WithoutARuntimeFolderTheLockIsInTheUsersOwnFolder)
 {
+    // It used to fall back to the shared temporary folder, where another user holding
+    // "/tmp/VelkinMutex.lock" kept this user's game from starting.
     unsetenv("XDG_RUNTIME_DIR");
     setenv("TMPDIR", dir.c_str(), 1);
-    EXPECT_EQ(platform::InstanceLock::LockPath("X"), (dir / "X.lock").string());
+    setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    EXPECT_EQ(platform::InstanceLock::LockPath("X"), (dir / "cache/X.lock").string());
+    unsetenv("XDG_CACHE_HOME");
+    setenv("HOME", (dir / "home").c_str(), 1);
+    EXPECT_EQ(platform::InstanceLock::LockPath("X"), (dir / "home/.cache/X.lock").string());
+    platform::InstanceLock lock;
+    ASSERT_TRUE(lock.Acquire("X")) << lock.Problem();
+    EXPECT_EQ(std::filesystem::status(dir / "home/.cache").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+}
+
+TEST_F(InstanceLockTest, ALockThatCannotBeMadeSaysWhy)
+{
+    WriteBytes("file", "");
+    setenv("XDG_RUNTIME_DIR", (dir / "file").c_str(), 1);
+    platform::InstanceLock lock;
+    EXPECT_FALSE(lock.Acquire("X"));
+    EXPECT_NE(lock.Problem().find("X.lock"), std::string::npos);
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    EXPECT_TRUE(lock.Acquire("X"));
+    EXPECT_EQ(lock.Problem(), "");
 }
 
 } // namespace

@@ -178,12 +178,11 @@ int Create(const std::string& archivePath, const std::vector<fs::path>& folders,
     std::stable_sort(typeFolders.begin(), typeFolders.end(),
                      [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
 
-    const fs::path target(archivePath);
-    std::error_code error;
-    if (fs::is_directory(fs::symlink_status(target, error)))
-        return Fail(archivePath + " is a folder");
-    const fs::path temp = tools::UnusedPathBeside(target);
+    platform::ReplacingFile replacing;
     std::string problem;
+    if (!replacing.Reserve(archivePath, platform::FileAccessFor::AsBefore, problem))
+        return Fail(problem);
+    const fs::path temp = replacing.TempPath();
     bool built = false;
     {
         Library library(EnginePath(temp).c_str());
@@ -198,13 +197,10 @@ int Create(const std::string& archivePath, const std::vector<fs::path>& folders,
                 built = true;
         }
     }
-    if (built)
-        fs::rename(temp, target, error);
-    if (!built || error) {
-        fs::remove(temp, error);
-        return Fail(built ? "cannot replace " + archivePath + ": " + error.message()
-                          : problem + "; " + archivePath + " was left as it was");
-    }
+    if (!built)
+        return Fail(problem + "; " + archivePath + " was left as it was");
+    if (!replacing.Commit(problem))
+        return Fail(problem);
     return 0;
 }
 
@@ -334,6 +330,9 @@ int Main(const std::vector<std::string>& args)
     if (args.empty())
         return Usage();
     const std::string& command = args[0];
+    std::string engine, problem;
+    if (args.size() >= 2 && !tools::EnginePath(args[1], engine, problem))
+        return Fail(problem);
     if (command == "create" && args.size() >= 3) {
         unsigned long value = 0;
         std::vector<fs::path> folders;

@@ -4,6 +4,7 @@
 
 #include "engine/core/ErrorCode.h"
 #include "engine/core/TypeCode.h"
+#include "platform/FileReplace.h"
 #include "platform/TextEncoding.h"
 
 #include <cerrno>
@@ -12,10 +13,9 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace tools {
 
@@ -35,37 +35,11 @@ inline bool ParseTypeCode(const std::string& text, TypeCode& out)
 inline constexpr uint64_t kMaxStoredSize = 0xFFFFFFFFu;
 
 // The bytes of a plain file of at most kMaxStoredSize bytes; false, with the reason in
-// problem, for anything else (missing, a folder, unreadable, too large).
+// problem, for anything else (missing, a folder, a FIFO or a device, unreadable, too
+// large).
 inline bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& problem)
 {
-    std::error_code error;
-    std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::is_regular_file(status)) {
-        problem = path.string() + (error ? ": " + error.message() : ": not a plain file");
-        return false;
-    }
-    uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxStoredSize) {
-        problem = path.string() + (error ? ": " + error.message() : ": larger than 4 GiB - 1 bytes, which cannot be stored");
-        return false;
-    }
-    try {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            problem = path.string() + ": cannot be opened";
-            return false;
-        }
-        bytes.resize(static_cast<size_t>(size));
-        in.read(bytes.data(), static_cast<std::streamsize>(size));
-        if (static_cast<uintmax_t>(in.gcount()) != size || in.peek() != std::char_traits<char>::eof()) {
-            problem = path.string() + ": changed while it was read";
-            return false;
-        }
-    } catch (const std::exception& e) {
-        problem = path.string() + ": " + e.what();
-        return false;
-    }
-    return true;
+    return platform::ReadPlainFile(path.string(), bytes, problem, kMaxStoredSize);
 }
 
 // The same, for callers that say themselves what could not be read.
@@ -83,6 +57,18 @@ inline bool EngineText(const std::string& utf8, std::string& out)
         return false;
     out = platform::Utf8ToCp1252(utf8);
     return true;
+}
+
+// The engine's text for a path given in UTF-8, kept whatever its script; false, with
+// the reason in problem, for a name that is not UTF-8, which the engine could not
+// name again (it used to be looked for under another name and "not found").
+inline bool EnginePath(const std::string& path, std::string& out, std::string& problem)
+{
+    out = platform::Utf8ToCp1252Escaped(path);
+    if (platform::Cp1252ToUtf8(out) == path)
+        return true;
+    problem = path + ": the name is not UTF-8 text, which this tool cannot name";
+    return false;
 }
 
 // "error -10002 (file not found)": the code with its meaning.
@@ -131,53 +117,23 @@ inline bool IsSafeLeafName(const std::string& utf8)
            utf8.find('\0') == std::string::npos;
 }
 
-// A path beside the given one that no file has yet: the path, ".tmp." and six random
-// letters or digits. Kept in the same folder so that a rename moves it in one step.
-inline std::filesystem::path UnusedPathBeside(const std::filesystem::path& path)
-{
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937 random{std::random_device{}()};
-    for (;;) {
-        std::string suffix = ".tmp.";
-        for (int i = 0; i < 6; ++i)
-            suffix += kLetters[random() % (sizeof kLetters - 1)];
-        std::filesystem::path candidate = path;
-        candidate += suffix;
-        std::error_code error;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, error)))
-            return candidate;
-    }
-}
-
-// Replaces the file with the bytes in one step: they are written to a new file beside
-// it first, which is renamed over it only when complete, so a failure (a full disk)
-// leaves the old file as it was. A symbolic link at the path is replaced, never
-// followed. False, with the reason in problem, on failure.
+// Replaces the file with the bytes in one step, under the one rule of every writer
+// (platform/FileReplace.h): a failure (a full disk) leaves the old file as it was, a
+// symbolic link is replaced and never followed, a device or FIFO is refused. False,
+// with what happened in problem, on failure.
 inline bool ReplaceFileWith(const std::filesystem::path& path, const void* data, size_t size, std::string& problem)
 {
-    std::error_code error;
-    if (std::filesystem::is_directory(std::filesystem::symlink_status(path, error))) {
-        problem = path.string() + ": is a folder";
-        return false;
-    }
-    std::filesystem::path temp = UnusedPathBeside(path);
-    // "x": made new, never an existing file or link.
-    std::FILE* out = std::fopen(temp.c_str(), "wbx");
-    if (!out) {
-        problem = temp.string() + ": cannot be created: " + std::strerror(errno);
-        return false;
-    }
-    bool written = (size == 0 || std::fwrite(data, 1, size, out) == size) && std::fflush(out) == 0;
-    int writeError = errno;
-    written = std::fclose(out) == 0 && written;
-    if (written)
-        std::filesystem::rename(temp, path, error);
-    if (!written || error) {
-        problem = path.string() + ": cannot be written: " + (error ? error.message() : std::strerror(writeError));
-        std::filesystem::remove(temp, error);
-        return false;
-    }
-    return true;
+    return platform::ReplaceFileWithBytes(path.string(), data, size, problem);
+}
+
+inline bool ReplaceFileWith(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string& problem)
+{
+    return ReplaceFileWith(path, bytes.data(), bytes.size(), problem);
+}
+
+inline bool ReplaceFileWith(const std::filesystem::path& path, const std::string& bytes, std::string& problem)
+{
+    return ReplaceFileWith(path, bytes.data(), bytes.size(), problem);
 }
 
 // Runs a tool's main body and turns anything it throws into a one-line message and

@@ -25,7 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,9 +53,9 @@ int32_t Pixels(FT_Pos value)
     return static_cast<int32_t>((value + 32) >> 6);
 }
 
-int8_t Clamp8(int32_t value)
+bool Fits8(int32_t value)
 {
-    return static_cast<int8_t>(std::clamp(value, -128, 127));
+    return value >= -128 && value <= 127;
 }
 
 // A grey coverage of 0 to 255 as the font's value: 0 transparent, 255 ink, else
@@ -68,8 +68,11 @@ uint8_t GlyphValue(uint8_t grey)
     return static_cast<uint8_t>(level);
 }
 
-bool RenderGlyph(FT_Face face, uint8_t ch, FontWriterGlyph& glyph)
+// False with the reason in problem when the face cannot draw the character or its
+// advance or offsets do not fit the font's signed bytes (the size is too large).
+bool RenderGlyph(FT_Face face, uint8_t ch, FontWriterGlyph& glyph, std::string& problem)
 {
+    problem = "cannot render character " + std::to_string(ch);
     glyph = FontWriterGlyph();
     const FT_UInt index = FT_Get_Char_Index(face, platform::Cp1252ToCodePoint(ch));
     if (index == 0)
@@ -80,9 +83,16 @@ bool RenderGlyph(FT_Face face, uint8_t ch, FontWriterGlyph& glyph)
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.width > 255 || bitmap.rows > 255)
         return false;
-    glyph.advance = Clamp8(Pixels(slot->advance.x));
-    glyph.xOffset = Clamp8(slot->bitmap_left);
-    glyph.yOffset = Clamp8(-slot->bitmap_top);
+    const int32_t advance = Pixels(slot->advance.x);
+    if (!Fits8(advance) || !Fits8(slot->bitmap_left) || !Fits8(-slot->bitmap_top)) {
+        problem = "character " + std::to_string(ch) + " advances " + std::to_string(advance) +
+                  " pixels and is drawn at " + std::to_string(slot->bitmap_left) + ", " +
+                  std::to_string(-slot->bitmap_top) + ": a font holds -128 to 127; choose a smaller size";
+        return false;
+    }
+    glyph.advance = static_cast<int8_t>(advance);
+    glyph.xOffset = static_cast<int8_t>(slot->bitmap_left);
+    glyph.yOffset = static_cast<int8_t>(-slot->bitmap_top);
     glyph.width = static_cast<uint8_t>(bitmap.width);
     glyph.height = static_cast<uint8_t>(bitmap.rows);
     for (uint32_t y = 0; y < bitmap.rows; ++y) {
@@ -100,10 +110,17 @@ int Build(const std::string& facePath, int32_t pixelSize, const std::string& out
     FT_Library library;
     if (FT_Init_FreeType(&library))
         return Fail("FreeType cannot start");
-    FT_Face face;
-    if (FT_New_Face(library, facePath.c_str(), 0, &face)) {
+    // Read whole first: FreeType would wait forever on a FIFO.
+    std::string faceBytes, problem;
+    if (!tools::ReadWholeFile(facePath, faceBytes, problem)) {
         FT_Done_FreeType(library);
-        return Fail("cannot read the face " + facePath);
+        return Fail("cannot read the face " + problem);
+    }
+    FT_Face face;
+    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(faceBytes.data()),
+                           static_cast<FT_Long>(faceBytes.size()), 0, &face)) {
+        FT_Done_FreeType(library);
+        return Fail(facePath + " is not a face FreeType can read");
     }
     int result = 0;
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize))) {
@@ -120,19 +137,15 @@ int Build(const std::string& facePath, int32_t pixelSize, const std::string& out
         FontWriter writer(header);
         for (int32_t c = kFirst; c <= kLast && result == 0; ++c) {
             FontWriterGlyph glyph;
-            if (!RenderGlyph(face, static_cast<uint8_t>(c), glyph))
-                result = Fail("cannot render character " + std::to_string(c));
+            if (!RenderGlyph(face, static_cast<uint8_t>(c), glyph, problem))
+                result = Fail(problem);
             writer.AddGlyph(glyph);
         }
         std::vector<uint8_t> bytes;
         if (result == 0 && !writer.Build(bytes))
             result = Fail("the glyphs do not make a font");
-        if (result == 0) {
-            std::ofstream out(output, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            if (!out)
-                result = Fail("cannot write " + output);
-        }
+        if (result == 0 && !tools::ReplaceFileWith(output, bytes, problem))
+            result = Fail(problem);
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
@@ -144,9 +157,9 @@ int Sample(const std::string& fontPath, int32_t width, int32_t height, const std
 {
     if (width < 1 || width > 2000 || height < 1 || height > 2000)
         return Fail("a picture from 1 x 1 to 2000 x 2000 is needed");
-    std::string bytes;
-    if (!tools::ReadWholeFile(fontPath, bytes))
-        return Fail("cannot read " + fontPath);
+    std::string bytes, problem;
+    if (!tools::ReadWholeFile(fontPath, bytes, problem))
+        return Fail("cannot read " + problem);
     BlendFont font(0, "");
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     if (font.Load(data, std::min(bytes.size(), kFontHeaderSize), data, bytes.size()) != kNoError)
@@ -170,7 +183,7 @@ int Sample(const std::string& fontPath, int32_t width, int32_t height, const std
     font.DrawTextInRect(0, target, Rect(0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)),
                         engineText.c_str(), 255, 32, Font::kJustifyLeft, nullptr, 90000000);
 
-    std::ofstream out(output, std::ios::trunc);
+    std::ostringstream out;
     out << "P2\n" << width << ' ' << height << "\n31\n";
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* row = target.pixels + static_cast<ptrdiff_t>(y) * target.stride;
@@ -180,16 +193,23 @@ int Sample(const std::string& fontPath, int32_t width, int32_t height, const std
         }
     }
     surface.Unlock();
-    return out ? 0 : Fail("cannot write " + output);
+    if (!tools::ReplaceFileWith(output, out.str(), problem))
+        return Fail(problem);
+    return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     if (argc == 5 && std::string(argv[1]) == "build")
         return Build(argv[2], std::atoi(argv[3]), argv[4]);
     if (argc == 7 && std::string(argv[1]) == "sample")
         return Sample(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5], argv[6]);
     return Usage();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return tools::RunTool("zmfontgen", [&] { return Main(argc, argv); });
 }

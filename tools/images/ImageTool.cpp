@@ -44,7 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,11 +71,13 @@ int Usage()
     return 2;
 }
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
+// The output replaced in one step; false with what happened.
+int WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    std::string problem;
+    if (!tools::ReplaceFileWith(path, bytes, problem))
+        return Fail(problem);
+    return 0;
 }
 
 // 256 entries: a shorter table is padded with black.
@@ -141,6 +143,15 @@ bool ToIndexes(const PngPicture& png, std::vector<ColorEntry>& palette, bool pal
             anyTransparent |= png.pixels[4 * i + 3] < 128;
     }
     out.keyed = keyed || anyTransparent;
+    if (png.indexed) {
+        for (size_t i = 0; i < count; ++i) {
+            if (png.pixels[i] >= png.palette.size()) {
+                error = "pixel " + std::to_string(i) + " is colour " + std::to_string(png.pixels[i]) +
+                        ", past the palette's " + std::to_string(png.palette.size()) + " entries (damaged)";
+                return false;
+            }
+        }
+    }
     if (png.indexed && !paletteGiven) {
         palette = Padded(png.palette);
         for (size_t i = 0; i < count; ++i) {
@@ -163,7 +174,7 @@ bool ToIndexes(const PngPicture& png, std::vector<ColorEntry>& palette, bool pal
     for (size_t i = 0; i < count; ++i) {
         uint8_t r, g, b, a;
         if (png.indexed) {
-            const ColorEntry& e = png.palette.at(png.pixels[i]);
+            const ColorEntry& e = png.palette[png.pixels[i]];
             r = e.red, g = e.green, b = e.blue;
             a = png.pixels[i] < png.alpha.size() ? png.alpha[png.pixels[i]] : 255;
         } else {
@@ -250,9 +261,7 @@ int MakePicture(const Options& options)
     layout.kind = options.raw ? kImageKindRaw : kImageKindRows;
     layout.drawFlags = indexed.keyed ? 1 : 0;
     layout.paletteCrc = PaletteChecksum(palette.data(), palette.size());
-    if (!WriteFile(options.positional[1], WritePicture(indexed.picture, layout)))
-        return Fail("cannot write " + options.positional[1]);
-    return 0;
+    return WriteOutput(options.positional[1], WritePicture(indexed.picture, layout));
 }
 
 int MakeAnimation(const Options& options)
@@ -295,9 +304,7 @@ int MakeAnimation(const Options& options)
             frames[i].empty = true;
         }
     }
-    if (!WriteFile(options.positional[0], WriteAnimation(frames, options.originX, options.originY)))
-        return Fail("cannot write " + options.positional[0]);
-    return 0;
+    return WriteOutput(options.positional[0], WriteAnimation(frames, options.originX, options.originY));
 }
 
 int MakePalette(const Options& options)
@@ -313,9 +320,10 @@ int MakePalette(const Options& options)
             return Fail(in + " has no palette");
         palette = png.palette;
     } else {
-        std::ifstream text(in);
-        if (!text)
-            return Fail("cannot open " + in);
+        std::string bytes, problem;
+        if (!tools::ReadWholeFile(in, bytes, problem))
+            return Fail("cannot read " + problem);
+        std::istringstream text(bytes);
         std::string line;
         while (std::getline(text, line)) {
             int r, g, b;
@@ -329,9 +337,7 @@ int MakePalette(const Options& options)
     if (palette.size() > 256)
         return Fail("more than 256 colours");
     palette = Padded(palette);
-    if (!WriteFile(options.positional[1], WritePaletteAct(palette.data(), palette.size())))
-        return Fail("cannot write " + options.positional[1]);
-    return 0;
+    return WriteOutput(options.positional[1], WritePaletteAct(palette.data(), palette.size()));
 }
 
 // The colours for a decoded picture: the named table, else the archive's table of the
@@ -394,10 +400,13 @@ int Decode(const Options& options)
         return Fail("not a type: " + options.positional[1]);
     RegisterImageConverters();
     RegisterStandardBlitters();
-    Library library(options.positional[0].c_str());
+    std::string archivePath, problem;
+    if (!tools::EnginePath(options.positional[0], archivePath, problem))
+        return Fail(problem);
+    Library library(archivePath.c_str());
     Loader loader;
-    if (loader.AddLibrary(library) != kNoError)
-        return Fail("cannot open " + options.positional[0]);
+    if (ErrorCode err = loader.AddLibrary(library))
+        return Fail("cannot open " + options.positional[0] + ": " + tools::ErrorText(err));
     GetAppServices().loader = &loader;
     const char* name = options.positional[2].c_str();
     std::unique_ptr<Image> image;
@@ -406,6 +415,11 @@ int Decode(const Options& options)
     int32_t x = 0, y = 0;
     bool keyed = false;
     if (type == MakeTypeCode("ANIM") || type == MakeTypeCode("ANMC")) {
+        // A missing or damaged animation is named as such, not as a missing frame.
+        void* data = nullptr;
+        if (ErrorCode err = loader.Load(type, name, &data))
+            return Fail("cannot load " + options.positional[2] + ": " + tools::ErrorText(err));
+        ReleaseResource(data);
         auto set = std::make_unique<ImageSet>(type, name);
         drawn = set->GetFrame(options.frame);
         if (options.frame < 0 || options.frame >= set->FrameCount())
@@ -416,7 +430,7 @@ int Decode(const Options& options)
     } else {
         void* data = nullptr;
         if (ErrorCode err = loader.Load(type, name, &data))
-            return Fail("cannot load " + options.positional[2] + " (" + std::to_string(err) + ")");
+            return Fail("cannot load " + options.positional[2] + ": " + tools::ErrorText(err));
         uint8_t kind = static_cast<uint8_t*>(data)[0];
         size_t size = ResourceSize(data);
         if (kind == kImageKindRaw)
@@ -485,9 +499,7 @@ int Compare(const Options& options)
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     if (argc < 2)
         return Usage();
@@ -506,4 +518,11 @@ int main(int argc, char** argv)
     if (command == "compare")
         return Compare(options);
     return Usage();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return tools::RunTool("zmimage", [&] { return Main(argc, argv); });
 }

@@ -1,56 +1,110 @@
 #include "tools/images/PngFile.h"
 
+#include "tools/common/ToolSupport.h"
+
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
-#include <memory>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace tools {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+// Deflate cannot squeeze more than about 1032 bytes into one; a picture whose pixels
+// would need more than that of the file's bytes is damage, refused before its rows are
+// allocated. Sizes are 16-bit in the game.
+constexpr uint64_t kMostPixelBytesPerFileByte = 1100;
+constexpr uint32_t kMaxExtent = 0x7FFF;
+
+struct MemoryReader {
+    const std::string& bytes;
+    size_t at = 0;
 };
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t count)
+{
+    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (count > reader->bytes.size() - reader->at)
+        png_error(png, "the file ends early");
+    std::memcpy(out, reader->bytes.data() + reader->at, count);
+    reader->at += count;
+}
+
+void WriteToMemory(png_structp png, png_bytep data, png_size_t count)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + count);
+}
+
+void FlushNothing(png_structp) {}
+
+// libpng's complaints, kept for the one line the tool prints instead of written out.
+struct Complaints {
+    std::string first;
+};
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message)
+{
+    auto* complaints = static_cast<Complaints*>(png_get_error_ptr(png));
+    if (complaints->first.empty())
+        complaints->first = message;
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp png, png_const_charp message)
+{
+    auto* complaints = static_cast<Complaints*>(png_get_error_ptr(png));
+    if (complaints->first.empty())
+        complaints->first = message;
+}
 
 } // namespace
 
 bool ReadPng(const std::string& path, PngPicture& out, std::string& error)
 {
-    FileHandle file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = "cannot open " + path;
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, error)) {
+        error = "cannot read " + error;
         return false;
     }
-    png_byte signature[8] = {};
-    if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
-        png_sig_cmp(signature, 0, sizeof signature) != 0) {
+    error.clear();
+    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
         error = path + " is not a PNG file";
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    Complaints complaints;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &complaints, OnPngError, OnPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         error = "out of memory";
         return false;
     }
+    MemoryReader reader{bytes, 8};
     std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        error = path + " is not a readable PNG";
+        if (error.empty())
+            error = path + " is not a readable PNG" + (complaints.first.empty() ? "" : " (" + complaints.first + ")");
         return false;
     }
-    png_init_io(png, file.get());
-    png_set_sig_bytes(png, sizeof signature);
+    png_set_read_fn(png, &reader, ReadFromMemory);
+    png_set_sig_bytes(png, 8);
+    png_set_user_limits(png, kMaxExtent, kMaxExtent);
     png_read_info(png, info);
     out.width = png_get_image_width(png, info);
     out.height = png_get_image_height(png, info);
     int colorType = png_get_color_type(png, info);
     out.indexed = colorType == PNG_COLOR_TYPE_PALETTE;
-    size_t bytesPerPixel = 1;
+    size_t bytesPerPixel = out.indexed ? 1 : 4;
+    if (uint64_t{out.width} * out.height * bytesPerPixel > bytes.size() * kMostPixelBytesPerFileByte) {
+        error = path + ": " + std::to_string(out.width) + " x " + std::to_string(out.height) +
+                " pixels cannot come from a file of " + std::to_string(bytes.size()) + " bytes (damaged)";
+        png_longjmp(png, 1);
+    }
     if (out.indexed) {
         png_set_packing(png);
         png_colorp colors = nullptr;
@@ -71,7 +125,6 @@ bool ReadPng(const std::string& path, PngPicture& out, std::string& error)
         png_set_strip_16(png);
         png_set_gray_to_rgb(png);
         png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-        bytesPerPixel = 4;
     }
     png_read_update_info(png, info);
     out.pixels.assign(static_cast<size_t>(out.width) * out.height * bytesPerPixel, 0);
@@ -87,25 +140,22 @@ bool ReadPng(const std::string& path, PngPicture& out, std::string& error)
 bool WriteIndexedPng(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& indexes,
                      const std::vector<ColorEntry>& palette, bool keyed, std::string& error)
 {
-    FileHandle file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        error = "cannot create " + path;
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    Complaints complaints;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &complaints, OnPngError, OnPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
         error = "out of memory";
         return false;
     }
+    std::vector<uint8_t> file;
     std::vector<png_bytep> rows(height);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        error = "cannot write " + path;
+        error = "cannot make the PNG for " + path;
         return false;
     }
-    png_init_io(png, file.get());
+    png_set_write_fn(png, &file, WriteToMemory, FlushNothing);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_color colors[256] = {};
@@ -121,7 +171,7 @@ bool WriteIndexedPng(const std::string& path, uint32_t width, uint32_t height, c
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return true;
+    return ReplaceFileWith(path, file, error);
 }
 
 } // namespace tools

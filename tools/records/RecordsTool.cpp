@@ -46,28 +46,38 @@ std::string IdText(TypeCode id)
     return text;
 }
 
-// Loads the file; a damaged file still shows the records before the damage.
-bool Load(SimpleDatabase& db, const std::string& path, bool missingIsEmpty)
+// Loads the file; a damaged file still shows the records before the damage. What
+// went wrong, when something did, in problem.
+bool Load(SimpleDatabase& db, const std::string& path, bool missingIsEmpty, std::string& problem)
 {
     ErrorCode err = db.Load();
     if (err == kErrFileNotFound && missingIsEmpty)
         return true;
     if (err) {
-        std::fprintf(stderr, "zmrecords: %s: %s while loading; %d records read before it\n", path.c_str(),
-                     tools::ErrorText(err).c_str(), db.Count());
+        problem = path + ": " + tools::ErrorText(err) + " while loading; " + std::to_string(db.Count()) +
+                  " records read before it";
         return false;
     }
     return true;
 }
 
-// The engine's name of the file, kept whatever its script; false for a name that is
-// not UTF-8, which could not be kept.
+// Loads for reading: the records before any damage are still shown.
+bool LoadToShow(SimpleDatabase& db, const std::string& path)
+{
+    std::string problem;
+    if (Load(db, path, false, problem))
+        return true;
+    Fail(problem);
+    return false;
+}
+
+// The engine's name of the file; false, having said so, for a name that is not UTF-8.
 bool EnginePath(const std::string& path, std::string& out)
 {
-    out = platform::Utf8ToCp1252Escaped(path);
-    if (platform::Cp1252ToUtf8(out) == path)
+    std::string problem;
+    if (tools::EnginePath(path, out, problem))
         return true;
-    Fail(path + ": the name is not UTF-8 text");
+    Fail(problem);
     return false;
 }
 
@@ -77,7 +87,7 @@ int List(const std::string& path)
     if (!EnginePath(path, enginePath))
         return 1;
     SimpleDatabase db(enginePath.c_str());
-    bool ok = Load(db, path, false);
+    bool ok = LoadToShow(db, path);
     int index = 0;
     for (LLObj* node = db.Records().Head(); node; node = node->Next(), ++index) {
         auto* record = static_cast<DBRecord*>(node->Item());
@@ -92,7 +102,7 @@ int Dump(const std::string& path, TypeCode id, uint32_t n)
     if (!EnginePath(path, enginePath))
         return 1;
     SimpleDatabase db(enginePath.c_str());
-    bool ok = Load(db, path, false);
+    bool ok = LoadToShow(db, path);
     DBRecord* record = nullptr;
     if (db.FindRecordNth(n, id, record))
         return Fail("no record '" + IdText(id) + "' number " + std::to_string(n));
@@ -126,8 +136,8 @@ int Set(const std::string& path, TypeCode id, const std::string& dataPath)
     ErrorCode locked = db.Lock();
     if (locked && locked != kErrPathNotFound)
         return Fail("cannot lock " + path + " for writing: " + tools::ErrorText(locked));
-    if (!Load(db, path, true))
-        return Fail("not written: the file is damaged, and saving would drop what follows the damage");
+    if (!Load(db, path, true, problem))
+        return Fail(problem + "; not written, as saving would drop what could not be read");
     if (ErrorCode err = db.SetRecord(id, data.data(), static_cast<uint32_t>(data.size())))
         return Fail("cannot set the record: " + tools::ErrorText(err));
     if (ErrorCode err = db.Save(false))

@@ -2,8 +2,8 @@
 
 #include "platform/ByteOrder.h"
 #include "platform/Canvas.h"
+#include "tools/common/ToolSupport.h"
 
-#include <fstream>
 #include <vector>
 
 namespace regcontent {
@@ -102,12 +102,8 @@ bool WritePlaceholderBitmaps(const std::string& folder, std::string& problem)
         Draw(canvas, picture);
         const std::vector<uint8_t> bytes = BmpBytes(canvas);
         const std::string path = folder + "/" + picture.name + ".bmp";
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            problem = "cannot write " + path;
+        if (!tools::ReplaceFileWith(path, bytes, problem))
             return false;
-        }
     }
     return true;
 }

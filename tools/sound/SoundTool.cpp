@@ -27,7 +27,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -54,13 +53,15 @@ int Usage()
 
 std::unique_ptr<SoundFkt> OpenSoundFile(const std::string& path, std::string& error)
 {
-    std::string bytes;
-    if (!tools::ReadWholeFile(path, bytes)) {
-        error = "cannot read " + path;
+    std::string bytes, enginePath;
+    if (!tools::EnginePath(path, enginePath, error))
+        return nullptr;
+    if (!tools::ReadWholeFile(path, bytes, error)) {
+        error = "cannot read " + error;
         return nullptr;
     }
     SoundKind kind = SniffSoundKind(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    auto sound = MakeSoundSource(kind, 1, MakeTypeCode("SOUN"), path.c_str(), kToolBufferBytes, path.c_str());
+    auto sound = MakeSoundSource(kind, 1, MakeTypeCode("SOUN"), enginePath.c_str(), kToolBufferBytes, enginePath.c_str());
     if (!sound)
         error = path + " is no WAV, AIFF or compressed sound";
     return sound;
@@ -95,10 +96,14 @@ bool WriteWav(const std::string& path, const SoundFkt& sound, const std::vector<
     WriteLE16(head + 34, sound.Bits());
     WriteTypeCode(MakeTypeCode("data"), head + 36);
     WriteLE32(head + 40, static_cast<uint32_t>(pcm.size()));
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(head), sizeof head);
-    out.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size()));
-    return static_cast<bool>(out);
+    std::vector<uint8_t> file(head, head + sizeof head);
+    file.insert(file.end(), pcm.begin(), pcm.end());
+    std::string problem;
+    if (!tools::ReplaceFileWith(path, file, problem)) {
+        Fail(problem);
+        return false;
+    }
+    return true;
 }
 
 int Decode(int argc, char** argv)
@@ -116,9 +121,12 @@ int Decode(int argc, char** argv)
         TypeCode type = 0;
         if (!tools::ParseTypeCode(argv[3], type))
             return Fail("bad type " + std::string(argv[3]));
-        library = std::make_unique<Library>(argv[2]);
-        if (loader.AddLibrary(*library))
-            return Fail("cannot open " + std::string(argv[2]));
+        std::string archivePath, problem;
+        if (!tools::EnginePath(argv[2], archivePath, problem))
+            return Fail(problem);
+        library = std::make_unique<Library>(archivePath.c_str());
+        if (ErrorCode err = loader.AddLibrary(*library))
+            return Fail("cannot open " + std::string(argv[2]) + ": " + tools::ErrorText(err));
         GetAppServices().loader = &loader;
         std::string name = argv[4];
         uint32_t size = 0;
@@ -143,7 +151,7 @@ int Decode(int argc, char** argv)
     GetAppServices().loader = nullptr;
     if (library)
         loader.RemoveLibrary(*library);
-    return ok ? 0 : Fail("cannot write " + output);
+    return ok ? 0 : 1;
 }
 
 int Info(int argc, char** argv)
@@ -224,15 +232,13 @@ int Encode(int argc, char** argv)
         source.samples[i] = sound->Bits() == 8 ? static_cast<int16_t>((pcm[i] - 128) * 256)
                                                : static_cast<int16_t>(ReadLE16(&pcm[2 * i]));
     }
-    std::vector<uint8_t> file = EncodeQIRAFile(source);
-    std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    return out ? 0 : Fail("cannot write " + std::string(argv[3]));
+    std::string problem;
+    if (!tools::ReplaceFileWith(argv[3], EncodeQIRAFile(source), problem))
+        return Fail(problem);
+    return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     if (argc < 2)
         return Usage();
@@ -244,4 +250,11 @@ int main(int argc, char** argv)
     if (command == "info")
         return Info(argc, argv);
     return Usage();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return tools::RunTool("zmsound", [&] { return Main(argc, argv); });
 }

@@ -298,6 +298,9 @@ private:
         if (!Fits(frameSize))
             return kErrBadFormat;
         uint32_t codeSize = storedSize - ImageHeader::kSize;
+        // The stored size against the entry's bytes before anything is allocated for it.
+        if (codeSize > m_entryLeft)
+            return kErrBadFormat;
         PoolBuffer<uint8_t> stored = AllocatePoolBuffer<uint8_t>(storedSize);
         if (!stored)
             return kErrOutOfMemory;

@@ -33,6 +33,20 @@ TEST_F(CountryDialerTest, LoadsTheTableAndCutsLongColumns)
     EXPECT_EQ(std::string(dialer.At(6).number).size(), 19u);
 }
 
+TEST_F(CountryDialerTest, ALineOfFewerThanThreeColumnsLeavesTheMissingOnesEmpty)
+{
+    // The missing columns used to be copied from a null pointer (undefined behaviour,
+    // which the sanitizer build stops on).
+    SetTextResource("X25NUMS", "Alpha\nBeta\tTown\n");
+    CountryDialer dialer;
+    ASSERT_EQ(dialer.Count(), 2u);
+    EXPECT_STREQ(dialer.At(0).country, "Alpha");
+    EXPECT_STREQ(dialer.At(0).city, "");
+    EXPECT_STREQ(dialer.At(0).number, "");
+    EXPECT_STREQ(dialer.At(1).city, "Town");
+    EXPECT_STREQ(dialer.At(1).number, "");
+}
+
 TEST_F(CountryDialerTest, LanguageSuffixAndMissingTable)
 {
     SetTextResource("X25NUMSFR", "Gamma\tVille\t(7) 7\n");

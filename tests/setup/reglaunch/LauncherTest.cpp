@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -93,6 +94,16 @@ TEST_F(ReglaunchTest, ExitCodesAndMessages)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"DWEN", "Plain", "record.txt"}));
+}
+
+TEST_F(ReglaunchTest, AFifoNamedAsTheProgramIsRefusedAtOnce)
+{
+    // Opening it used to wait forever for a writer.
+    ASSERT_EQ(::mkfifo((dir / "work/Pipe").c_str(), 0600), 0);
+    setup::LaunchResult result = setup::Launch("Pipe");
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.message, "Error 22 while copying file");
+    EXPECT_FALSE(std::filesystem::exists(DataFolder() / "Pipe"));
 }
 
 TEST_F(ReglaunchTest, TheCurrentFolderMustExist)

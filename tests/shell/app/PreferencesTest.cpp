@@ -205,4 +205,45 @@ TEST(PreferencesQuality, ByProcessor)
             << c.vendor << " " << c.family << " " << c.mhz;
 }
 
+TEST_F(PreferencesTest, ADamagedFileKeepsItsWholeRecordsAndIsKeptBesideWhenSaved)
+{
+    // The last record cut by 3 bytes: the name and the counters before it used to be
+    // dropped, and the next save wrote defaults over the file.
+    Preferences first(String(path.c_str()), nullptr);
+    std::strcpy(first.playerName.data(), "Anna");
+    first.counterOne = 120;
+    first.levels[4] = 3;
+    ASSERT_EQ(first.Save(), kNoError);
+    std::vector<uint8_t> damaged = FileBytes();
+    damaged.resize(damaged.size() - 3);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+
+    Preferences loaded(String(path.c_str()), nullptr);
+    EXPECT_STREQ(loaded.playerName.data(), "Anna");
+    EXPECT_EQ(loaded.counterOne, 120);
+    EXPECT_EQ(loaded.levels[4], 1);  // the damaged record itself is not used
+
+    ASSERT_EQ(loaded.Save(), kNoError);
+    std::ifstream kept(path + ".damaged", std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), damaged);
+    Preferences again(String(path.c_str()), nullptr);
+    EXPECT_STREQ(again.playerName.data(), "Anna");
+
+    // A second damaged file takes the next name; the first kept one stays.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "junk";
+    ASSERT_EQ(again.Save(), kNoError);
+    EXPECT_TRUE(std::filesystem::exists(path + ".damaged"));
+    EXPECT_EQ(std::filesystem::file_size(path + ".damaged2"), 4u);
+}
+
+TEST_F(PreferencesTest, TheSavedFileIsReadableByItsOwnerOnly)
+{
+    // It holds the child's name; it used to be made readable by everyone.
+    Preferences prefs(String(path.c_str()), nullptr);
+    ASSERT_EQ(prefs.Save(), kNoError);
+    auto permissions = std::filesystem::status(path).permissions();
+    EXPECT_EQ(permissions & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 } // namespace

@@ -109,6 +109,23 @@ TEST_F(PlayerFileTest, NewPlayerStartsWithTheDefaults)
     EXPECT_STREQ(record.name, "");
 }
 
+TEST_F(PlayerFileTest, APlayerFileIsReadableByItsOwnerOnly)
+{
+    // A save holds the child's name; new and saved files used to be 0644.
+    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    {
+        PlayerFile file("Anna");
+        ASSERT_EQ(file.Status(), kNoError);
+        EXPECT_EQ(fs::status(PlayerPath("Anna")).permissions() & fs::perms::all, ownerOnly);
+        UserRecord record;
+        std::strcpy(record.name, "Anna");
+        ASSERT_EQ(record.Write(file), kNoError);
+        ASSERT_EQ(file.Flush(), kNoError);
+    }
+    EXPECT_GT(fs::file_size(PlayerPath("Anna")), 0u);
+    EXPECT_EQ(fs::status(PlayerPath("Anna")).permissions() & fs::perms::all, ownerOnly);
+}
+
 TEST_F(PlayerFileTest, GoldenFileWithUserAndShip)
 {
     UserRecord user;

@@ -1,7 +1,9 @@
 #include "engine/media/graphics/ImageConverters.h"
 
+#include "engine/core/AppServices.h"
 #include "engine/core/ByteOrder.h"
 #include "engine/core/File.h"
+#include "engine/core/MemoryPool.h"
 #include "engine/core/ResourceBlock.h"
 #include "engine/media/graphics/ImageHeader.h"
 #include "engine/media/graphics/ImageWriter.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -284,6 +287,34 @@ TEST_F(ImageConvertersTest, AnimationsThatDoNotFitOrCannotBeReadAreRefused)
         Convert(ConvertAnimation, k.type, ".amc", k.entry, c);
         EXPECT_EQ(c.error, kErrBadFormat);
     }
+}
+
+// The application's pool, noting the largest block asked of it.
+class RecordingPool : public MemoryPool {
+public:
+    RecordingPool() : MemoryPool("recording") {}
+    ErrorCode AllocRaw(size_t size, void** out) override
+    {
+        largest = std::max(largest, size);
+        return MemoryPool::AllocRaw(size, out);
+    }
+    size_t largest = 0;
+};
+
+TEST_F(ImageConvertersTest, AFrameClaimingMoreBytesThanTheEntryHoldsAllocatesNothingForThem)
+{
+    // A 40-byte kind-1 frame whose table entry claims 2.5 GiB: it used to be allocated
+    // before the claim was held against the entry's bytes.
+    Bytes rle = Concat({Header(1, 4, 2, 4), Bytes{3, 7, 3, 8}});
+    Bytes entry = Concat({AnimHeader(100, 0, {{1, 0xA0000000u}}), rle});
+    RecordingPool pool;
+    MemoryPool* before = GetAppServices().pool;
+    GetAppServices().pool = &pool;
+    Converted c;
+    Convert(ConvertAnimation, "ANIM", ".amc", entry, c);
+    GetAppServices().pool = before;
+    EXPECT_EQ(c.error, kErrBadFormat);
+    EXPECT_LT(pool.largest, size_t{1} << 20);
 }
 
 } // namespace
