@@ -76,6 +76,20 @@ Tokenizer::~Tokenizer()
     ReleaseResource(m_ownedBlock);
 }
 
+uint32_t Tokenizer::LineAt(uint32_t offset) const
+{
+    const uint8_t* end = m_start + std::min(offset, m_length);
+    for (;;) {
+        while (end < m_end && *end <= ' ')
+            ++end;
+        if (end + 1 >= m_end || end[0] != '/' || end[1] != '/')
+            break;
+        while (end < m_end && *end != '\n')
+            ++end;
+    }
+    return 1 + static_cast<uint32_t>(std::count(m_start, end, '\n'));
+}
+
 void Tokenizer::Load(TypeCode type, const char* name)
 {
     void* data = nullptr;

@@ -46,6 +46,8 @@ inline bool IsRecordedScene(int32_t sceneId)
 {
     return sceneId >= kFirstRecordedScene && sceneId < kFirstUnrecordedScene;
 }
+// Resources found missing from now on are put down to the scene of that id.
+void NameInMissingResourceLog(int32_t sceneId);
 
 // Where PlayVoice puts the caption: the presets 1 to 6, or (any other value) the
 // address of a rectangle of the caller's.

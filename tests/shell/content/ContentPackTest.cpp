@@ -18,6 +18,8 @@
 #include "engine/media/graphics/ImageWriter.h"
 #include "engine/media/graphics/RleRows.h"
 #include "engine/media/fonts/Font.h"
+#include "engine/media/sound/SoundPlayList.h"
+#include "engine/core/AppServices.h"
 #include "platform/Canvas.h"
 
 #include <gtest/gtest.h>
@@ -319,22 +321,36 @@ TEST_F(ContentPackTest, TheApplicationStringListNamesThePlayersFolderAndFile)
 
 TEST_F(ContentPackTest, EverySoundFontAndVoiceThatAListNamesIsThere)
 {
-    // "DefaultAppSounds.txt": a name and an id a line.
-    std::vector<uint8_t> list = Load(kSndList, "DefaultAppSounds.txt");
-    std::string text(list.begin(), list.end());
-    std::set<int> ids;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find("\r\n", at);
-        ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
-        std::string line = text.substr(at, end - at);
-        size_t blank = line.find(' ');
-        ASSERT_NE(blank, std::string::npos) << line;
-        EXPECT_TRUE(loader.Exists(kSound, (line.substr(0, blank) + ".afc").c_str())) << line;
-        ids.insert(std::stoi(line.substr(blank + 1)));
-        at = end + 2;
+    // Every sound list reads to its end through the game's own reader: each line adds
+    // its sound.
+    GetAppServices().loader = &loader;
+    size_t lists = 0;
+    for (const Entry& e : entries) {
+        if (e.type != kSndList)
+            continue;
+        SCOPED_TRACE(e.name);
+        std::vector<uint8_t> bytes = Load(kSndList, e.name);
+        const std::string text(bytes.begin(), bytes.end());
+        int lines = 0;
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find("\r\n", at);
+            ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
+            const std::string line = text.substr(at, end - at);
+            if (!line.empty() && line.rfind("//", 0) != 0)
+                ++lines;
+            at = end + 2;
+        }
+        SoundPlayList list(nullptr, e.name.c_str(), 4);
+        EXPECT_EQ(list.Count(), lines);
+        if (e.name == "DefaultAppSounds.txt") {
+            for (int id : {1501, 1502, 1505, 1506, 1507, 1508, 1509, 1510, 1511}) {
+                EXPECT_NE(list.NameOf(static_cast<int16_t>(id)), nullptr) << "sound " << id;
+            }
+        }
+        ++lists;
     }
-    for (int id : {1501, 1502, 1505, 1506, 1507, 1508, 1509, 1510, 1511})
-        EXPECT_TRUE(ids.count(id)) << "sound " << id;
+    GetAppServices().loader = nullptr;
+    EXPECT_GE(lists, 2u);
     EXPECT_TRUE(loader.Exists(kSound, "ui_incrementCredits_01.afc"));
 
     for (const std::string& music : Entries(Load(kStrList, "Music.str"))) {
