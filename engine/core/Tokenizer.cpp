@@ -76,17 +76,23 @@ Tokenizer::~Tokenizer()
     ReleaseResource(m_ownedBlock);
 }
 
+uint32_t Tokenizer::NextValueOffset(uint32_t offset) const
+{
+    const uint8_t* at = m_start + std::min(offset, m_length);
+    for (;;) {
+        while (at < m_end && *at <= ' ')
+            ++at;
+        if (at + 1 >= m_end || at[0] != '/' || at[1] != '/')
+            break;
+        while (at < m_end && *at != '\n')
+            ++at;
+    }
+    return static_cast<uint32_t>(at - m_start);
+}
+
 uint32_t Tokenizer::LineAt(uint32_t offset) const
 {
-    const uint8_t* end = m_start + std::min(offset, m_length);
-    for (;;) {
-        while (end < m_end && *end <= ' ')
-            ++end;
-        if (end + 1 >= m_end || end[0] != '/' || end[1] != '/')
-            break;
-        while (end < m_end && *end != '\n')
-            ++end;
-    }
+    const uint8_t* end = m_start + NextValueOffset(offset);
     return 1 + static_cast<uint32_t>(std::count(m_start, end, '\n'));
 }
 

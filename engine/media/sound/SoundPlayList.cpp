@@ -63,7 +63,9 @@ void SoundPlayList::Read(const char* resourceName)
             Trace("Error in structure of SoundPlauList Resource: %s%s", resourceName, "\n");
         else if (err == kErrDuplicateSoundId)
             Trace("Sounds with duplicate ID's found in SoundPlayList Resource: %s%s", resourceName, "\n");
-        if (err == kErrSyntax || err == kErrDuplicateSoundId)
+        // The text may only end where a line would begin.
+        const bool cutShort = err == kErrEndOfText && tokenizer.NextValueOffset(lineStart) < tokenizer.Length();
+        if (err == kErrSyntax || err == kErrDuplicateSoundId || cutShort)
             RecordUnreadableResource(kPlayListType, resourceName, tokenizer.LineAt(lineStart));
         return;
     }

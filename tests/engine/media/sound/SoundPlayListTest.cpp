@@ -92,9 +92,10 @@ TEST_F(SoundPlayListTest, AListThatStopsEarlyOrAMissingSoundIsRecorded)
                  {"Late.txt", "One, 3\r\n// the next line has no id\r\nTwo\r\nLong, 9\r\n"},
                  {"Twice.txt", "One, 3\r\nTwo, 3\r\n"},
                  {"Absent.txt", "Nowhere, 3\r\n"},
-                 {"Fine.txt", "One, 3\r\nTwo, 4\r\n"}});
+                 {"Fine.txt", "One, 3\r\nTwo, 4\r\n// the end\r\n"},
+                 {"Cut.txt", "One, 3\r\nTwo 4\r\n"}});
     SetMissingResourceScene("scene 2000");
-    for (const char* name : {"Blanks.txt", "Late.txt", "Twice.txt", "Absent.txt", "Fine.txt", "Gone.txt"})
+    for (const char* name : {"Blanks.txt", "Late.txt", "Twice.txt", "Absent.txt", "Fine.txt", "Cut.txt", "Gone.txt"})
         SoundPlayList list(&pool, name, 2);
     SetMissingResourceScene(nullptr);
     std::ifstream in(record);
@@ -104,6 +105,7 @@ TEST_F(SoundPlayListTest, AListThatStopsEarlyOrAMissingSoundIsRecorded)
                     "SND#\tLate.txt\tscene 2000\tdoes not parse at line 3\n"
                     "SND#\tTwice.txt\tscene 2000\tdoes not parse at line 2\n"
                     "SOUN\tNowhere.afc\tscene 2000\tmissing\n"
+                    "SND#\tCut.txt\tscene 2000\tdoes not parse at line 2\n"
                     "SND#\tGone.txt\tscene 2000\tmissing\n");
 }
 
