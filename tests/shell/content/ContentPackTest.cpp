@@ -390,6 +390,16 @@ TEST_F(ContentPackTest, EverySoundFontAndVoiceThatAListNamesIsThere)
         ++spoken;
     }
     EXPECT_GE(spoken, 1u);
+
+    // The sounds that a character says are speech too, with a mouth to move.
+    for (const char* name : {"QQPT070.afc", "What would.afc", "YEDI108.afc"}) {
+        uint32_t frames = 0;
+        std::vector<uint8_t> lips;
+        ASSERT_TRUE(ReadCompressedSound(Load(kSound, name), frames, lips)) << name;
+        std::set<uint8_t> distinct(lips.begin(), lips.end());
+        EXPECT_GT(frames / 22050.0, 1.0) << name;
+        EXPECT_GT(distinct.size(), 4u) << name << " is not speech";
+    }
 }
 
 TEST_F(ContentPackTest, TheDialogLayoutsHoldTheirCaptionItemsOnTheBoard)
