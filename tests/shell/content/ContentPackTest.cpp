@@ -540,6 +540,37 @@ TEST_F(ContentPackTest, TheOptionsAndTheCreditsFindWhatTheyLoad)
 
 // One PNG of every picture and animation frame of the pack, decoded from the archives,
 // in <build>/test-output/ContentSheet.png.
+// The credits name the project and the free software, fonts and voices the game is built
+// on, each with its licence.
+TEST_F(ContentPackTest, TheCreditsNameWhatTheGameIsBuiltOnWithItsLicence)
+{
+    std::string credits;
+    for (const std::string& page : Entries(Load(kStrList, "CR_FileList.str")))
+        for (const std::string& line : Entries(Load(kStrList, page)))
+            credits += line + "\n";
+    const char* const named[][2] = {
+        {"SDL2", "zlib licence"},    {"Qt 6", "LGPL 3"},          {"cairo", "LGPL 2.1"},
+        {"FreeType", "FreeType licence"}, {"DejaVu", "Bitstream Vera licence"}, {"espeak-ng", "GPL 3"},
+        {"FluidSynth", "LGPL 2.1"},  {"FluidR3", "MIT licence"},  {"libpng", "libpng licence"},
+    };
+    for (const auto& [what, licence] : named) {
+        const size_t at = credits.find(what);
+        ASSERT_NE(at, std::string::npos) << what;
+        const size_t end = credits.find('\n', at);
+        EXPECT_NE(credits.substr(at, end - at).find(licence), std::string::npos) << what << " without " << licence;
+    }
+    EXPECT_NE(credits.find("Zelbrin Math project"), std::string::npos);
+}
+
+// The options describe each activity as it is played.
+TEST_F(ContentPackTest, TheDiceGamesDescriptionDescribesTheDiceGame)
+{
+    const std::vector<std::string> strings = Entries(Load(kStrList, "Pimsy.str"));
+    ASSERT_GT(strings.size(), 138u);
+    EXPECT_NE(strings[138].find("dice"), std::string::npos);
+    EXPECT_EQ(strings[138].find("race"), std::string::npos) << strings[138];
+}
+
 TEST_F(ContentPackTest, WritesAContactSheetOfEveryPicture)
 {
     std::map<uint32_t, std::vector<uint8_t>> palettes;  // by checksum
