@@ -25,6 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <fstream>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -560,6 +564,62 @@ TEST_F(ContentPackTest, TheCreditsNameWhatTheGameIsBuiltOnWithItsLicence)
         EXPECT_NE(credits.substr(at, end - at).find(licence), std::string::npos) << what << " without " << licence;
     }
     EXPECT_NE(credits.find("Zelbrin Math project"), std::string::npos);
+}
+
+// A character's mouth frames come first in its animation (columns x rows, 3 x 3 unless
+// the manifest says otherwise); a sequence that is not lip-sync may show one of them at
+// most, so that a mouth moves only while its character speaks.
+TEST_F(ContentPackTest, MouthsMoveOnlyWhileTheirCharacterSpeaks)
+{
+    const char* source = std::getenv("ZM_TEST_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::map<std::string, int> mouthFrames;
+    for (const auto& manifest : std::filesystem::directory_iterator(std::filesystem::path(source) / ".." / "content" / "art")) {
+        std::ifstream in(manifest.path());
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::string kind, name;
+            words >> kind >> name;
+            if (kind != "character")
+                continue;
+            int columns = 3, rows = 3;
+            for (std::string word; words >> word;)
+                if (word.rfind("mouths=", 0) == 0)
+                    std::sscanf(word.c_str() + 7, "%dx%d", &columns, &rows);
+            mouthFrames[name] = columns * rows;
+        }
+    }
+    ASSERT_FALSE(mouthFrames.empty());
+    size_t checked = 0;
+    for (const Entry& e : entries) {
+        if (e.type != UpperTypeCode(MakeTypeCode("ANMd")))
+            continue;
+        std::vector<uint8_t> bytes = Load(e.type, e.name);
+        const std::string text(bytes.begin(), bytes.end());
+        // "<animation>", "<sound>", frames and ranges a>b, -1, "<mode>",
+        const size_t open = text.find('"'), close = text.find('"', open + 1);
+        ASSERT_NE(close, std::string::npos) << e.name;
+        const std::string animation = text.substr(open + 1, close - open - 1);
+        const auto character = mouthFrames.find(animation);
+        if (character == mouthFrames.end())
+            continue;
+        std::set<int> mouths;
+        std::istringstream fields(text.substr(text.find(',', text.find('"', close + 1) + 1) + 1));
+        for (std::string field; std::getline(fields, field, ',');) {
+            int first = 0, last = 0;
+            const int read = std::sscanf(field.c_str(), " %d>%d", &first, &last);
+            if (read < 1 || first < 0)
+                break;
+            if (read == 1)
+                last = first;
+            for (int f = std::min(first, last); f <= std::max(first, last); ++f)
+                if (f < character->second)
+                    mouths.insert(f);
+        }
+        EXPECT_LE(mouths.size(), 1u) << e.name << " moves " << animation << "'s mouth";
+        ++checked;
+    }
+    EXPECT_GE(checked, 3u);
 }
 
 // The options describe each activity as it is played.
