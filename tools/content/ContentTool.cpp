@@ -11,7 +11,7 @@
 //   zmcontent voices <voice list> <output>
 //       "Voice.txt" and every line of it spoken (espeak-ng)
 //   zmcontent sounds <recipes> <output>
-//       the effects and music of one recipe file
+//       the effects and music of one recipe file (the music played by FluidSynth)
 #include "tools/content/ArtBuild.h"
 #include "tools/content/FontList.h"
 #include "tools/content/PackOutput.h"
@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     else if (args[0] == "voices")
         done = content::BuildVoices(args[1], output, args[2] + "-work", problem);
     else if (args[0] == "sounds")
-        done = content::BuildSounds(args[1], output, problem);
+        done = content::BuildSounds(args[1], output, args[2] + "-work", problem);
     else
         return Usage();
     if (!done) {

@@ -19,6 +19,8 @@
 #include "engine/media/graphics/RleRows.h"
 #include "engine/media/fonts/Font.h"
 #include "engine/media/sound/SoundPlayList.h"
+#include "engine/media/sound/QIRASoundFkt.h"
+#include "engine/media/sound/SoundFiles.h"
 #include "engine/core/AppServices.h"
 #include "platform/Canvas.h"
 
@@ -361,6 +363,30 @@ TEST_F(ContentPackTest, EverySoundFontAndVoiceThatAListNamesIsThere)
         if (!music.empty()) {
             EXPECT_TRUE(loader.Exists(kSound, music.c_str())) << music;
         }
+    }
+    // Each tune lasts a while, and its loop joins as smoothly as any two samples inside it.
+    for (const char* tune : {"MU_Title.afc", "MU_Hub.afc", "MU_Activity.afc", "MU_Credits.afc"}) {
+        SCOPED_TRACE(tune);
+        GetAppServices().loader = &loader;
+        QIRASoundFkt sound(1, kSound, tune, 90112);
+        std::vector<uint8_t> pcm;
+        ASSERT_EQ(DecodeWholeSound(sound, pcm), 0);
+        GetAppServices().loader = nullptr;
+        std::vector<int16_t> samples(pcm.size() / 2);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<int16_t>(pcm[2 * i] | pcm[2 * i + 1] << 8);
+        ASSERT_GT(samples.size(), 22050u * 10);
+        // The step across the join against the mean step of the samples around it.
+        const size_t n = samples.size();
+        double around = 0;
+        for (size_t i = 1; i < 200; ++i)
+            around += std::abs(samples[i] - samples[i - 1]) + std::abs(samples[n - i] - samples[n - i - 1]);
+        around /= 2 * 199;
+        EXPECT_LE(std::abs(samples.front() - samples.back()), 3 * around + 8);
+        int loudest = 0;
+        for (int16_t sample : samples)
+            loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+        EXPECT_GT(loudest, 8000) << "silent";
     }
     std::vector<std::string> fonts = Entries(Load(kStrList, "FontNames.str"));
     for (size_t id : {1u, 45u, 46u, 47u, 60u}) {
