@@ -253,13 +253,17 @@ protected:
         return (is(a, 1507) && is(b, 1508)) || (is(a, 1508) && is(b, 1507));
     }
 
-    // A caption's text against what is under it.
+    // A caption's text fits its place and stands out from what is under it.
     void CheckCaption(Caption* caption, int32_t slot, const std::string& what)
     {
         if (!caption || caption->HideCount() != 0 || caption->Text().IsEmpty())
             return;
-        CheckContrast(*app->GetDisplay()->GetBackSurface(), caption->GetBounds(), slot, caption->Color(),
-                      what + " \"" + caption->Text().CStr() + "\"");
+        const std::string described = what + " \"" + caption->Text().CStr() + "\"";
+        if (caption->GetFont() &&
+            caption->GetFont()->TextWidth(caption->Text().CStr(), static_cast<int32_t>(caption->Text().Length())) >
+                caption->GetBounds().Width())
+            Fault(described + " is wider than its place");
+        CheckContrast(*app->GetDisplay()->GetBackSurface(), caption->GetBounds(), slot, caption->Color(), described);
     }
 
     // The text colour against what lies around its letters: the colour most of the
@@ -387,6 +391,44 @@ protected:
         app->MouseMove(Point(320, 200));
         Frames(10);
 
+        // The strip's level button opens the options over the hub with a page for each
+        // activity; each tab is clicked and each page looked at, then Cancel.
+        app->MouseMove(Point(20, 420));
+        ASSERT_TRUE(RunUntil([&] { return control->Strip()->GetState() == DatapadStrip::kOpen; }, 30));
+        StaticSprite* level = control->Strip()->SlotSprite(DatapadStrip::kDifficultySlot);
+        auto shownFor = [this](int frames) {
+            return [this, frames, count = 0]() mutable {
+                return ShownDialog<OptionsScene>() != nullptr && ++count > frames;
+            };
+        };
+        for (int32_t page = 0; page < OptionsScene::kPageCount; ++page) {
+            Then(shownFor(page == 0 ? 3 : 6), [this, page] {
+                OptionsScene* options = ShownDialog<OptionsScene>();
+                Screen("12-hub-options-" + std::to_string(page));
+                CheckCaption(options->Title(), 1, "the activity's title");
+                if (page + 1 < OptionsScene::kPageCount) {
+                    StdButton* tab = options->Tab(page + 1);
+                    if (!tab) {
+                        Fault("the options over the hub have no tab " + std::to_string(page + 1));
+                        app->WindowKeyDown(kKeyEscape, 0);
+                        return;
+                    }
+                    Heard(tab->GetBounds(), 1501, "the options' tab " + std::to_string(page + 1));
+                } else if (StdButton* cancel = ShownButton(kMsgDialogCancel)) {
+                    Heard(cancel->GetBounds(), 1506, "the options' Cancel over the hub");
+                } else {
+                    Fault("the options over the hub have no Cancel");
+                    app->WindowKeyDown(kKeyEscape, 0);
+                }
+            });
+        }
+        app->MouseMove(Centre(level->GetBounds()));
+        Frames(3);
+        Click(level->GetBounds());
+        ASSERT_TRUE(RunUntil([&] { return StepsDone(); }));
+        app->MouseMove(Point(320, 200));
+        Frames(10);
+
         // Back leads to the title.
         Heard(control->BackSprite()->GetBounds(), 1, "the back button");
         ASSERT_TRUE(RunUntil([&] { return CurrentId() == kSceneTitle; }, 30));
@@ -398,8 +440,7 @@ protected:
         // The options over the title, and Cancel.
         // The options run modally inside the click: their button's sound is looked for
         // from inside them.
-        int shownFor = 0;
-        Then([&] { return ShownDialog<OptionsScene>() != nullptr && ++shownFor > 3; },
+        Then(shownFor(3),
              [&] {
                  if (app->GetSoundPool()->FindChannel(1501) < 0)
                      Fault("the options button is not heard");
@@ -407,6 +448,7 @@ protected:
                  OptionsScene* options = ShownDialog<OptionsScene>();
                  CheckCaption(options->PrintCaption(), 1, "the print caption");
                  CheckCaption(options->CaptionsCaption(), 1, "the captions caption");
+                 CheckCaption(options->Title(), 1, "the activity's title");
                  StdButton* cancel = ShownButton(kMsgDialogCancel);
                  if (!cancel) {
                      Fault("the options have no Cancel");

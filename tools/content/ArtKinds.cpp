@@ -184,9 +184,9 @@ DrawnArt Button(const ManifestLine& line, const PaletteEntries& palette)
         }
         // The gloss: a highlight inside the top of the body, above where a label sits.
         canvas.Ellipse(w / 2.0 + shift, h * 0.25 + shift, w * 0.3, h * 0.12);
-        canvas.SetColor(C(kWhite, state == 3 ? 0.15 : 0.35));
+        canvas.SetColor(C(kWhite, state == 3 ? 0.1 : 0.2));
         canvas.Fill();
-        Rgb ink = state == 3 ? Lighter(GreyOf(base), 0.5) : labelInk;
+        Rgb ink = state == 3 ? Lighter(GreyOf(base), 0.75) : labelInk;
         const Rgb shadow = whiteInk || state == 3 ? Outline(palette) : Lighter(base, 0.5);
         if (!label.empty())
             Label(canvas, w / 2.0 + shift, h / 2.0 + labelSize * 0.4 + shift, label, labelSize, ink, shadow);
