@@ -406,6 +406,11 @@ protected:
                 OptionsScene* options = ShownDialog<OptionsScene>();
                 Screen("12-hub-options-" + std::to_string(page));
                 CheckCaption(options->Title(), 1, "the activity's title");
+                // The level labels' words (colour 11) over their pictures, the chosen one lit.
+                for (int32_t level = 0; page > 0 && level < 3; ++level)
+                    if (AnimSprite* label = options->LevelLabel(level); label && label->HideCount() == 0)
+                        CheckContrast(*app->GetDisplay()->GetBackSurface(), label->GetBounds(), 1, 11,
+                                      "the level label " + std::to_string(level));
                 if (page + 1 < OptionsScene::kPageCount) {
                     StdButton* tab = options->Tab(page + 1);
                     if (!tab) {

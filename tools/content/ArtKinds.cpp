@@ -143,6 +143,7 @@ DrawnArt Button(const ManifestLine& line, const PaletteEntries& palette)
     std::string label = line.Text("label");
     const std::string onIcon = line.Text("icon");
     const bool isSwitch = line.Has("switch");
+    const bool plain = line.Has("plain");
     DrawnArt art;
     line.Point("at", art.x, art.y, 0, 0);
     // A label takes the button's height unless that would not fit inside its rounded
@@ -168,24 +169,31 @@ DrawnArt Button(const ManifestLine& line, const PaletteEntries& palette)
         const bool off = isSwitch && frame < 4;
         const Rgb base = off ? Darker(GreyOf(lit), 0.2) : lit;
         const std::string icon = off ? std::string() : onIcon;
-        Rgb body = state == 1 ? Lighter(base, 0.25) : state == 2 ? Darker(base, 0.2) : state == 3 ? Darker(GreyOf(base), 0.15) : base;
+        // A plain button, under words the code writes anywhere on it, has no gloss and no
+        // lit ring, and its lit frame is darker rather than lighter.
+        Rgb body = state == 1 ? (plain ? Darker(base, 0.3) : Lighter(base, 0.25))
+                   : state == 2 ? Darker(base, 0.2)
+                   : state == 3 ? Darker(GreyOf(base), 0.15)
+                                : base;
         double shift = state == 2 ? 1.5 : 0;
         Canvas canvas(w, h);
         double r = std::min(h, w) / 2.0 - 1;
         canvas.RoundedRect(1.5, 1.5, w - 3, h - 3, r);
-        canvas.SetLinearGradient(0, 0, 0, h, C(Lighter(body, state == 2 ? 0.05 : 0.2)), C(Darker(body, 0.3)));
+        canvas.SetLinearGradient(0, 0, 0, h, C(Lighter(body, state == 2 || plain ? 0.05 : 0.2)), C(Darker(body, 0.3)));
         canvas.Fill(true);
         canvas.SetColor(C(Outline(palette)));
         canvas.Stroke(2.5);
-        if (state == 1) {
+        if (state == 1 && !plain) {
             canvas.RoundedRect(4, 4, w - 8, h - 8, std::max(2.0, r - 3));
             canvas.SetColor(C(Lighter(base, 0.75)));
             canvas.Stroke(2);
         }
         // The gloss: a highlight inside the top of the body, above where a label sits.
-        canvas.Ellipse(w / 2.0 + shift, h * 0.25 + shift, w * 0.3, h * 0.12);
-        canvas.SetColor(C(kWhite, state == 3 ? 0.1 : 0.2));
-        canvas.Fill();
+        if (!plain) {
+            canvas.Ellipse(w / 2.0 + shift, h * 0.25 + shift, w * 0.3, h * 0.12);
+            canvas.SetColor(C(kWhite, state == 3 ? 0.1 : 0.2));
+            canvas.Fill();
+        }
         Rgb ink = state == 3 ? Lighter(GreyOf(base), 0.75) : labelInk;
         const Rgb shadow = whiteInk || state == 3 ? Outline(palette) : Lighter(base, 0.5);
         if (!label.empty())
