@@ -365,6 +365,8 @@ protected:
             if (hub->LabelSprite(i)->HideCount() != 0)
                 Fault("the hub's icon " + std::to_string(i) + " shows no name");
             Screen("04-hub-icon-" + std::to_string(i));
+            CheckContrast(*app->GetDisplay()->GetBackSurface(), hub->LabelSprite(i)->GetBounds(), 1, 9,
+                          "the hub's icon name " + std::to_string(i));
             app->MouseMove(Point(320, 5));
             Frames(12);
         }
