@@ -21,7 +21,6 @@
 #include "engine/media/print/ScreenDump.h"
 #include "engine/media/sound/SFxSndChannel.h"
 #include "engine/media/sound/SoundChannelPool.h"
-#include "engine/media/sound/SoundFkt.h"
 #include "games/GameScenes.h"
 #include "platform/AudioDevice.h"
 #include "shell/controls/Caption.h"
@@ -177,11 +176,12 @@ protected:
     // A click on the control as a child gives it, which must start the sound of that id.
     void Heard(const Rect& where, int16_t sound, const std::string& what)
     {
-        // Sounds end only when the test says so: the pool's free channels are freed first.
+        // Sounds end only when the test says so: the interface's own sounds, which the pool
+        // owns, are let go first, so that channels are free. (The music is the sound
+        // player's to end.)
         SoundChannelPool* pool = app->GetSoundPool();
-        for (int32_t i = 0; i < pool->Count(); ++i)
-            if (!pool->IsReserved(i) && pool->Channel(i)->Sound())
-                pool->ReleaseById(pool->Channel(i)->Sound()->Id());
+        for (int16_t id : {1, 1501, 1502, 1505, 1506, 1507, 1508, 1509, 1510, 1511, 2000, 2001, 20000})
+            pool->ReleaseById(id);
         Click(where);
         if (pool->FindChannel(sound) < 0)
             Fault(what + " is not heard");
