@@ -524,6 +524,22 @@ TEST_F(SceneWalkTest, ANewPlayerWalksEveryScreenAndNothingIsMissing)
     EXPECT_EQ(MissingResources(), "");
 }
 
+// The same walk in the game's real window under Xvfb; its pictures go beside the
+// headless walk's.
+using XvfbSceneWalkTest = SceneWalkTest;
+
+TEST_F(XvfbSceneWalkTest, ANewPlayerWalksEveryScreenInTheWindow)
+{
+    if (!std::getenv("ZM_XVFB"))
+        GTEST_SKIP() << "needs Xvfb";
+    ASSERT_FALSE(BuildFolder().empty());
+    pictures = BuildFolder() / "test-output" / "walk-xvfb";
+    fs::remove_all(pictures);
+    ASSERT_NO_FATAL_FAILURE(Walk());
+    EXPECT_EQ(Lines(faults), "");
+    EXPECT_EQ(MissingResources(), "");
+}
+
 // A copy of the pack whose "FontNames.str" names a font that is not there, whose
 // application sound list names a missing click and whose control scene's list is written
 // with blanks: the walk's log names all three, and the clicks are not heard.
