@@ -6,7 +6,7 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 
 # Packages the build needs (Debian 12 names).
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config ccache libsdl2-dev libx11-dev libpng-dev libfreetype-dev
-                fonts-dejavu-core libcairo2-dev libcups2-dev qt6-base-dev espeak-ng
+                fonts-dejavu-core libcairo2-dev libcups2-dev qt6-base-dev espeak-ng fluidsynth fluid-soundfont-gm
                 libcurl4-openssl-dev libfontconfig-dev
                 libavformat-dev libavcodec-dev libswscale-dev libswresample-dev)
 # What the tests need on top.

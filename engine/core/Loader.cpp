@@ -160,8 +160,16 @@ ErrorCode Loader::GetSize(TypeCode type, const char* name, uint32_t* sizeOut)
 
 bool Loader::Exists(TypeCode type, const char* name)
 {
-    for (Iterator it(m_libraries); it.More(); it.Next()) {
-        auto* entry = it.ItemAs<LibraryEntry>();
+    if (HasEntry(type, name))
+        return true;
+    RecordMissingResource(type, name);
+    return false;
+}
+
+bool Loader::HasEntry(TypeCode type, const char* name) const
+{
+    for (LLObj* node = m_libraries.Head(); node; node = node->Next()) {
+        auto* entry = static_cast<LibraryEntry*>(node->Item());
         if (entry->m_enabled && entry->m_library->Has(type, name))
             return true;
     }

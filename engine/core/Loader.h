@@ -80,7 +80,11 @@ public:
     // library; otherwise, when none has the entry, the last library's error.
     ErrorCode Load(TypeCode type, const char* name, void** dataOut);
     ErrorCode GetSize(TypeCode type, const char* name, uint32_t* sizeOut);
+    // Load, GetSize, OpenEntryFile and Exists record a resource that no library has in
+    // the missing-resource log; HasEntry only asks, for a caller that tries another name
+    // when the first is not there.
     bool Exists(TypeCode type, const char* name);
+    bool HasEntry(TypeCode type, const char* name) const;
     // The names of the type in every enabled library, in collation order without
     // collated duplicates; the list owns its Strings. Null when a library fails.
     std::unique_ptr<LinkedOrderedList> ListNames(TypeCode type);

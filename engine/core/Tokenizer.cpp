@@ -76,6 +76,26 @@ Tokenizer::~Tokenizer()
     ReleaseResource(m_ownedBlock);
 }
 
+uint32_t Tokenizer::NextValueOffset(uint32_t offset) const
+{
+    const uint8_t* at = m_start + std::min(offset, m_length);
+    for (;;) {
+        while (at < m_end && *at <= ' ')
+            ++at;
+        if (at + 1 >= m_end || at[0] != '/' || at[1] != '/')
+            break;
+        while (at < m_end && *at != '\n')
+            ++at;
+    }
+    return static_cast<uint32_t>(at - m_start);
+}
+
+uint32_t Tokenizer::LineAt(uint32_t offset) const
+{
+    const uint8_t* end = m_start + NextValueOffset(offset);
+    return 1 + static_cast<uint32_t>(std::count(m_start, end, '\n'));
+}
+
 void Tokenizer::Load(TypeCode type, const char* name)
 {
     void* data = nullptr;

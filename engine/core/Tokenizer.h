@@ -60,6 +60,11 @@ public:
     virtual ErrorCode SkipSpace();
 
     uint32_t Position() const { return static_cast<uint32_t>(m_position - m_start); }
+    // The offset of the first byte at or after that offset that is neither a blank nor in
+    // a "//" comment (the length when there is none): where a read from there starts.
+    uint32_t NextValueOffset(uint32_t offset) const;
+    // The line (from 1) of NextValueOffset.
+    uint32_t LineAt(uint32_t offset) const;
     // Clamped to the end of the text.
     void SetPosition(uint32_t offset);
     void Rewind() { m_position = m_start; }

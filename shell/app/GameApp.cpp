@@ -4,6 +4,7 @@
 #include "engine/core/EngineClock.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/File.h"
+#include "engine/core/MissingResourceLog.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/String.h"
@@ -47,6 +48,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -224,8 +226,11 @@ void GameApp::LoadFont(int32_t fontId)
 {
     StringList names(StringList::kType, "FontNames.str");
     String name;
-    if (fontId < 0 || fontId > 0xFFFF || names.Get(static_cast<uint16_t>(fontId), name) != kNoError || name.IsEmpty())
+    if (fontId < 0 || fontId > 0xFFFF || names.Get(static_cast<uint16_t>(fontId), name) != kNoError || name.IsEmpty()) {
+        const std::string missing = "font " + std::to_string(fontId) + " (no name in FontNames.str)";
+        RecordMissingResource(MakeTypeCode("FONT"), missing.c_str());
         return;
+    }
     AddFont(new BlendFont(fontId, name.CStr()));
 }
 
@@ -327,6 +332,8 @@ void GameApp::SetScene(PimScene* scene, const char* transition, PimScene** old)
         *old = nullptr;
     }
     m_currentScene.reset(scene);
+    if (scene)
+        NameInMissingResourceLog(scene->SceneId());
     if (!scene) {
         if (control)
             control->Strip()->Reset();

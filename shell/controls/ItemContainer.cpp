@@ -1,5 +1,6 @@
 #include "shell/controls/ItemContainer.h"
 
+#include "engine/core/MissingResourceLog.h"
 #include "engine/core/String.h"
 #include "engine/core/Tokenizer.h"
 #include "engine/core/TypeCode.h"
@@ -11,13 +12,13 @@
 ItemContainer::ItemContainer(const char* layoutName, const Rect* rect, bool passPalette)
     : m_tokenizer(std::make_unique<Tokenizer>(MakeTypeCode(kItemType), layoutName)), m_passPalette(passPalette)
 {
-    Parse(rect);
+    Parse(rect, layoutName);
 }
 
 ItemContainer::ItemContainer(const char* text, uint32_t length, const Rect* rect, bool passPalette)
     : m_tokenizer(std::make_unique<Tokenizer>(text, text ? length : 0)), m_passPalette(passPalette)
 {
-    Parse(rect);
+    Parse(rect, nullptr);
 }
 
 ItemContainer::~ItemContainer()
@@ -25,12 +26,19 @@ ItemContainer::~ItemContainer()
     m_items.Clear();
 }
 
-void ItemContainer::Parse(const Rect* rect)
+void ItemContainer::Parse(const Rect* rect, const char* layoutName)
 {
     Tokenizer& tokenizer = *m_tokenizer;
+    // A layout resource whose text stops short of its end is a fault of the pack.
+    auto unreadable = [&](uint32_t from) {
+        if (layoutName && tokenizer.Length() > 0)
+            RecordUnreadableResource(MakeTypeCode(kItemType), layoutName, tokenizer.LineAt(from));
+    };
     Rect bounds;
-    if (tokenizer.ReadRect(bounds) != kNoError)
+    if (tokenizer.ReadRect(bounds) != kNoError) {
+        unreadable(0);
         return;
+    }
     if (rect)
         bounds = *rect;
     SetBounds(bounds);
@@ -41,9 +49,14 @@ void ItemContainer::Parse(const Rect* rect)
         uint32_t id = 0;
         String name;
         Rect itemRect;
-        if (tokenizer.ReadUInt32(id) != kNoError || tokenizer.ReadString(name) != kNoError ||
-            tokenizer.ReadRect(itemRect) != kNoError)
+        const uint32_t lineStart = tokenizer.Position();
+        const ErrorCode idRead = tokenizer.ReadUInt32(id);
+        if (idRead == kErrEndOfText)
             break;
+        if (idRead != kNoError || tokenizer.ReadString(name) != kNoError || tokenizer.ReadRect(itemRect) != kNoError) {
+            unreadable(lineStart);
+            break;
+        }
         // A right or bottom of 0 stays 0: {x, y, 0, 0} is a point, not a rectangle.
         itemRect.left = static_cast<int16_t>(itemRect.left + m_bounds.left);
         itemRect.top = static_cast<int16_t>(itemRect.top + m_bounds.top);
@@ -53,8 +66,10 @@ void ItemContainer::Parse(const Rect* rect)
             itemRect.bottom = static_cast<int16_t>(itemRect.bottom + m_bounds.top);
 
         const ItemCreator* creator = FindItemCreator(name.CStr());
-        if (!creator)
+        if (!creator) {
+            unreadable(lineStart);
             break;
+        }
         Drawable* item = creator->Function()(id, &itemRect, tokenizer);
         if (!item)
             continue;

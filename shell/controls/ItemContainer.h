@@ -66,7 +66,8 @@ public:
     int32_t ItemCount() const { return m_items.Count(); }
 
 private:
-    void Parse(const Rect* rect);
+    // layoutName: the resource read, null for a caller's text.
+    void Parse(const Rect* rect, const char* layoutName);
 
     LinkedList m_items{true};  // ItemEntry
     std::unique_ptr<Tokenizer> m_tokenizer;

@@ -3,6 +3,7 @@
 #include "engine/core/AppServices.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/Loader.h"
+#include "engine/core/MissingResourceLog.h"
 #include "engine/core/StringList.h"
 #include "engine/core/TextCompare.h"
 #include "engine/core/Trace.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <cstring>
 
 namespace {
@@ -120,9 +122,17 @@ void AddClip(SoundPlayList& list, const char* format, uint32_t number, int16_t& 
 
 } // namespace
 
+void NameInMissingResourceLog(int32_t sceneId)
+{
+    const std::string name = "scene " + std::to_string(sceneId);
+    SetMissingResourceScene(name.c_str());
+}
+
 PimScene::PimScene(int32_t sceneId, int32_t layer, bool ownedByLayers, bool spare)
     : LayerView(layer, ownedByLayers, spare), m_sceneId(sceneId)
 {
+    // What the scene's own construction looks up is put down to it.
+    NameInMissingResourceLog(sceneId);
     GetAnimator()->SetBackground(AsDrawable(), false, false);
     ReadPlayerProgress();
     if (!g_voice.channel)
@@ -362,15 +372,17 @@ SoundFkt* PimScene::PlayVoice(int16_t channelId, const char* voiceName, EventHan
     SoundFkt* sound = nullptr;
     char name[300];
     Loader* loader = GetAppLoader();
+    char other[300];
     std::snprintf(name, sizeof name, "%s.afc", voiceName);
-    if (loader && loader->Exists(kVoiceType, name)) {
+    std::snprintf(other, sizeof other, "%s.aif", voiceName);
+    // The compressed line is the usual one: the log names it when neither is there.
+    if (loader && loader->HasEntry(kVoiceType, name)) {
         sound = new QIRASoundFkt(channelId, kVoiceType, name, kVoiceBufferBytes);
+    } else if (loader && loader->HasEntry(kVoiceType, other)) {
+        sound = new AIFFSoundFkt(channelId, kVoiceType, other, kVoiceBufferBytes);
     } else {
-        std::snprintf(name, sizeof name, "%s.aif", voiceName);
-        if (loader && loader->Exists(kVoiceType, name))
-            sound = new AIFFSoundFkt(channelId, kVoiceType, name, kVoiceBufferBytes);
-        else
-            Trace("***PimScene::PlayVoice:  Can't find voice file %s!", voiceName);
+        RecordMissingResource(kVoiceType, name);
+        Trace("***PimScene::PlayVoice:  Can't find voice file %s!", voiceName);
     }
 
     if (sound) {

@@ -46,6 +46,8 @@ inline bool IsRecordedScene(int32_t sceneId)
 {
     return sceneId >= kFirstRecordedScene && sceneId < kFirstUnrecordedScene;
 }
+// Resources found missing from now on are put down to the scene of that id.
+void NameInMissingResourceLog(int32_t sceneId);
 
 // Where PlayVoice puts the caption. None given (0) and kCaptionScene both take the
 // scene's own CaptionPlacement; a placement outside these is refused with a trace and

@@ -71,6 +71,24 @@ printf 'palette A.act ramps=#102030\ncharacter K.bmc palette=A.act color=#ffffff
 if "$zmcontent" art "$work/bad.txt" "$work/bad" 2> "$work/err.txt"; then exit 1; fi
 grep -q 'bad.txt:2' "$work/err.txt"
 
+# A button's label must fit it and stand out from its colour.
+printf 'palette A.act ramps=#102030\nbutton B.amc palette=A.act size=40x30 color=#102030 label="Far too long a label"\n' > "$work/bad.txt"
+if "$zmcontent" art "$work/bad.txt" "$work/bad" 2> "$work/err.txt"; then exit 1; fi
+grep -q 'bad.txt:2.*does not fit' "$work/err.txt"
+printf 'palette A.act ramps=#e04838\nbutton B.amc palette=A.act size=80x30 color=#e04838 label="Go"\n' > "$work/bad.txt"
+if "$zmcontent" art "$work/bad.txt" "$work/bad" 2> "$work/err.txt"; then exit 1; fi
+grep -q 'bad.txt:2.*stand out' "$work/err.txt"
+
+# Every voice line belongs to one character, whose voice is set once.
+mkdir -p "$work/voices"
+printf 'AB001 "Hello."\nCD001 "Goodbye."\n' > "$work/voices/Voice.txt"
+printf 'character Ann voice=en-us+f3 rate=150 pitch=60 lines="AB"\n' > "$work/voices/Speakers.txt"
+if "$zmcontent" voices "$work/voices/Voice.txt" "$work/voices-out" 2> "$work/err.txt"; then exit 1; fi
+grep -q 'no character speaks the line CD001' "$work/err.txt"
+printf 'character Ann voice=en-us+f3 rate=150 pitch=60 lines="AB C"\ncharacter Bo voice=en-gb+croak rate=140 pitch=30 lines="CD"\n' > "$work/voices/Speakers.txt"
+if "$zmcontent" voices "$work/voices/Voice.txt" "$work/voices-out" 2> "$work/err.txt"; then exit 1; fi
+grep -q 'CD001 belongs to both Ann and Bo' "$work/err.txt"
+
 # The whole pack twice.
 build() {
     local out=$1 stage

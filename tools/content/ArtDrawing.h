@@ -4,6 +4,7 @@
 #include "tools/content/ArtPalette.h"
 #include "tools/content/Manifest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -32,6 +33,24 @@ inline Rgb GreyOf(Rgb c)
     auto v = static_cast<uint8_t>((c.red * 3 + c.green * 4 + c.blue * 2) / 9);
     return {v, v, v};
 }
+
+// Relative luminance and contrast as the web's accessibility rules reckon them.
+inline double Luminance(Rgb c)
+{
+    auto channel = [](uint8_t v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red) + 0.7152 * channel(c.green) + 0.0722 * channel(c.blue);
+}
+inline double Contrast(Rgb a, Rgb b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+// Body text must stand out from what is under it by this much.
+inline constexpr double kReadableContrast = 4.5;
 
 inline Rgb Outline(const PaletteEntries& palette) { return {palette[1].red, palette[1].green, palette[1].blue}; }
 

@@ -145,35 +145,62 @@ DrawnArt Button(const ManifestLine& line, const PaletteEntries& palette)
     std::string label = line.Text("label");
     const std::string onIcon = line.Text("icon");
     const bool isSwitch = line.Has("switch");
+    const bool plain = line.Has("plain");
     DrawnArt art;
     line.Point("at", art.x, art.y, 0, 0);
+    // A label takes the button's height unless that would not fit inside its rounded
+    // ends; one too long to read at a child's size is a fault of the manifest.
+    double labelSize = h * 0.42;
+    if (!label.empty()) {
+        const double room = w - std::min(w, h) * 0.3 - 4;
+        const double width = Canvas(1, 1).TextWidth(label, labelSize, true);
+        if (width > room)
+            labelSize *= room / width;
+        if (labelSize < 10)
+            throw ManifestError{line.where + ": the label \"" + label + "\" does not fit a button " +
+                                std::to_string(w) + " wide"};
+    }
+    // White letters on a dark button, near-black ones on a light one.
+    const Rgb darkInk{24, 24, 32};
+    const bool whiteInk = Contrast(kWhite, lit) >= Contrast(darkInk, lit);
+    const Rgb labelInk = whiteInk ? kWhite : darkInk;
+    if ((!label.empty() || !onIcon.empty()) && Contrast(labelInk, lit) < kReadableContrast)
+        throw ManifestError{line.where + ": neither white nor black letters stand out from the button's colour"};
     for (int frame = 0; frame < (isSwitch ? 8 : 4); ++frame) {
         const int state = frame % 4;
         const bool off = isSwitch && frame < 4;
         const Rgb base = off ? Darker(GreyOf(lit), 0.2) : lit;
         const std::string icon = off ? std::string() : onIcon;
-        Rgb body = state == 1 ? Lighter(base, 0.25) : state == 2 ? Darker(base, 0.2) : state == 3 ? Lighter(GreyOf(base), 0.2) : base;
+        // A plain button, under words the code writes anywhere on it, has no gloss and no
+        // lit ring, and its lit frame is darker rather than lighter.
+        Rgb body = state == 1 ? (plain ? Darker(base, 0.3) : Lighter(base, 0.25))
+                   : state == 2 ? Darker(base, 0.2)
+                   : state == 3 ? Darker(GreyOf(base), 0.15)
+                                : base;
         double shift = state == 2 ? 1.5 : 0;
         Canvas canvas(w, h);
         double r = std::min(h, w) / 2.0 - 1;
         canvas.RoundedRect(1.5, 1.5, w - 3, h - 3, r);
-        canvas.SetLinearGradient(0, 0, 0, h, C(Lighter(body, state == 2 ? 0.1 : 0.45)), C(Darker(body, 0.3)));
+        canvas.SetLinearGradient(0, 0, 0, h, C(Lighter(body, state == 2 || plain ? 0.05 : 0.2)), C(Darker(body, 0.3)));
         canvas.Fill(true);
         canvas.SetColor(C(Outline(palette)));
         canvas.Stroke(2.5);
-        if (state == 1) {
+        if (state == 1 && !plain) {
             canvas.RoundedRect(4, 4, w - 8, h - 8, std::max(2.0, r - 3));
             canvas.SetColor(C(Lighter(base, 0.75)));
             canvas.Stroke(2);
         }
-        // The gloss over the top half.
-        canvas.RoundedRect(w * 0.12 + shift, 4 + shift, w * 0.76, h * 0.38, h * 0.19);
-        canvas.SetColor(C(kWhite, state == 3 ? 0.15 : 0.35));
-        canvas.Fill();
-        Rgb ink = state == 3 ? Lighter(GreyOf(base), 0.5) : kWhite;
+        // The gloss: a highlight inside the top of the body, above where a label sits.
+        if (!plain) {
+            canvas.Ellipse(w / 2.0 + shift, h * 0.25 + shift, w * 0.3, h * 0.12);
+            canvas.SetColor(C(kWhite, state == 3 ? 0.1 : 0.2));
+            canvas.Fill();
+        }
+        Rgb ink = state == 3 ? Lighter(GreyOf(base), 0.75) : labelInk;
+        const Rgb shadow = whiteInk || state == 3 ? Outline(palette) : Lighter(base, 0.5);
         if (!label.empty())
-            Label(canvas, w / 2.0 + shift, h / 2.0 + h * 0.17 + shift, label, h * 0.42, ink, Outline(palette));
-        Icon(canvas, icon, w / 2.0 + shift, h / 2.0 + shift, h * 0.45, ink, Outline(palette));
+            Label(canvas, w / 2.0 + shift, h / 2.0 + labelSize * 0.4 + shift, label, labelSize, ink, shadow);
+        Icon(canvas, icon, w / 2.0 + shift, h / 2.0 + shift, h * 0.45, ink, shadow);
         art.frames.push_back(Quantized(canvas, palette));
     }
     return art;

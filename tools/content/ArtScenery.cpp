@@ -238,11 +238,38 @@ DrawnArt DrawCharacter(const ManifestLine& line, const PaletteEntries& palette)
     const Rgb outline = Outline(palette);
     const double hx = w / 2.0, hy = h * 0.36, r = std::min(w * 0.38, h * 0.3);
 
+    const int waves = line.Int("wave", 0);
+    if (waves < 0 || waves > 8)
+        throw ManifestError{line.where + ": wave is 0 to 8 frames"};
+
     DrawnArt art;
     line.Point("at", art.x, art.y, 0, 0);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
+    // The mouth frames, then the wave's frames with the mouth closed and an arm raised
+    // further each frame, so a gesture never moves the mouth.
+    for (int frame = 0; frame < rows * columns + waves; ++frame) {
+        const bool mouthFrame = frame < rows * columns;
+        const int row = mouthFrame ? frame / columns : 0;
+        const int column = mouthFrame ? frame % columns : 0;
+        {
             Canvas canvas(w, h);
+            if (!mouthFrame) {
+                // The arm from the right shoulder, swinging up from the side.
+                const double step = static_cast<double>(frame - rows * columns) / std::max(1, waves - 1);
+                const double angle = (-0.2 - 0.9 * step) * M_PI / 2;
+                const double sx = w * 0.74, sy = h * 0.66, length = std::min(w * 0.3, h * 0.3);
+                const double ex = std::min(w - 6.0, sx + std::cos(angle) * length);
+                const double ey = sy + std::sin(angle) * length;
+                canvas.MoveTo(sx, sy);
+                canvas.LineTo(ex, ey);
+                canvas.SetColor(C(outline));
+                canvas.Stroke(w * 0.11);
+                canvas.MoveTo(sx, sy);
+                canvas.LineTo(ex, ey);
+                canvas.SetColor(C(body));
+                canvas.Stroke(w * 0.11 - 4);
+                canvas.Ellipse(ex, ey, w * 0.07, w * 0.07);
+                FillAndOutline(canvas, skin, outline, 2);
+            }
             // Body.
             canvas.RoundedRect(w * 0.18, h * 0.58, w * 0.64, h * 0.42 - 2, w * 0.16);
             canvas.SetLinearGradient(0, h * 0.58, 0, h, C(Lighter(body, 0.3)), C(Darker(body, 0.3)));

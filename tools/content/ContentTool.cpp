@@ -13,7 +13,7 @@
 //   zmcontent voices <voice list> <output>
 //       "Voice.txt" and every line of it spoken (espeak-ng)
 //   zmcontent sounds <recipes> <output>
-//       the effects and music of one recipe file
+//       the effects and music of one recipe file (the music played by FluidSynth)
 #include "tools/content/ArtBuild.h"
 #include "tools/content/FontList.h"
 #include "tools/content/PackOutput.h"
@@ -75,7 +75,7 @@ int Run(const std::vector<std::string>& args)
     else if (done && args[0] == "voices")
         done = content::BuildVoices(args[1], output, args[2] + "-work", problem);
     else if (done && args[0] == "sounds")
-        done = content::BuildSounds(args[1], output, problem);
+        done = content::BuildSounds(args[1], output, args[2] + "-work", problem);
     if (!done || !output.Finish(problem)) {
         std::fprintf(stderr, "zmcontent: %s; %s was left as it was\n", problem.c_str(), args[2].c_str());
         return 1;

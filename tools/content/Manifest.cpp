@@ -170,6 +170,9 @@ bool ReadManifest(const std::filesystem::path& path, std::vector<ManifestLine>& 
     std::string archive = "MainCD";
     for (int number = 1; std::getline(in, line); ++number) {
         std::string where = path.filename().string() + ":" + std::to_string(number);
+        // A line ending in a backslash goes on in the next.
+        for (std::string next; !line.empty() && line.back() == '\\' && std::getline(in, next); ++number)
+            line = line.substr(0, line.size() - 1) + " " + next;
         std::vector<std::string> words;
         if (!Words(line, words)) {
             problem = where + ": a quote is not closed";

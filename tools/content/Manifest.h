@@ -17,7 +17,7 @@ struct Rgb {
 
 // One line of a manifest: `<kind> <name> key=value key="a value with blanks" ...`.
 // "archive <name>" lines choose the archive of the lines after them (MainCD first);
-// a word beginning with '#' starts a comment.
+// a word beginning with '#' starts a comment; a line ending in '\' goes on in the next.
 struct ManifestLine {
     std::string kind;
     std::string name;

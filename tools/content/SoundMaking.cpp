@@ -69,21 +69,28 @@ bool ReadMonoWav(const std::string& bytes, std::vector<int16_t>& samples, uint32
         return false;
     }
     bool haveFormat = false;
+    uint32_t channels = 1;
     for (size_t at = 12; at + 8 <= bytes.size();) {
         uint32_t size = ReadLE32(p + at + 4);
         size_t body = at + 8;
         size_t available = std::min<size_t>(size, bytes.size() - body);
         if (std::memcmp(p + at, "fmt ", 4) == 0 && available >= 16) {
-            if (ReadLE16(p + body) != 1 || ReadLE16(p + body + 2) != 1 || ReadLE16(p + body + 14) != 16) {
-                problem = "not 16-bit mono PCM";
+            channels = ReadLE16(p + body + 2);
+            if (ReadLE16(p + body) != 1 || channels < 1 || channels > 2 || ReadLE16(p + body + 14) != 16) {
+                problem = "not 16-bit mono or stereo PCM";
                 return false;
             }
             rate = ReadLE32(p + body + 4);
             haveFormat = true;
         } else if (std::memcmp(p + at, "data", 4) == 0 && haveFormat) {
-            samples.resize(available / 2);
-            for (size_t i = 0; i < samples.size(); ++i)
-                samples[i] = static_cast<int16_t>(ReadLE16(p + body + 2 * i));
+            // Stereo is mixed down: each frame the mean of its two samples.
+            samples.resize(available / (2 * channels));
+            for (size_t i = 0; i < samples.size(); ++i) {
+                int32_t sum = 0;
+                for (uint32_t c = 0; c < channels; ++c)
+                    sum += static_cast<int16_t>(ReadLE16(p + body + 2 * (i * channels + c)));
+                samples[i] = static_cast<int16_t>(sum / static_cast<int32_t>(channels));
+            }
             return true;
         }
         at = body + size + (size & 1);

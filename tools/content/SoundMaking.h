@@ -17,7 +17,8 @@ std::vector<uint8_t> LipSyncFromLoudness(const std::vector<int16_t>& samples, ui
 std::vector<uint8_t> CompressedSound(const std::vector<int16_t>& samples, uint32_t rate,
                                      const std::vector<uint8_t>& lips, bool loop);
 
-// The samples of a 16-bit mono PCM WAV file; false with a message for anything else.
+// The samples of a 16-bit PCM WAV file, a stereo one mixed down to mono; false with a
+// message for anything else.
 bool ReadMonoWav(const std::string& bytes, std::vector<int16_t>& samples, uint32_t& rate, std::string& problem);
 
 } // namespace content

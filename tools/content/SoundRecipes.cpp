@@ -1,6 +1,7 @@
 #include "tools/content/SoundRecipes.h"
 
 #include "tools/content/Manifest.h"
+#include "tools/content/MusicRendering.h"
 #include "tools/content/PackOutput.h"
 #include "tools/content/SoundMaking.h"
 
@@ -78,18 +79,9 @@ std::vector<int16_t> ToSamples(const std::vector<double>& mix, double volume)
 
 bool NoteFrequency(const std::string& note, double& hz)
 {
-    static const int kSemitones[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G from C
-    if (note.size() < 2 || note[0] < 'A' || note[0] > 'G')
+    int midi = 0;
+    if (!NoteNumber(note, midi))
         return false;
-    int semitone = kSemitones[note[0] - 'A'];
-    size_t at = 1;
-    if (note[at] == '#' || note[at] == 'b') {
-        semitone += note[at] == '#' ? 1 : -1;
-        ++at;
-    }
-    if (at + 1 != note.size() || note[at] < '0' || note[at] > '8')
-        return false;
-    int midi = (note[at] - '0' + 1) * 12 + semitone;
     hz = 440.0 * std::pow(2.0, (midi - 69) / 12.0);
     return true;
 }
@@ -155,7 +147,8 @@ bool SynthesizeSegment(const std::string& segment, std::vector<double>& out, std
     return true;
 }
 
-bool BuildSounds(const std::filesystem::path& recipes, PackOutput& output, std::string& problem)
+bool BuildSounds(const std::filesystem::path& recipes, PackOutput& output, const std::filesystem::path& work,
+                 std::string& problem)
 {
     std::vector<ManifestLine> lines;
     if (!ReadManifest(recipes, lines, problem))
@@ -170,36 +163,10 @@ bool BuildSounds(const std::filesystem::path& recipes, PackOutput& output, std::
                         throw ManifestError{line.where + ": " + problem};
                 }
             } else if (line.kind == "music") {
-                double beat = 60.0 / std::clamp(line.Int("tempo", 120), 40, 240);
-                auto track = [&](const std::string& key, const std::string& wave, double share) {
-                    std::vector<double> part;
-                    for (const std::string& note : SplitOn(line.Text(key), ' ')) {
-                        if (note.empty())
-                            continue;
-                        std::string segment = note == "-" ? "sine 20 " + std::to_string(beat) + " flat"
-                                                          : wave + " " + note + " " + std::to_string(beat) + " pluck";
-                        if (!SynthesizeSegment(segment, part, problem))
-                            throw ManifestError{line.where + ": " + problem};
-                        if (note == "-")
-                            std::fill(part.end() - static_cast<std::ptrdiff_t>(beat * kRate), part.end(), 0.0);
-                    }
-                    if (mix.size() < part.size())
-                        mix.resize(part.size(), 0.0);
-                    for (size_t i = 0; i < part.size(); ++i)
-                        mix[i] += part[i] * share;
-                };
-                track("melody", line.Text("wave", "triangle"), 0.6);
-                track("bass", "sine", 0.5);
-                if (line.Text("drums") == "yes") {
-                    std::vector<double> drums;
-                    while (drums.size() < mix.size()) {
-                        std::string hit = "noise - " + std::to_string(beat / 2) + " pluck";
-                        if (!SynthesizeSegment(hit, drums, problem))
-                            throw ManifestError{line.where + ": " + problem};
-                    }
-                    for (size_t i = 0; i < mix.size(); ++i)
-                        mix[i] += drums[i] * 0.15;
-                }
+                std::vector<int16_t> tune;
+                if (!RenderMusic(line, work, tune, problem))
+                    return false;
+                mix.assign(tune.begin(), tune.end());
                 loop = true;
             } else {
                 throw ManifestError{line.where + ": a recipe is a sound or a music"};
@@ -215,6 +182,8 @@ bool BuildSounds(const std::filesystem::path& recipes, PackOutput& output, std::
         problem = error.message;
         return false;
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(work, ignored);
     return true;
 }
 

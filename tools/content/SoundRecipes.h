@@ -18,9 +18,10 @@ bool SynthesizeSegment(const std::string& segment, std::vector<double>& out, std
 bool NoteFrequency(const std::string& note, double& hz);
 
 // The sounds of one recipe file (manifest syntax): `sound <name>.afc parts="seg; seg"
-// [volume=0..100]` plays its segments one after another; `music <name>.afc tempo=N
-// melody="C5 E5 - G5" [bass="C3 G2"] [drums=yes]` plays a beat per word ('-' rests) and
-// loops between markers at its start and end. Each is a 'SOUN' entry.
-bool BuildSounds(const std::filesystem::path& recipes, PackOutput& output, std::string& problem);
+// [volume=0..100]` plays its segments one after another; `music <name>.afc ...` is a
+// tune of note lists played through FluidSynth (MusicRendering.h), looping between
+// markers at its start and end. Each is a 'SOUN' entry. Work files go into `work`.
+bool BuildSounds(const std::filesystem::path& recipes, PackOutput& output, const std::filesystem::path& work,
+                 std::string& problem);
 
 } // namespace content

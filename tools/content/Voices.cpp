@@ -2,11 +2,13 @@
 
 #include "platform/ProgramStart.h"
 #include "tools/common/ToolSupport.h"
+#include "tools/content/Manifest.h"
 #include "tools/content/PackOutput.h"
 #include "tools/content/SoundMaking.h"
 #include "tools/content/TextSources.h"
 
 #include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -56,6 +58,101 @@ bool ReadVoiceList(const std::string& utf8, std::vector<std::pair<std::string, s
     return problem.empty();
 }
 
+bool ReadSpeakers(const fs::path& path, std::vector<Speaker>& speakers, std::vector<SpokenSound>& sounds,
+                  std::string& problem)
+{
+    std::vector<ManifestLine> lines;
+    if (!ReadManifest(path, lines, problem))
+        return false;
+    try {
+        for (const ManifestLine& line : lines) {
+            if (line.kind == "character") {
+                Speaker speaker;
+                speaker.name = line.name;
+                speaker.voice = line.Text("voice");
+                speaker.rate = line.Int("rate");
+                speaker.pitch = line.Int("pitch");
+                if (speaker.voice.empty() || speaker.voice.find_first_of(" \t") != std::string::npos ||
+                    speaker.rate < 80 || speaker.rate > 450 || speaker.pitch < 0 || speaker.pitch > 99)
+                    throw ManifestError{line.where + ": a character has voice=<voice+variant> rate=80..450 pitch=0..99"};
+                std::istringstream prefixes(line.Text("lines"));
+                for (std::string prefix; prefixes >> prefix;)
+                    speaker.prefixes.push_back(prefix);
+                speakers.push_back(std::move(speaker));
+            } else if (line.kind == "spoken") {
+                sounds.push_back({line.archive, line.name, line.Text("by"), line.Text("text")});
+                if (sounds.back().text.empty())
+                    throw ManifestError{line.where + ": a spoken sound has by=<character> text=\"...\""};
+            } else {
+                throw ManifestError{line.where + ": a line is a character or a spoken sound"};
+            }
+        }
+    } catch (const ManifestError& error) {
+        problem = error.message;
+        return false;
+    }
+    return true;
+}
+
+const Speaker* SpeakerOfLine(const std::vector<Speaker>& speakers, const std::string& line, std::string& problem)
+{
+    const Speaker* found = nullptr;
+    for (const Speaker& speaker : speakers) {
+        for (const std::string& prefix : speaker.prefixes) {
+            if (line.compare(0, prefix.size(), prefix) != 0)
+                continue;
+            if (found && found != &speaker) {
+                problem = "the line " + line + " belongs to both " + found->name + " and " + speaker.name;
+                return nullptr;
+            }
+            found = &speaker;
+        }
+    }
+    if (!found)
+        problem = "no character speaks the line " + line;
+    return found;
+}
+
+const Speaker* SpeakerNamed(const std::vector<Speaker>& speakers, const std::string& name, std::string& problem)
+{
+    for (const Speaker& speaker : speakers) {
+        if (speaker.name == name)
+            return &speaker;
+    }
+    problem = "no character is named " + name;
+    return nullptr;
+}
+
+namespace {
+
+// The text spoken by espeak-ng in the speaker's voice, as a compressed sound with its
+// lip-sync.
+bool Speak(const Speaker& speaker, const std::string& name, const std::string& text, const fs::path& work,
+           std::vector<uint8_t>& sound, std::string& problem)
+{
+    const fs::path textFile = work / "line.txt";
+    const fs::path wave = work / "line.wav";
+    std::ofstream(textFile, std::ios::binary | std::ios::trunc) << text;
+    int status = platform::RunProgramAndWait(
+        "espeak-ng", {"-v", speaker.voice, "-s", std::to_string(speaker.rate), "-p", std::to_string(speaker.pitch),
+                      "-f", textFile.string(), "-w", wave.string()});
+    if (status != 0) {
+        problem = "espeak-ng could not speak " + name + " (is Debian's espeak-ng installed?)";
+        return false;
+    }
+    std::string bytes;
+    std::vector<int16_t> samples;
+    uint32_t rate = 0;
+    if (!tools::ReadWholeFile(wave, bytes) || !ReadMonoWav(bytes, samples, rate, problem)) {
+        problem = "the speech of " + name + ": " + problem;
+        return false;
+    }
+    sound = CompressedSound(samples, rate, LipSyncFromLoudness(samples, rate), false);
+    return true;
+}
+
+} // namespace
+
 bool BuildVoices(const fs::path& voiceList, PackOutput& output, const fs::path& work, std::string& problem)
 {
     std::string source;
@@ -68,30 +165,24 @@ bool BuildVoices(const fs::path& voiceList, PackOutput& output, const fs::path& 
         problem = voiceList.filename().string() + ": " + problem;
         return false;
     }
+    std::vector<Speaker> speakers;
+    std::vector<SpokenSound> sounds;
+    if (!ReadSpeakers(voiceList.parent_path() / kSpeakersFile, speakers, sounds, problem))
+        return false;
     if (!output.Write("Lang", "VLST", "Voice.txt", GameText(source), problem))
         return false;
     fs::create_directories(work);
-    fs::path text = work / "line.txt";
-    fs::path wave = work / "line.wav";
+    std::vector<uint8_t> sound;
     for (const auto& [name, caption] : lines) {
-        std::ofstream(text, std::ios::binary | std::ios::trunc) << caption;
-        int pitch = 30 + ((name.size() > 1 ? name[0] * 7 + name[1] * 3 : 0) % 40);
-        int status = platform::RunProgramAndWait(
-            "espeak-ng", {"-v", "en-us", "-s", "150", "-p", std::to_string(pitch), "-f", text.string(), "-w",
-                          wave.string()});
-        if (status != 0) {
-            problem = "espeak-ng could not speak " + name + " (is Debian's espeak-ng installed?)";
+        const Speaker* speaker = SpeakerOfLine(speakers, name, problem);
+        if (!speaker || !Speak(*speaker, name, caption, work, sound, problem) ||
+            !output.Write("LangCD", "VOIC", name + ".afc", sound, problem))
             return false;
-        }
-        std::string bytes;
-        std::vector<int16_t> samples;
-        uint32_t rate = 0;
-        if (!tools::ReadWholeFile(wave, bytes) || !ReadMonoWav(bytes, samples, rate, problem)) {
-            problem = "the speech of " + name + ": " + problem;
-            return false;
-        }
-        if (!output.Write("LangCD", "VOIC", name + ".afc",
-                          CompressedSound(samples, rate, LipSyncFromLoudness(samples, rate), false), problem))
+    }
+    for (const SpokenSound& spoken : sounds) {
+        const Speaker* speaker = SpeakerNamed(speakers, spoken.speaker, problem);
+        if (!speaker || !Speak(*speaker, spoken.name, spoken.text, work, sound, problem) ||
+            !output.Write(spoken.archive, "SOUN", spoken.name, sound, problem))
             return false;
     }
     std::error_code ignored;

@@ -4,6 +4,7 @@
 #include "engine/core/EventManager.h"
 #include "engine/core/LineTokenizer.h"
 #include "engine/core/Loader.h"
+#include "engine/core/MissingResourceLog.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Trace.h"
 #include "engine/core/TypeCode.h"
@@ -51,6 +52,7 @@ void SoundPlayList::Read(const char* resourceName)
         return;
     LineTokenizer tokenizer(kPlayListType, resourceName);
     for (;;) {
+        const uint32_t lineStart = tokenizer.Position();
         ErrorCode err = ParseLine(tokenizer);
         if (err == kNoError || err == kErrSoundNotAdded) {
             if (!tokenizer.LineEnded() && tokenizer.GoToNextLine())
@@ -61,6 +63,10 @@ void SoundPlayList::Read(const char* resourceName)
             Trace("Error in structure of SoundPlauList Resource: %s%s", resourceName, "\n");
         else if (err == kErrDuplicateSoundId)
             Trace("Sounds with duplicate ID's found in SoundPlayList Resource: %s%s", resourceName, "\n");
+        // The text may only end where a line would begin.
+        const bool cutShort = err == kErrEndOfText && tokenizer.NextValueOffset(lineStart) < tokenizer.Length();
+        if (err == kErrSyntax || err == kErrDuplicateSoundId || cutShort)
+            RecordUnreadableResource(kPlayListType, resourceName, tokenizer.LineAt(lineStart));
         return;
     }
 }

@@ -78,7 +78,7 @@ TEST_F(GameAppHelpRobotTest, TheHelpRobotComesFromThePack)
         app.SetHelpMode(false);
         EXPECT_EQ(app.GetHelpCharacter(), nullptr);
     }
-    EXPECT_EQ(ReadBytes("missing.txt"), "STR#\tHD_NoSuchLines\n");
+    EXPECT_EQ(ReadBytes("missing.txt"), "STR#\tHD_NoSuchLines\tscene 2000\tmissing\n");
 }
 
 } // namespace

@@ -18,11 +18,19 @@
 #include "engine/media/graphics/ImageWriter.h"
 #include "engine/media/graphics/RleRows.h"
 #include "engine/media/fonts/Font.h"
+#include "engine/media/sound/SoundPlayList.h"
+#include "engine/media/sound/QIRASoundFkt.h"
+#include "engine/media/sound/SoundFiles.h"
+#include "engine/core/AppServices.h"
 #include "platform/Canvas.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <fstream>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -319,28 +327,66 @@ TEST_F(ContentPackTest, TheApplicationStringListNamesThePlayersFolderAndFile)
 
 TEST_F(ContentPackTest, EverySoundFontAndVoiceThatAListNamesIsThere)
 {
-    // "DefaultAppSounds.txt": a name and an id a line.
-    std::vector<uint8_t> list = Load(kSndList, "DefaultAppSounds.txt");
-    std::string text(list.begin(), list.end());
-    std::set<int> ids;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find("\r\n", at);
-        ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
-        std::string line = text.substr(at, end - at);
-        size_t blank = line.find(' ');
-        ASSERT_NE(blank, std::string::npos) << line;
-        EXPECT_TRUE(loader.Exists(kSound, (line.substr(0, blank) + ".afc").c_str())) << line;
-        ids.insert(std::stoi(line.substr(blank + 1)));
-        at = end + 2;
+    // Every sound list reads to its end through the game's own reader: each line adds
+    // its sound.
+    GetAppServices().loader = &loader;
+    size_t lists = 0;
+    for (const Entry& e : entries) {
+        if (e.type != kSndList)
+            continue;
+        SCOPED_TRACE(e.name);
+        std::vector<uint8_t> bytes = Load(kSndList, e.name);
+        const std::string text(bytes.begin(), bytes.end());
+        int lines = 0;
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find("\r\n", at);
+            ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
+            const std::string line = text.substr(at, end - at);
+            if (!line.empty() && line.rfind("//", 0) != 0)
+                ++lines;
+            at = end + 2;
+        }
+        SoundPlayList list(nullptr, e.name.c_str(), 4);
+        EXPECT_EQ(list.Count(), lines);
+        if (e.name == "DefaultAppSounds.txt") {
+            for (int id : {1501, 1502, 1505, 1506, 1507, 1508, 1509, 1510, 1511}) {
+                EXPECT_NE(list.NameOf(static_cast<int16_t>(id)), nullptr) << "sound " << id;
+            }
+        }
+        ++lists;
     }
-    for (int id : {1501, 1502, 1505, 1506, 1507, 1508, 1509, 1510, 1511})
-        EXPECT_TRUE(ids.count(id)) << "sound " << id;
+    GetAppServices().loader = nullptr;
+    EXPECT_GE(lists, 2u);
     EXPECT_TRUE(loader.Exists(kSound, "ui_incrementCredits_01.afc"));
 
     for (const std::string& music : Entries(Load(kStrList, "Music.str"))) {
         if (!music.empty()) {
             EXPECT_TRUE(loader.Exists(kSound, music.c_str())) << music;
         }
+    }
+    // Each tune lasts a while, and its loop joins as smoothly as any two samples inside it.
+    for (const char* tune : {"MU_Title.afc", "MU_Hub.afc", "MU_Activity.afc", "MU_Credits.afc"}) {
+        SCOPED_TRACE(tune);
+        GetAppServices().loader = &loader;
+        QIRASoundFkt sound(1, kSound, tune, 90112);
+        std::vector<uint8_t> pcm;
+        ASSERT_EQ(DecodeWholeSound(sound, pcm), 0);
+        GetAppServices().loader = nullptr;
+        std::vector<int16_t> samples(pcm.size() / 2);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<int16_t>(pcm[2 * i] | pcm[2 * i + 1] << 8);
+        ASSERT_GT(samples.size(), 22050u * 10);
+        // The step across the join against the mean step of the samples around it.
+        const size_t n = samples.size();
+        double around = 0;
+        for (size_t i = 1; i < 200; ++i)
+            around += std::abs(samples[i] - samples[i - 1]) + std::abs(samples[n - i] - samples[n - i - 1]);
+        around /= 2 * 199;
+        EXPECT_LE(std::abs(samples.front() - samples.back()), 3 * around + 8);
+        int loudest = 0;
+        for (int16_t sample : samples)
+            loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+        EXPECT_GT(loudest, 8000) << "silent";
     }
     std::vector<std::string> fonts = Entries(Load(kStrList, "FontNames.str"));
     for (size_t id : {1u, 45u, 46u, 47u, 60u}) {
@@ -374,6 +420,16 @@ TEST_F(ContentPackTest, EverySoundFontAndVoiceThatAListNamesIsThere)
         ++spoken;
     }
     EXPECT_GE(spoken, 1u);
+
+    // The sounds that a character says are speech too, with a mouth to move.
+    for (const char* name : {"QQPT070.afc", "What would.afc", "YEDI108.afc"}) {
+        uint32_t frames = 0;
+        std::vector<uint8_t> lips;
+        ASSERT_TRUE(ReadCompressedSound(Load(kSound, name), frames, lips)) << name;
+        std::set<uint8_t> distinct(lips.begin(), lips.end());
+        EXPECT_GT(frames / 22050.0, 1.0) << name;
+        EXPECT_GT(distinct.size(), 4u) << name << " is not speech";
+    }
 }
 
 TEST_F(ContentPackTest, TheDialogLayoutsHoldTheirCaptionItemsOnTheBoard)
@@ -514,6 +570,93 @@ TEST_F(ContentPackTest, TheOptionsAndTheCreditsFindWhatTheyLoad)
 
 // One PNG of every picture and animation frame of the pack, decoded from the archives,
 // in <build>/test-output/ContentSheet.png.
+// The credits name the project and the free software, fonts and voices the game is built
+// on, each with its licence.
+TEST_F(ContentPackTest, TheCreditsNameWhatTheGameIsBuiltOnWithItsLicence)
+{
+    std::string credits;
+    for (const std::string& page : Entries(Load(kStrList, "CR_FileList.str")))
+        for (const std::string& line : Entries(Load(kStrList, page)))
+            credits += line + "\n";
+    const char* const named[][2] = {
+        {"SDL2", "zlib licence"},    {"Qt 6", "LGPL 3"},          {"cairo", "LGPL 2.1"},
+        {"FreeType", "FreeType licence"}, {"DejaVu", "Bitstream Vera licence"}, {"espeak-ng", "GPL 3"},
+        {"FluidSynth", "LGPL 2.1"},  {"FluidR3", "MIT licence"},  {"libpng", "libpng licence"},
+    };
+    for (const auto& [what, licence] : named) {
+        const size_t at = credits.find(what);
+        ASSERT_NE(at, std::string::npos) << what;
+        const size_t end = credits.find('\n', at);
+        EXPECT_NE(credits.substr(at, end - at).find(licence), std::string::npos) << what << " without " << licence;
+    }
+    EXPECT_NE(credits.find("Zelbrin Math project"), std::string::npos);
+}
+
+// A character's mouth frames come first in its animation (columns x rows, 3 x 3 unless
+// the manifest says otherwise); a sequence that is not lip-sync may show one of them at
+// most, so that a mouth moves only while its character speaks.
+TEST_F(ContentPackTest, MouthsMoveOnlyWhileTheirCharacterSpeaks)
+{
+    const char* source = std::getenv("ZM_TEST_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::map<std::string, int> mouthFrames;
+    for (const auto& manifest : std::filesystem::directory_iterator(std::filesystem::path(source) / ".." / "content" / "art")) {
+        std::ifstream in(manifest.path());
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::string kind, name;
+            words >> kind >> name;
+            if (kind != "character")
+                continue;
+            int columns = 3, rows = 3;
+            for (std::string word; words >> word;)
+                if (word.rfind("mouths=", 0) == 0)
+                    std::sscanf(word.c_str() + 7, "%dx%d", &columns, &rows);
+            mouthFrames[name] = columns * rows;
+        }
+    }
+    ASSERT_FALSE(mouthFrames.empty());
+    size_t checked = 0;
+    for (const Entry& e : entries) {
+        if (e.type != UpperTypeCode(MakeTypeCode("ANMd")))
+            continue;
+        std::vector<uint8_t> bytes = Load(e.type, e.name);
+        const std::string text(bytes.begin(), bytes.end());
+        // "<animation>", "<sound>", frames and ranges a>b, -1, "<mode>",
+        const size_t open = text.find('"'), close = text.find('"', open + 1);
+        ASSERT_NE(close, std::string::npos) << e.name;
+        const std::string animation = text.substr(open + 1, close - open - 1);
+        const auto character = mouthFrames.find(animation);
+        if (character == mouthFrames.end())
+            continue;
+        std::set<int> mouths;
+        std::istringstream fields(text.substr(text.find(',', text.find('"', close + 1) + 1) + 1));
+        for (std::string field; std::getline(fields, field, ',');) {
+            int first = 0, last = 0;
+            const int read = std::sscanf(field.c_str(), " %d>%d", &first, &last);
+            if (read < 1 || first < 0)
+                break;
+            if (read == 1)
+                last = first;
+            for (int f = std::min(first, last); f <= std::max(first, last); ++f)
+                if (f < character->second)
+                    mouths.insert(f);
+        }
+        EXPECT_LE(mouths.size(), 1u) << e.name << " moves " << animation << "'s mouth";
+        ++checked;
+    }
+    EXPECT_GE(checked, 3u);
+}
+
+// The options describe each activity as it is played.
+TEST_F(ContentPackTest, TheDiceGamesDescriptionDescribesTheDiceGame)
+{
+    const std::vector<std::string> strings = Entries(Load(kStrList, "Pimsy.str"));
+    ASSERT_GT(strings.size(), 138u);
+    EXPECT_NE(strings[138].find("dice"), std::string::npos);
+    EXPECT_EQ(strings[138].find("race"), std::string::npos) << strings[138];
+}
+
 TEST_F(ContentPackTest, WritesAContactSheetOfEveryPicture)
 {
     std::map<uint32_t, std::vector<uint8_t>> palettes;  // by checksum

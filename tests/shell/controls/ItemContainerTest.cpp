@@ -1,13 +1,19 @@
 #include "engine/media/graphics/ImageArchiveTest.h"
 
+#include "engine/core/MissingResourceLog.h"
 #include "engine/core/Tokenizer.h"
 #include "engine/media/graphics/DrawTarget.h"
 #include "shell/controls/ItemContainer.h"
 #include "shell/controls/ItemCreator.h"
 
+#include "support/SavedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -222,6 +228,33 @@ TEST_F(ItemContainerTest, LoadsALayoutByNameAndAMissingOneIsEmpty)
     ItemContainer missing("Nowhere.txt", nullptr, false);
     EXPECT_EQ(missing.GetBounds(), Rect());
     EXPECT_EQ(missing.ItemCount(), 0);
+}
+
+// A layout of the pack that stops short of its end is recorded with the line it stopped
+// at; its end, a caller's own text and a missing layout's empty text are not.
+TEST_F(ItemContainerTest, ALayoutThatStopsShortIsRecordedWithItsLine)
+{
+    SavedEnvironment saved{"ZM_MISSING_RESOURCES"};
+    const std::filesystem::path record = std::filesystem::temp_directory_path() / "zm-layout-record.txt";
+    std::filesystem::remove(record);
+    setenv("ZM_MISSING_RESOURCES", record.c_str(), 1);
+    SetMissingResourceScene("scene 1000");
+    const char* unknown = "{0, 0, 640, 480},\n// a box\n3, \"Box\", {0, 0, 10, 10},\n4, \"Nobody\", {0, 0, 10, 10},\n";
+    const char* shortRect = "{0, 0, 640, 480},\n3, \"Box\", {0, 0, 10},\n";
+    const char* whole = "{0, 0, 640, 480},\n3, \"Box\", {0, 0, 10, 10},\n// the end\n";
+    ASSERT_NO_FATAL_FAILURE(UseArchive({{"ITM#", "Unknown.txt", unknown},
+                                        {"ITM#", "Short.txt", shortRect},
+                                        {"ITM#", "Whole.txt", whole}}));
+    EXPECT_EQ(ItemContainer("Unknown.txt", nullptr, false).ItemCount(), 1);
+    EXPECT_EQ(ItemContainer("Short.txt", nullptr, false).ItemCount(), 0);
+    EXPECT_EQ(ItemContainer("Whole.txt", nullptr, false).ItemCount(), 1);
+    EXPECT_EQ(ItemContainer(unknown, static_cast<uint32_t>(std::strlen(unknown)), nullptr, false).ItemCount(), 1);
+    SetMissingResourceScene(nullptr);
+    std::ifstream in(record);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(record);
+    EXPECT_EQ(text, "ITM#\tUnknown.txt\tscene 1000\tdoes not parse at line 4\n"
+                    "ITM#\tShort.txt\tscene 1000\tdoes not parse at line 2\n");
 }
 
 TEST(ItemCreatorRegistry, FirstOfANameWinsAndUnregisterNeedsNameAndFunction)

@@ -34,6 +34,7 @@
 #include "support/RuntimeFolderTest.h"
 #include "support/GoldenPlayer.h"
 #include "support/SavedEnvironment.h"
+#include "support/WalkApp.h"
 
 #include <gtest/gtest.h>
 
@@ -47,38 +48,9 @@
 
 namespace {
 
-// The game started for real on the content pack, with its data folder, its runtime
-// folder and the record of missing resources in a temporary folder. Input is played
-// as a child would give it: a queue of steps, each run on a frame step once it is
-// ready, so steps reach the modal dialogs that frame steps run inside other steps.
-class TitleWalkApp : public GameApp {
-public:
-    struct Step {
-        std::function<bool()> ready;  // null: at once
-        std::function<void()> run;
-    };
-
-    explicit TitleWalkApp(platform::FakeClock* clock) : m_clock(clock) {}
-
-    void FrameStep() override
-    {
-        if (m_clock)
-            m_clock->Advance(1.0 / 15.0);
-        GameApp::FrameStep();
-        ++frames;
-        if (!steps.empty() && (!steps.front().ready || steps.front().ready())) {
-            Step step = std::move(steps.front());
-            steps.pop_front();
-            step.run();
-        }
-    }
-
-    std::deque<Step> steps;
-    int frames = 0;
-
-private:
-    platform::FakeClock* m_clock;
-};
+// The game with its data folder, its runtime folder and the record of missing resources
+// in a temporary folder.
+using TitleWalkApp = WalkApp;
 
 // A scene the title leads to, standing in for the real one.
 template <int32_t Id>

@@ -1,14 +1,21 @@
 #include "engine/media/sound/SoundWorld.h"
 
+#include "support/SavedEnvironment.h"
 #include "support/SoundArchive.h"
 
 #include "engine/media/sound/SoundChannelPool.h"
 #include "engine/media/sound/SoundPlayList.h"
+#include "engine/core/MissingResourceLog.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -69,6 +76,37 @@ TEST_F(SoundPlayListTest, ADuplicateIdOrABadLineStopsTheReading)
     SoundPlayList none(&pool, "Nothing", 2);
     EXPECT_EQ(none.Count(), 0);
     EXPECT_EQ(none.Play(SoundPlayList::kSoundPlayInOrder), kErrPlayListEmpty);
+}
+
+// A list that stops reading early is a fault of the pack: the missing-resource log names
+// it with the line it stopped at, as it names a list or a sound that is not there.
+TEST_F(SoundPlayListTest, AListThatStopsEarlyOrAMissingSoundIsRecorded)
+{
+    SavedEnvironment saved{"ZM_MISSING_RESOURCES"};
+    const std::filesystem::path record =
+        std::filesystem::temp_directory_path() / ("zm-playlist-record-" + std::to_string(getpid()) + ".txt");
+    std::filesystem::remove(record);
+    setenv("ZM_MISSING_RESOURCES", record.c_str(), 1);
+    // Blanks do not separate the fields: the first line is out of structure.
+    MakeArchive({{"Blanks.txt", "One 3\r\nTwo 4\r\n"},
+                 {"Late.txt", "One, 3\r\n// the next line has no id\r\nTwo\r\nLong, 9\r\n"},
+                 {"Twice.txt", "One, 3\r\nTwo, 3\r\n"},
+                 {"Absent.txt", "Nowhere, 3\r\n"},
+                 {"Fine.txt", "One, 3\r\nTwo, 4\r\n// the end\r\n"},
+                 {"Cut.txt", "One, 3\r\nTwo 4\r\n"}});
+    SetMissingResourceScene("scene 2000");
+    for (const char* name : {"Blanks.txt", "Late.txt", "Twice.txt", "Absent.txt", "Fine.txt", "Cut.txt", "Gone.txt"})
+        SoundPlayList list(&pool, name, 2);
+    SetMissingResourceScene(nullptr);
+    std::ifstream in(record);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(record);
+    EXPECT_EQ(text, "SND#\tBlanks.txt\tscene 2000\tdoes not parse at line 1\n"
+                    "SND#\tLate.txt\tscene 2000\tdoes not parse at line 3\n"
+                    "SND#\tTwice.txt\tscene 2000\tdoes not parse at line 2\n"
+                    "SOUN\tNowhere.afc\tscene 2000\tmissing\n"
+                    "SND#\tCut.txt\tscene 2000\tdoes not parse at line 2\n"
+                    "SND#\tGone.txt\tscene 2000\tmissing\n");
 }
 
 TEST_F(SoundPlayListTest, TheCacheUnloadsTheLeastRecentIdleSound)

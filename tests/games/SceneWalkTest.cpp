@@ -1,0 +1,589 @@
+// A new player walks the game on its own content pack as a child would: the title and
+// the new-player dialog, the opening, the hub with every icon pointed at, the help robot
+// from the datapad strip, the options, the two-player chooser and the credits. Every
+// button click is heard, every screen reads (labels fit, text stands out from what is
+// under it, no two controls overlap) and the missing-resource log stays empty; a picture
+// of each screen goes into <build>/test-output/walk. A copy of the pack with a font, a
+// sound and a sound list spoiled makes the same walk name each.
+#include "engine/core/AppServices.h"
+#include "engine/core/EventManager.h"
+#include "engine/core/KeyCodes.h"
+#include "engine/core/Library.h"
+#include "engine/core/MissingResourceLog.h"
+#include "engine/core/ResourceBlock.h"
+#include "engine/media/fonts/Font.h"
+#include "engine/media/graphics/AnimSprite.h"
+#include "engine/media/graphics/Display.h"
+#include "engine/media/graphics/Palette.h"
+#include "engine/media/graphics/PaletteTable.h"
+#include "engine/media/graphics/ScreenSurface.h"
+#include "engine/media/graphics/StaticSprite.h"
+#include "engine/media/print/ScreenDump.h"
+#include "engine/media/sound/SFxSndChannel.h"
+#include "engine/media/sound/SoundChannelPool.h"
+#include "games/GameScenes.h"
+#include "platform/AudioDevice.h"
+#include "shell/controls/Caption.h"
+#include "shell/controls/StdButton.h"
+#include "shell/dialogs/NewPlayerDialog.h"
+#include "shell/scenes/ControlScene.h"
+#include "shell/scenes/CreditsRoll.h"
+#include "shell/scenes/CreditsScene.h"
+#include "shell/scenes/DatapadStrip.h"
+#include "shell/scenes/HubMapScene.h"
+#include "shell/scenes/OptionsScene.h"
+#include "shell/scenes/Puppet.h"
+#include "shell/scenes/SceneMakers.h"
+#include "shell/scenes/ShellScenes.h"
+#include "shell/scenes/TitleMenu.h"
+#include "shell/scenes/TitleScene.h"
+#include "workshop/WorkshopScenes.h"
+
+#include "support/RuntimeFolderTest.h"
+#include "support/SavedEnvironment.h"
+#include "support/WalkApp.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The relative luminance of a 5-6-5 screen pixel, as the web's accessibility rules weigh it.
+double Luminance(uint16_t pixel)
+{
+    auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    const double red = ((pixel >> 11) & 31) / 31.0;
+    const double green = ((pixel >> 5) & 63) / 63.0;
+    const double blue = (pixel & 31) / 31.0;
+    return 0.2126 * channel(red) + 0.7152 * channel(green) + 0.0722 * channel(blue);
+}
+
+double Contrast(uint16_t a, uint16_t b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+std::string Describe(const Rect& r)
+{
+    return "{" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + "}";
+}
+
+bool Overlap(const Rect& a, const Rect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+class SceneWalkTest : public RuntimeFolderTest {
+protected:
+    SceneWalkTest() : RuntimeFolderTest("zm-scenewalk-") {}
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(RuntimeFolderTest::SetUp());
+        oldCwd = fs::current_path();
+        fs::current_path(dir);
+        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        setenv("ZM_MISSING_RESOURCES", (dir / "missing.txt").c_str(), 1);
+        setenv("ZM_WINDOWED", "1", 1);
+        SetMissingResourceScene(nullptr);
+        TitleScene::ResetRunState();
+        // Sounds play until the test says otherwise, so a click's sound is there to find.
+        SFxSndChannel::SetManualTimer(true);
+        SFxSndChannel::InstallDevice(std::make_unique<platform::ManualAudioDevice>());
+        ClearSceneMakers();
+        RegisterGameScenes();
+        RegisterWorkshopScenes();
+        RegisterShellScenes();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        ClearSceneMakers();
+        SFxSndChannel::InstallDevice(nullptr);
+        SFxSndChannel::SetManualTimer(false);
+        TitleScene::ResetRunState();
+        fs::current_path(oldCwd);
+        RuntimeFolderTest::TearDown();
+    }
+
+    void StartGame()
+    {
+        app = std::make_unique<WalkApp>(&clock);
+        ASSERT_EQ(app->Init(), kNoError);
+    }
+
+    bool RunUntil(const std::function<bool()>& condition, int limit = 600)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (condition())
+                return true;
+            app->FrameStep();
+        }
+        return condition();
+    }
+    void Frames(int count) { RunUntil([] { return false; }, count); }
+    void Then(std::function<bool()> ready, std::function<void()> run)
+    {
+        app->steps.push_back({std::move(ready), std::move(run)});
+    }
+    bool StepsDone() const { return app->steps.empty(); }
+    int32_t CurrentId() const { return app->GetCurrentScene() ? app->GetCurrentScene()->SceneId() : -1; }
+    ControlScene* Control() const { return dynamic_cast<ControlScene*>(app->GetControlScene()); }
+
+    template <class D>
+    D* ShownDialog() const
+    {
+        for (EventHandler* handler : app->GetEventManager()->Handlers())
+            if (auto* dialog = dynamic_cast<D*>(handler); dialog && dialog->IsShown())
+                return dialog;
+        return nullptr;
+    }
+
+    static Point Centre(const Rect& r)
+    {
+        return Point(static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>((r.top + r.bottom) / 2));
+    }
+    void Click(const Rect& where)
+    {
+        const Point at = Centre(where);
+        app->MouseMove(at);
+        app->MouseDown(at, 1, 0);
+        app->MouseUp(at, 1);
+    }
+
+    // What the walk found wrong, as a sentence each.
+    void Fault(const std::string& what) { faults.push_back(what); }
+
+    // A click on the control as a child gives it, which must start the sound of that id.
+    void Heard(const Rect& where, int16_t sound, const std::string& what)
+    {
+        // Sounds end only when the test says so: the interface's own sounds, which the pool
+        // owns, are let go first, so that channels are free. (The music is the sound
+        // player's to end.)
+        SoundChannelPool* pool = app->GetSoundPool();
+        for (int16_t id : {1, 1501, 1502, 1505, 1506, 1507, 1508, 1509, 1510, 1511, 2000, 2001, 20000})
+            pool->ReleaseById(id);
+        Click(where);
+        if (pool->FindChannel(sound) < 0)
+            Fault(what + " is not heard");
+    }
+
+    // The button of the current event manager that sends messages of that type.
+    StdButton* ShownButton(int32_t messageType) const
+    {
+        for (EventHandler* handler : GetAppEventManager()->Handlers())
+            if (auto* button = dynamic_cast<StdButton*>(handler); button && button->Command().type == messageType)
+                return button;
+        return nullptr;
+    }
+
+    std::string MissingResources() const
+    {
+        std::ifstream in(dir / "missing.txt");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // The screen as it is now, into the walk's pictures, and the screen's checks.
+    void Screen(const std::string& name, bool check = true)
+    {
+        SCOPED_TRACE(name);
+        app->DrawFrameNow();
+        ScreenSurface* screen = app->GetDisplay()->GetBackSurface();
+        ASSERT_NE(screen, nullptr);
+        if (!pictures.empty()) {
+            fs::create_directories(pictures);
+            SaveImageAsBmp((pictures / name).string().c_str(), *screen);
+        }
+        if (check)
+            CheckControls(*screen);
+    }
+
+    // Over every control that shows: a label fits its button, text stands out from the
+    // picture under it, and no two controls overlap.
+    void CheckControls(ScreenSurface& screen)
+    {
+        std::vector<std::pair<std::string, Rect>> shown;
+        for (EventHandler* handler : GetAppEventManager()->Handlers()) {
+            auto* control = dynamic_cast<ControlBase*>(handler);
+            if (!control || control->HideCount() != 0)
+                continue;
+            const Rect bounds = control->GetBounds();
+            std::string what = "control " + std::to_string(control->Id()) + " at " + Describe(bounds);
+            if (auto* button = dynamic_cast<StdButton*>(control); button && button->GetFont() &&
+                                                                    !button->GetLabel().IsEmpty()) {
+                const char* label = button->GetLabel().CStr();
+                what += " \"" + std::string(label) + "\"";
+                const int32_t width = button->GetFont()->TextWidth(label, static_cast<int32_t>(std::strlen(label)));
+                if (width + 4 > bounds.Width())
+                    Fault(what + " does not fit its button");
+                CheckContrast(screen, bounds, button->LabelPaletteSlot(), button->LabelColour(), what);
+            }
+            shown.emplace_back(what, bounds);
+        }
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                if (Overlap(shown[i].second, shown[j].second) && !Meant(shown[i].first, shown[j].first))
+                    Fault(shown[i].first + " overlaps " + shown[j].first);
+    }
+
+    // Controls that lie over one another on purpose: the player list's scroll bar
+    // inside the list.
+    static bool Meant(const std::string& a, const std::string& b)
+    {
+        auto is = [](const std::string& what, int32_t id) { return what.rfind("control " + std::to_string(id) + " ", 0) == 0; };
+        return (is(a, 1507) && is(b, 1508)) || (is(a, 1508) && is(b, 1507));
+    }
+
+    // A caption's text fits its place and stands out from what is under it.
+    void CheckCaption(Caption* caption, int32_t slot, const std::string& what)
+    {
+        if (!caption || caption->HideCount() != 0 || caption->Text().IsEmpty())
+            return;
+        const std::string described = what + " \"" + caption->Text().CStr() + "\"";
+        if (caption->GetFont() &&
+            caption->GetFont()->TextWidth(caption->Text().CStr(), static_cast<int32_t>(caption->Text().Length())) >
+                caption->GetBounds().Width())
+            Fault(described + " is wider than its place");
+        CheckContrast(*app->GetDisplay()->GetBackSurface(), caption->GetBounds(), slot, caption->Color(), described);
+    }
+
+    // The text colour against what lies around its letters: the colour most of the
+    // pixels two or three steps from a letter show, past its soft edge and its shadow.
+    void CheckContrast(ScreenSurface& screen, const Rect& area, int32_t slot, uint8_t colour, const std::string& what)
+    {
+        PaletteTable* table = GetAppPaletteTable();
+        Palette* palette = table ? table->GetPalette(slot) : nullptr;
+        if (!palette || !palette->ColorTable())
+            return;
+        const uint16_t text = palette->ColorTable()[colour];
+        const uint16_t shadow = palette->ColorTable()[StdButton::kShadowColour];
+        uint8_t* pixels = nullptr;
+        int32_t stride = 0;
+        if (!screen.Lock(pixels, stride))
+            return;
+        const int left = std::max<int>(area.left, 0), top = std::max<int>(area.top, 0);
+        const int right = std::min<int>(area.right, 640), bottom = std::min<int>(area.bottom, 480);
+        auto at = [&](int x, int y) {
+            uint16_t pixel = 0;
+            std::memcpy(&pixel, pixels + y * stride + x * 2, 2);
+            return pixel;
+        };
+        // The distance of each pixel to the nearest letter pixel, up to 4.
+        const int w = std::max(0, right - left), h = std::max(0, bottom - top);
+        std::vector<int> distance(static_cast<size_t>(w) * h, 4);
+        int textPixels = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (at(left + x, top + y) == text) {
+                    ++textPixels;
+                    for (int dy = -3; dy <= 3; ++dy)
+                        for (int dx = -3; dx <= 3; ++dx) {
+                            const int nx = x + dx, ny = y + dy;
+                            if (nx >= 0 && ny >= 0 && nx < w && ny < h) {
+                                int& d = distance[static_cast<size_t>(ny) * w + nx];
+                                d = std::min(d, std::max(std::abs(dx), std::abs(dy)));
+                            }
+                        }
+                }
+        std::map<uint16_t, int> counts;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int d = distance[static_cast<size_t>(y) * w + x];
+                const uint16_t pixel = at(left + x, top + y);
+                if (d >= 2 && d <= 3 && pixel != text && pixel != shadow)
+                    ++counts[pixel];
+            }
+        screen.Unlock();
+        if (textPixels == 0) {
+            Fault(what + ": its text is not to be seen");
+            return;
+        }
+        if (counts.empty())
+            return;
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        const double contrast = Contrast(text, most->first);
+        if (contrast < 4.5)
+            Fault(what + ": text colour " + std::to_string(colour) + " of table " + std::to_string(slot) +
+                  " has a contrast of " + std::to_string(contrast) + " to its background");
+    }
+
+    // The walk; the checks of each screen fail the test where they find a fault.
+    void Walk()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartGame());
+        auto* title = dynamic_cast<TitleScene*>(app->GetCurrentScene());
+        ASSERT_NE(title, nullptr);
+
+        // With no player yet the new-player dialog opens by itself after the logo.
+        int dialogFor = 0;
+        Then([&] { return ShownDialog<NewPlayerDialog>() != nullptr && ++dialogFor > 5; },
+             [&] {
+                 NewPlayerDialog* dialog = ShownDialog<NewPlayerDialog>();
+                 for (char c : std::string("Walker"))
+                     app->WindowKeyDown(static_cast<int16_t>(c), 0);
+                 // The dialog's drawing of typed names and of its OK button is the
+                 // dialog's own tests' concern; its picture is kept all the same.
+                 Screen("01-new-player", false);
+                 Heard(dialog->Button(1)->GetBounds(), 1505, "the new player's OK");
+             });
+        ASSERT_TRUE(RunUntil([&] { return StepsDone() && CurrentId() == kSceneOpening; }));
+        Frames(40);
+        Screen("02-opening");
+
+        // A click skips the opening to the hub; each icon shows its name when pointed at.
+        app->MouseDown(Point(300, 200), 1, 0);
+        app->MouseUp(Point(300, 200), 1);
+        ASSERT_EQ(CurrentId(), kSceneHub);
+        auto* hub = dynamic_cast<HubMapScene*>(app->GetCurrentScene());
+        ASSERT_NE(hub, nullptr);
+        Frames(5);
+        Screen("03-hub");
+        for (int i = 0; i < kHubIconCount; ++i) {
+            SCOPED_TRACE(i);
+            app->MouseMove(Centre(hub->IconSprite(i)->GetBounds()));
+            Frames(8);
+            if (hub->LabelSprite(i)->HideCount() != 0)
+                Fault("the hub's icon " + std::to_string(i) + " shows no name");
+            Screen("04-hub-icon-" + std::to_string(i));
+            CheckContrast(*app->GetDisplay()->GetBackSurface(), hub->LabelSprite(i)->GetBounds(), 1, 9,
+                          "the hub's icon name " + std::to_string(i));
+            app->MouseMove(Point(320, 5));
+            Frames(12);
+        }
+
+        // The strip opens under the pointer and keeps its buttons while the pointer goes
+        // to them; its help button brings the help robot.
+        ControlScene* control = Control();
+        ASSERT_NE(control, nullptr);
+        app->MouseMove(Point(20, 420));
+        ASSERT_TRUE(RunUntil([&] { return control->Strip()->GetState() == DatapadStrip::kOpen; }, 30));
+        StaticSprite* help = control->Strip()->SlotSprite(DatapadStrip::kHelpSlot);
+        ASSERT_EQ(help->HideCount(), 0);
+        app->MouseMove(Centre(help->GetBounds()));
+        Frames(10);
+        if (control->Strip()->GetState() != DatapadStrip::kOpen)
+            Fault("the strip closes on the way to its buttons");
+        Screen("05-datapad-strip");
+        Heard(help->GetBounds(), 1, "the help button");
+        Frames(10);
+        if (!app->IsHelpMode() || !app->GetHelpCharacter())
+            Fault("the help button brings no help robot");
+        Screen("06-help-robot");
+        app->SetHelpMode(false);
+        app->MouseMove(Point(320, 200));
+        Frames(10);
+
+        // The strip's level button opens the options over the hub with a page for each
+        // activity; each tab is clicked and each page looked at, then Cancel.
+        app->MouseMove(Point(20, 420));
+        ASSERT_TRUE(RunUntil([&] { return control->Strip()->GetState() == DatapadStrip::kOpen; }, 30));
+        StaticSprite* level = control->Strip()->SlotSprite(DatapadStrip::kDifficultySlot);
+        auto shownFor = [this](int frames) {
+            return [this, frames, count = 0]() mutable {
+                return ShownDialog<OptionsScene>() != nullptr && ++count > frames;
+            };
+        };
+        for (int32_t page = 0; page < OptionsScene::kPageCount; ++page) {
+            Then(shownFor(page == 0 ? 3 : 6), [this, page] {
+                OptionsScene* options = ShownDialog<OptionsScene>();
+                Screen("12-hub-options-" + std::to_string(page));
+                CheckCaption(options->Title(), 1, "the activity's title");
+                // The level labels' words (colour 11) over their pictures, the chosen one lit.
+                for (int32_t level = 0; page > 0 && level < 3; ++level)
+                    if (AnimSprite* label = options->LevelLabel(level); label && label->HideCount() == 0)
+                        CheckContrast(*app->GetDisplay()->GetBackSurface(), label->GetBounds(), 1, 11,
+                                      "the level label " + std::to_string(level));
+                if (page + 1 < OptionsScene::kPageCount) {
+                    StdButton* tab = options->Tab(page + 1);
+                    if (!tab) {
+                        Fault("the options over the hub have no tab " + std::to_string(page + 1));
+                        app->WindowKeyDown(kKeyEscape, 0);
+                        return;
+                    }
+                    Heard(tab->GetBounds(), 1501, "the options' tab " + std::to_string(page + 1));
+                } else if (StdButton* cancel = ShownButton(kMsgDialogCancel)) {
+                    Heard(cancel->GetBounds(), 1506, "the options' Cancel over the hub");
+                } else {
+                    Fault("the options over the hub have no Cancel");
+                    app->WindowKeyDown(kKeyEscape, 0);
+                }
+            });
+        }
+        app->MouseMove(Centre(level->GetBounds()));
+        Frames(3);
+        Click(level->GetBounds());
+        ASSERT_TRUE(RunUntil([&] { return StepsDone(); }));
+        app->MouseMove(Point(320, 200));
+        Frames(10);
+
+        // Back leads to the title.
+        Heard(control->BackSprite()->GetBounds(), 1, "the back button");
+        ASSERT_TRUE(RunUntil([&] { return CurrentId() == kSceneTitle; }, 30));
+        title = dynamic_cast<TitleScene*>(app->GetCurrentScene());
+        ASSERT_TRUE(RunUntil([&] { return title->List() != nullptr; }, 30));
+        Frames(20);
+        Screen("07-title");
+
+        // The options over the title, and Cancel.
+        // The options run modally inside the click: their button's sound is looked for
+        // from inside them.
+        Then(shownFor(3),
+             [&] {
+                 if (app->GetSoundPool()->FindChannel(1501) < 0)
+                     Fault("the options button is not heard");
+                 Screen("08-options");
+                 OptionsScene* options = ShownDialog<OptionsScene>();
+                 CheckCaption(options->PrintCaption(), 1, "the print caption");
+                 CheckCaption(options->CaptionsCaption(), 1, "the captions caption");
+                 CheckCaption(options->Title(), 1, "the activity's title");
+                 StdButton* cancel = ShownButton(kMsgDialogCancel);
+                 if (!cancel) {
+                     Fault("the options have no Cancel");
+                     app->WindowKeyDown(kKeyEscape, 0);
+                     return;
+                 }
+                 Heard(cancel->GetBounds(), 1506, "the options' Cancel");
+             });
+        Click(title->Button(TitleMenu::kOptions)->GetBounds());
+        ASSERT_TRUE(RunUntil([&] { return StepsDone(); }));
+        Frames(3);
+
+        // The two-player chooser, and back.
+        Heard(title->Button(TitleMenu::kChallenge)->GetBounds(), 1501, "the challenge button");
+        ASSERT_TRUE(RunUntil([&] { return CurrentId() == kSceneTwoPlayerChooser; }, 30));
+        Frames(10);
+        Screen("09-chooser");
+        Heard(control->BackSprite()->GetBounds(), 1, "the chooser's back button");
+        ASSERT_TRUE(RunUntil([&] { return CurrentId() == kSceneTitle; }, 30));
+        title = dynamic_cast<TitleScene*>(app->GetCurrentScene());
+        ASSERT_TRUE(RunUntil([&] { return title->List() != nullptr; }, 30));
+
+        // The credits roll a few pages.
+        Heard(title->Button(TitleMenu::kCredits)->GetBounds(), 1501, "the credits button");
+        ASSERT_TRUE(RunUntil([&] { return CurrentId() == kSceneCredits; }, 30));
+        Frames(40);
+        Screen("10-credits");
+        if (auto* credits = dynamic_cast<CreditsScene*>(app->GetCurrentScene()))
+            CheckContrast(*app->GetDisplay()->GetBackSurface(), credits->Roll()->GetBounds(), 1,
+                          CreditsRoll::kTextColour, "the credits' text");
+        Frames(89);
+        Screen("11-credits");
+    }
+
+    SavedEnvironment environment{"XDG_DATA_HOME", "ZM_MISSING_RESOURCES", "ZM_WINDOWED", "ZM_SYSTEM_SETTINGS_DIR"};
+    platform::FakeClock clock;
+    platform::ScopedClock scopedClock{clock};
+    fs::path oldCwd;
+    fs::path pictures;
+    std::vector<std::string> faults;
+    std::unique_ptr<WalkApp> app;
+};
+
+// The build folder: where the tests' settings say the pack is.
+fs::path BuildFolder()
+{
+    const char* settings = std::getenv("ZM_SYSTEM_SETTINGS_DIR");
+    return settings ? fs::path(settings).parent_path().parent_path() : fs::path();
+}
+
+std::string Lines(const std::vector<std::string>& faults)
+{
+    std::string text;
+    for (const std::string& fault : faults)
+        text += fault + "\n";
+    return text;
+}
+
+TEST_F(SceneWalkTest, ANewPlayerWalksEveryScreenAndNothingIsMissing)
+{
+    ASSERT_FALSE(BuildFolder().empty());
+    pictures = BuildFolder() / "test-output" / "walk";
+    fs::remove_all(pictures);
+    ASSERT_NO_FATAL_FAILURE(Walk());
+    EXPECT_EQ(Lines(faults), "");
+    EXPECT_EQ(MissingResources(), "");
+}
+
+// The same walk in the game's real window under Xvfb; its pictures go beside the
+// headless walk's.
+using XvfbSceneWalkTest = SceneWalkTest;
+
+TEST_F(XvfbSceneWalkTest, ANewPlayerWalksEveryScreenInTheWindow)
+{
+    if (!std::getenv("ZM_XVFB"))
+        GTEST_SKIP() << "needs Xvfb";
+    ASSERT_FALSE(BuildFolder().empty());
+    pictures = BuildFolder() / "test-output" / "walk-xvfb";
+    fs::remove_all(pictures);
+    ASSERT_NO_FATAL_FAILURE(Walk());
+    EXPECT_EQ(Lines(faults), "");
+    EXPECT_EQ(MissingResources(), "");
+}
+
+// A copy of the pack whose "FontNames.str" names a font that is not there, whose
+// application sound list names a missing click and whose control scene's list is written
+// with blanks: the walk's log names all three, and the clicks are not heard.
+TEST_F(SceneWalkTest, ASpoiledCopyOfThePackIsNamedByTheWalk)
+{
+    const fs::path pack = BuildFolder() / "Data";
+    const fs::path copy = dir / "pack";
+    fs::create_directories(copy / "Data");
+    for (const char* archive : {"Main.dat", "MainCD.dat", "Lang.dat", "LangCD.dat"})
+        fs::copy_file(pack / archive, copy / "Data" / archive);
+
+    // Spoils an entry of the copy's Main archive by replacing a piece of its bytes.
+    auto spoil = [&](TypeCode type, const char* name, const std::string& from, const std::string& to) {
+        Library main((copy / "Data" / "Main.dat").c_str());
+        ASSERT_EQ(main.Open(), 0);
+        uint32_t size = 0;
+        ASSERT_EQ(main.Find(type, name, &size, nullptr), 0) << name;
+        std::string bytes(size, '\0');
+        ASSERT_EQ(main.Read(type, name, size, bytes.data()), 0);
+        const size_t at = bytes.find(from);
+        ASSERT_NE(at, std::string::npos) << name << " has no " << from;
+        bytes.replace(at, from.size(), to);
+        ASSERT_EQ(main.Add(type, name, static_cast<uint32_t>(bytes.size()), bytes.data()), 0);
+        ASSERT_EQ(main.Close(), 0);
+    };
+    // Names keep their length inside the compiled string list.
+    ASSERT_NO_FATAL_FAILURE(spoil(MakeTypeCode("STR#"), "FontNames.str", "MP_Names.fnt", "MP_Nomes.fnt"));
+    ASSERT_NO_FATAL_FAILURE(spoil(MakeTypeCode("SND#"), "DefaultAppSounds.txt", "UI_Click,", "UI_Clack,"));
+    ASSERT_NO_FATAL_FAILURE(spoil(MakeTypeCode("SND#"), "ControlScene.txt", "UI_Click, 1", "UI_Click 1"));
+    const fs::path system = dir / "system";
+    fs::create_directories(system);
+    std::ofstream(system / "machine.settings")
+        << "[Software\\Quorvane\\Zelbrin Math\\1.0]\n\"SourcePath\"=\"" << copy.string() << "/\"\n";
+    setenv("ZM_SYSTEM_SETTINGS_DIR", system.c_str(), 1);
+
+    ASSERT_NO_FATAL_FAILURE(Walk());
+    const std::string log = MissingResources();
+    EXPECT_NE(log.find("FONT\tMP_Nomes.fnt\t"), std::string::npos) << log;
+    EXPECT_NE(log.find("SOUN\tUI_Clack.afc\t"), std::string::npos) << log;
+    EXPECT_NE(log.find("SND#\tControlScene.txt\t"), std::string::npos) << log;
+    EXPECT_NE(log.find("does not parse at line 1"), std::string::npos) << log;
+    const std::string found = Lines(faults);
+    EXPECT_NE(found.find("the help button is not heard"), std::string::npos) << found;
+    EXPECT_NE(found.find("the options button is not heard"), std::string::npos) << found;
+}
+
+} // namespace
