@@ -1,6 +1,7 @@
 #include "games/race/BoardGameScene.h"
 
 #include "engine/core/AppServices.h"
+#include "engine/core/EventManager.h"
 #include "engine/core/KeyCodes.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scheduler.h"
@@ -17,6 +18,7 @@
 #include "engine/media/sound/SoundPlayList.h"
 #include "games/widgets/ActivityWidgets.h"
 #include "shell/app/GameApp.h"
+#include "shell/controls/Caption.h"
 #include "shell/controls/StdButton.h"
 #include "shell/scenes/ControlScene.h"
 #include "shell/scenes/Puppet.h"
@@ -315,7 +317,7 @@ void BoardGameScene::LoadPictures()
     m_spinnerButton = new StdButton(kSpinnerButton, this, 0, kAnmc, "LF_Spinner_Button.amc");
     m_spinnerButton->SetPaletteSlot(169);
     m_spinnerButton->SetSounds(m_sounds.get(), 0, 0, 0, 0);
-    m_sprites.push_back(GetAnimator()->AddControl(m_spinnerButton, true, 17));
+    m_sprites.push_back(AddButton(m_spinnerButton, 17));
     EnableControl(m_spinnerButton, false);
     m_tongue = AddAnim("LF_Glorp_tongue01.amc", 174, 18, true);
     m_tongue->NotifyMessage() = EventMessage(kMsgSpriteNotice, kTagTongueDone);
@@ -333,6 +335,13 @@ void BoardGameScene::LoadPictures()
         m_screenLights[static_cast<size_t>(s)] =
             AddAnim(s == 0 ? "LF_Skeevs_Lights_A.amc" : "LF_Skeevs_Lights_B.amc", 162, 101, false);
     }
+}
+
+StaticSprite* BoardGameScene::AddButton(StdButton* button, int16_t layer)
+{
+    if (EventManager* events = GetAppEventManager())
+        events->Register(button);
+    return GetAnimator()->AddControl(button, true, layer);
 }
 
 void BoardGameScene::Schedule(double seconds, const EventMessage& message)
@@ -395,6 +404,13 @@ void BoardGameScene::OpenChooser()
         label->SetPaletteSlot(165);
         label->Offset(0, shift);
         add(label, 256);
+        GameApp* app = App();
+        const Rect nameRect(250, static_cast<int16_t>(100 + 250 * row + shift), 400,
+                            static_cast<int16_t>(125 + 250 * row + shift));
+        auto* caption = new Caption(app ? app->SideName(row == 0 ? 0 : 1).CStr() : "", app ? app->FindFont(56) : nullptr,
+                                    nameRect, 1, 1, 0);
+        caption->SetPaletteSlot(165);
+        m_chooserSprites.push_back(GetAnimator()->AddDrawable(caption, true, 257));
         std::snprintf(name, sizeof name, "LF_Player%d_Selected.amc", static_cast<int>(row + 1));
         auto* selected = new AnimSprite(kAnmc, name, nullptr, 265);
         selected->SetPaletteSlot(153);
@@ -407,18 +423,15 @@ void BoardGameScene::OpenChooser()
             auto* button = new StdButton(row * 4 + c + 1, this, 0, kAnmc, name);
             button->SetPaletteSlot(153);
             button->Offset(0, shift);
-            m_chooserSprites.push_back(GetAnimator()->AddControl(button, true, 258));
+            m_chooserSprites.push_back(AddButton(button, 258));
             m_characterButtons[static_cast<size_t>(row)][static_cast<size_t>(c)] = button;
         }
     }
-    GameApp* app = App();
-    String playLabel;
-    if (StringList* strings = GetAppStringList())
-        strings->Get(12, playLabel);
-    auto* play = new StdButton(kPlayButton, this, kKeyEnter, kAnmc, "LF_Play.amc", playLabel.CStr(),
-                               app ? app->FindFont(12) : nullptr);
+    // Entry 12 of the application's strings is the title's "Load": the Play button's
+    // picture carries its own word.
+    auto* play = new StdButton(kPlayButton, this, kKeyEnter, kAnmc, "LF_Play.amc");
     play->SetPaletteSlot(166);
-    m_chooserSprites.push_back(GetAnimator()->AddControl(play, true, 258));
+    m_chooserSprites.push_back(AddButton(play, 258));
     // A character chosen by either side is disabled in both rows.
     for (int32_t row = 0; row < rows; ++row)
         for (int32_t side = 0; side < 2; ++side)
@@ -1243,14 +1256,15 @@ void BoardGameScene::OnArrival()
     }
     if (m_board->Square(m_board->SquareOf(side)).kind == kSquareChance)
         m_sounds->PlayById(9550, 100, 0);
-    if (side == 2 && !m_twoPlayer)
-        SkeevLands();
-    else
-        Land(side);
+    Land(side);
 }
 
 void BoardGameScene::Land(int32_t side)
 {
+    if (side == 2 && !m_twoPlayer) {
+        SkeevLands();
+        return;
+    }
     const int32_t at = m_board->SquareOf(side);
     const int32_t kind = m_board->Square(at).kind;
     const int32_t other = side == 1 ? 2 : 1;

@@ -189,6 +189,8 @@ private:
     void LoadPictures();
     AnimSprite* AddAnim(const char* name, int32_t slot, int16_t layer, bool shown);
     StaticSprite* AddPicture(const char* name, int32_t slot, int16_t layer);
+    // Registered for clicks and keys, drawn (and owned) by the animator.
+    StaticSprite* AddButton(StdButton* button, int16_t layer);
     void OpenChooser();
     void CloseChooser();
     void ChooseCharacter(int32_t side, int32_t character);

@@ -55,6 +55,37 @@ protected:
                 out.emplace_back(race.Queue().At(i).name);
         return out;
     }
+    // A child's choice among the squares the side may walk to: the centre, then the inner
+    // path once its pieces are lit, then a card whose piece is missing, then chance, then
+    // the first.
+    static std::vector<int32_t> Preferred(BoardGameScene& race, int32_t side)
+    {
+        RaceBoard& board = *race.Board();
+        std::vector<int32_t> reach;
+        if (race.Spin() == 0) {
+            for (int32_t p = 0; p <= board.LastInner(); ++p)
+                if (board.Square(p).occupant == 0)
+                    reach.push_back(p);
+        } else {
+            board.Reachable(side, board.SquareOf(side), race.Spin(), reach);
+        }
+        auto score = [&](int32_t p) {
+            const int32_t kind = board.Square(p).kind;
+            if (kind == kSquareCentre)
+                return 0;
+            if (board.IsInner(p))
+                return race.Lamps(side)->AllLit() ? 1 : 9;
+            if (board.IsJunction(p) && race.Lamps(side)->AllLit())
+                return 2;
+            if (kind >= kSquareAddition && kind <= kSquareGeometryTwo && !race.Lamps(side)->IsLit(kind))
+                return 3;
+            if (kind == kSquareChance)
+                return 4;
+            return 5;
+        };
+        std::stable_sort(reach.begin(), reach.end(), [&](int32_t a, int32_t b) { return score(a) < score(b); });
+        return reach;
+    }
     static Point Middle(const Rect& r)
     {
         return Point(static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>((r.top + r.bottom) / 2));
@@ -101,6 +132,7 @@ TEST_F(BoardGameSceneTest, TheSceneOpensItsChooserAndPlayStartsARaceWithNothingM
     ASSERT_NE(race->Board(), nullptr);
     EXPECT_EQ(race->Board()->LoadError(), kNoError);
     Frame(3);
+    Screenshot("RaceChooser");
     race->PlayChooser(3);
     EXPECT_EQ(race->Character(1), 2);
     race->PlayChooser(BoardGameScene::kPlayButton);
@@ -445,6 +477,27 @@ TEST_F(BoardGameSceneTest, SkeevsThinkingGivesExactlyItsWrongTriesThenSolvesOrFa
     }
 }
 
+TEST_F(BoardGameSceneTest, SkeevLandingOnACardSlidesHisScreenInAndPlaysItOut)
+{
+    BoardGameScene* race = Start(true, 0);
+    ASSERT_NE(race, nullptr);
+    race->PutPiece(1, 30);
+    race->PutPiece(2, 20);
+    race->Board()->Square(20).kind = kSquareEquivalency;
+    race->SetState(9);
+    race->SetSkeevScreen(1);
+    const int32_t before = app->Credits(5);
+    race->Land(2);
+    Frame(24);
+    Screenshot("RaceSkeevsCard");
+    ASSERT_TRUE(Until([&] { return race->State() == 2; }, 3000));
+    if (race->Lamps(2)->IsLit(kSquareEquivalency))
+        EXPECT_EQ(app->Credits(5), before + 15);
+    else
+        EXPECT_EQ(app->Credits(5), before);
+    EXPECT_EQ(MissingResources(), "");
+}
+
 TEST_F(BoardGameSceneTest, SkeevsWrongTriesCoverTheirRangeAndFailAtTheLevelsRates)
 {
     struct Case {
@@ -582,17 +635,7 @@ TEST_F(BoardGameSceneTest, AChildPlaysAOnePlayerRaceAtLevelTwoToTheEnd)
         if (race->State() == 2 && race->Queue().IsEmpty())
             race->PressSpinner();
         if (race->State() == 4 && race->Queue().IsEmpty()) {
-            std::vector<int32_t> reach;
-            RaceBoard& board = *race->Board();
-            const int32_t at = board.SquareOf(1);
-            board.Reachable(1, at, race->Spin() == 0 ? 1 : race->Spin(), reach);
-            if (race->Spin() == 0) {
-                reach.clear();
-                for (int32_t p = 0; p < board.FirstInner(); ++p)
-                    if (board.Square(p).kind >= kSquareAddition && board.Square(p).kind <= kSquareGeometryOne &&
-                        !race->Lamps(1)->IsLit(board.Square(p).kind))
-                        reach.push_back(p);
-            }
+            const std::vector<int32_t> reach = Preferred(*race, 1);
             for (int32_t p : reach) {
                 if (race->State() != 4)
                     break;
@@ -635,13 +678,7 @@ TEST_F(BoardGameSceneTest, TwoChildrenPlayATwoPlayerRaceToTheEnd)
         if ((race->State() == 4 || race->State() == 5) && race->Queue().IsEmpty()) {
             const int32_t side = race->State() == 4 ? 1 : 2;
             RaceBoard& board = *race->Board();
-            std::vector<int32_t> reach;
-            board.Reachable(side, board.SquareOf(side), race->Spin() == 0 ? 1 : race->Spin(), reach);
-            if (race->Spin() == 0)
-                for (int32_t p = 0; p < board.FirstInner(); ++p)
-                    if (board.Square(p).kind >= kSquareAddition && board.Square(p).kind <= kSquareGeometryOne &&
-                        !race->Lamps(side)->IsLit(board.Square(p).kind))
-                        reach.push_back(p);
+            const std::vector<int32_t> reach = Preferred(*race, side);
             const int32_t state = race->State();
             for (int32_t p : reach) {
                 if (race->State() != state)
