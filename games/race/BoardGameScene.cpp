@@ -119,7 +119,8 @@ RaceCardStandIn::RaceCardStandIn(BoardGameScene& race, int32_t kind, int32_t sid
 {
     char name[32];
     std::snprintf(name, sizeof name, "LF_Card_%02d.bmc", static_cast<int>(kind));
-    GetAppPaletteTable()->LoadPalette(kCardSlot, "LF_Card.act");
+    if (PaletteTable* tables = GetAppPaletteTable())
+        tables->LoadPalette(kCardSlot, "LF_Card.act");
     m_picture = new StaticSprite(kBmpc, name, nullptr, 1, false);
     m_picture->SetPaletteSlot(kCardSlot);
     GetAnimator()->AddSprite(m_picture, true);
@@ -127,7 +128,8 @@ RaceCardStandIn::RaceCardStandIn(BoardGameScene& race, int32_t kind, int32_t sid
 
 RaceCardStandIn::~RaceCardStandIn()
 {
-    GetAppPaletteTable()->ReleasePalette(kCardSlot);
+    if (PaletteTable* tables = GetAppPaletteTable())
+        tables->ReleasePalette(kCardSlot);
 }
 
 bool RaceCardStandIn::HitTest(Point point)
@@ -165,9 +167,9 @@ BoardGameScene::BoardGameScene(int32_t layer, bool ownedByLayers, bool spare)
     m_sounds = std::make_unique<SoundPlayList>(app ? app->GetSoundPool() : nullptr, "RaceSceneSounds.txt", 0);
     for (size_t i = 0; i < std::size(kAmbientLoops); ++i)
         m_sounds->AddSound(kAmbientLoops[i], static_cast<int16_t>(21000 + i), 8);
-    PaletteTable* tables = GetAppPaletteTable();
-    for (const Table& t : kTables)
-        tables->LoadPalette(t.slot, t.name);
+    if (PaletteTable* tables = GetAppPaletteTable())
+        for (const Table& t : kTables)
+            tables->LoadPalette(t.slot, t.name);
 
     m_twoPlayer = app && !app->IsOnePlayer();
     if (app) {
@@ -248,9 +250,9 @@ BoardGameScene::~BoardGameScene()
     if (GameApp* app = App())
         for (int32_t font : kFonts)
             app->RemoveFont(font);
-    PaletteTable* tables = GetAppPaletteTable();
-    for (const Table& t : kTables)
-        tables->ReleasePalette(t.slot);
+    if (PaletteTable* tables = GetAppPaletteTable())
+        for (const Table& t : kTables)
+            tables->ReleasePalette(t.slot);
 }
 
 AnimSprite* BoardGameScene::AddAnim(const char* name, int32_t slot, int16_t layer, bool shown)
@@ -384,9 +386,9 @@ bool BoardGameScene::TwoStepsFromCentre(int32_t square) const
 
 void BoardGameScene::OpenChooser()
 {
-    PaletteTable* tables = GetAppPaletteTable();
-    for (const Table& t : kChooserTables)
-        tables->LoadPalette(t.slot, t.name);
+    if (PaletteTable* tables = GetAppPaletteTable())
+        for (const Table& t : kChooserTables)
+            tables->LoadPalette(t.slot, t.name);
     auto add = [&](OvkSprite* sprite, int16_t layer) {
         (void)layer;
         GetAnimator()->AddSprite(sprite, true);
@@ -449,9 +451,9 @@ void BoardGameScene::CloseChooser()
     m_chooserBackground = nullptr;
     m_selected = {};
     m_characterButtons = {};
-    PaletteTable* tables = GetAppPaletteTable();
-    for (const Table& t : kChooserTables)
-        tables->ReleasePalette(t.slot);
+    if (PaletteTable* tables = GetAppPaletteTable())
+        for (const Table& t : kChooserTables)
+            tables->ReleasePalette(t.slot);
 }
 
 void BoardGameScene::ChooseCharacter(int32_t side, int32_t character)
@@ -485,7 +487,8 @@ void BoardGameScene::PlayChooser(int32_t command)
             ChooseCharacter(1, command - 5);
         return;
     }
-    if (command != kPlayButton)
+    // Without a track there is no race to start.
+    if (command != kPlayButton || m_board->SquareCount() == 0)
         return;
     if (!m_twoPlayer) {
         do
@@ -1497,7 +1500,7 @@ void BoardGameScene::StartNextRace(bool clearFirst)
     m_tongue->Stop();
     m_tongue->SetFrame(0);
     ShowDrawable(m_tongue, true);
-    if (!ChooserOpen()) {
+    if (!ChooserOpen() && m_board->SquareCount() > 0) {
         m_board->ClearPieces();
         for (int32_t p = 0; p < m_board->SquareCount(); ++p) {
             m_board->Square(p).occupant = 0;

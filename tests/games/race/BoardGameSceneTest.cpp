@@ -151,6 +151,8 @@ TEST_F(BoardGameSceneTest, TheChooserNeverGivesBothSidesOneCharacter)
         RegisterGameScenes();
         auto* race = dynamic_cast<BoardGameScene*>(Enter(kSceneRace, round % 2 == 0));
         ASSERT_NE(race, nullptr);
+        if (round == 1)
+            Screenshot("RaceChooserTwoPlayers");
         race->PlayChooser(1 + round % 4);
         race->PlayChooser(BoardGameScene::kPlayButton);
         EXPECT_NE(race->Character(1), race->Character(2)) << round;
@@ -392,6 +394,21 @@ TEST_F(BoardGameSceneTest, QueueVoiceDropsDuplicatesFlushesWithoutKeepAndLeavesO
     race->QueueVoice("SKSR174", 0, true);
     EXPECT_EQ(QueuedPoses(*race), (std::vector<std::string>{"NeutTalkBSmush"}));
     race->SetTutorial(false);
+}
+
+TEST_F(BoardGameSceneTest, TheQueueHoldsThirtyTwoEntriesAndRefusesMore)
+{
+    BoardGameScene* race = Start(true);
+    ASSERT_NE(race, nullptr);
+    ASSERT_TRUE(BoardEvent::Push(*race, nullptr, BoardEvent::kWait, 0, 100));
+    for (int32_t i = 1; i < BoardEvent::kCapacity; ++i)
+        ASSERT_TRUE(BoardEvent::Push(*race, nullptr, BoardEvent::kNextPlayer, 0, 1)) << i;
+    EXPECT_FALSE(BoardEvent::Push(*race, nullptr, BoardEvent::kNextPlayer, 0, 2));
+    EXPECT_EQ(race->Queue().Count(), BoardEvent::kCapacity);
+    EXPECT_EQ(race->Queue().At(BoardEvent::kCapacity - 1).value, 1);
+    // A line that does not fit is not queued either.
+    race->QueueVoice("SKSR270", 2, true);
+    EXPECT_EQ(race->Queue().Count(), BoardEvent::kCapacity);
 }
 
 TEST_F(BoardGameSceneTest, GesturesPushTheirPosesByScreen)
