@@ -18,9 +18,13 @@
 #include "engine/media/sound/SoundPlayList.h"
 #include "games/widgets/ActivityWidgets.h"
 #include "shell/app/GameApp.h"
+#include "shell/app/Preferences.h"
 #include "shell/controls/Caption.h"
 #include "shell/controls/StdButton.h"
 #include "shell/scenes/ControlScene.h"
+#include "shell/scenes/OptionsScene.h"
+#include "shell/scenes/PlayerFile.h"
+#include "shell/scenes/UserRecord.h"
 #include "shell/scenes/Puppet.h"
 
 #include <algorithm>
@@ -938,16 +942,43 @@ bool BoardGameScene::HandleEvent(const EventMessage& message)
         CardAnswered();
         return true;
     case kMsgDifficultyButton:
-        // The options dialog reports a changed level through this.
-        if (!m_tutorial && static_cast<int32_t>(message.param1) >= 0 && message.param1 <= 2 &&
-            message.param1 != Level()) {
-            SetLevel(static_cast<int32_t>(message.param1));
-            StartNextRace(true);
-        }
+        RunOptions();
         return true;
     default:
         return false;
     }
+}
+
+void BoardGameScene::RunOptions()
+{
+    if (m_tutorial)
+        return;
+    OptionsScene options(OptionsScene::kLayer, kOptionsKind);
+    if (options.Run() != kMsgDialogOk)
+        return;
+    const int32_t level = SavedLevel();
+    if (level >= 0 && level != Level()) {
+        SetLevel(level);
+        StartNextRace(true);
+    }
+}
+
+int32_t BoardGameScene::SavedLevel() const
+{
+    GameApp* app = App();
+    if (!app)
+        return -1;
+    const size_t index = static_cast<size_t>(kSceneRace / 1000);
+    if (app->IsOnePlayer()) {
+        PlayerFile* file = app->GetPlayerFile();
+        if (!file)
+            return -1;
+        UserRecord record;
+        record.Read(*file);
+        return record.levels[index];
+    }
+    Preferences* preferences = app->GetPreferences();
+    return preferences ? preferences->levels[index] : -1;
 }
 
 bool BoardGameScene::HitTest(Point point)

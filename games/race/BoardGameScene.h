@@ -184,9 +184,13 @@ public:
     // The card's answer (event 12000).
     void CardAnswered();
     void CloseCard();
+    // The options panel of the race (kind 4); a level changed there starts a new race.
+    void RunOptions();
 
 private:
     void LoadPictures();
+    // The race's level as the player's record (or the preferences) keep it; -1 without.
+    int32_t SavedLevel() const;
     AnimSprite* AddAnim(const char* name, int32_t slot, int16_t layer, bool shown);
     StaticSprite* AddPicture(const char* name, int32_t slot, int16_t layer);
     // Registered for clicks and keys, drawn (and owned) by the animator.
