@@ -12,6 +12,7 @@
 #include "engine/media/graphics/AnimSprite.h"
 #include "engine/media/graphics/Animator.h"
 #include "engine/media/graphics/FadingSprites.h"
+#include "engine/media/graphics/Palette.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/graphics/StaticSprite.h"
 #include "engine/media/sound/SoundFkt.h"
@@ -184,8 +185,20 @@ BoardGameScene::BoardGameScene(int32_t layer, bool ownedByLayers, bool spare)
         m_saved[0] = app->Credits(0);
         m_saved[1] = app->Credits(SecondSlot());
     }
-    if (ControlScene* control = Control())
+    if (ControlScene* control = Control()) {
+        // The labels in the colours of "HO_Colors.act" chosen by each side.
+        uint8_t tints[2][4] = {};
+        const Palette* colours = GetAppPaletteTable() ? GetAppPaletteTable()->GetPalette(154) : nullptr;
+        for (int32_t side = 0; side < 2 && colours && app; ++side) {
+            const ColorEntry& c = colours->Entries()[app->ColourChoice(side == 0 ? 0 : SecondSlot()) % 256];
+            tints[side][0] = c.red;
+            tints[side][1] = c.green;
+            tints[side][2] = c.blue;
+            tints[side][3] = c.flags;
+        }
+        control->TintPlayerLabels(colours ? tints[0] : nullptr, colours ? tints[1] : nullptr);
         control->LayoutPlayerLabels(-1);
+    }
 
     LoadPictures();
     if (Scheduler* scheduler = GetAppScheduler())
