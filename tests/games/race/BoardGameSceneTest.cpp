@@ -637,6 +637,41 @@ TEST_F(BoardGameSceneTest, AStandInCardAnswersRightOnEnterAndLightsThePiece)
     EXPECT_EQ(app->Credits(0), before + 50);
 }
 
+TEST_F(BoardGameSceneTest, AThirdWrongAnswerShowsTheAnswerAndPushesAnInnerPieceBackOut)
+{
+    BoardGameScene* race = Start(false, 1);
+    ASSERT_NE(race, nullptr);
+    RaceBoard& board = *race->Board();
+    const int32_t inner = board.FirstInner() + 1;
+    race->PutPiece(1, inner);
+    board.Square(inner).kind = kSquareAddition;
+    race->SetState(8);
+    race->Land(1);
+    ASSERT_NE(race->Card(), nullptr);
+    race->Card()->SetRight(false);
+    const int32_t before = app->Credits(0);
+    for (int tries = 1; tries <= 2; ++tries) {
+        Key(kKeyEnter);
+        Frame();
+        ASSERT_NE(race->Card(), nullptr) << tries;
+        EXPECT_FALSE(race->Card()->AnswerShown());
+    }
+    Key(kKeyEnter);
+    Frame();
+    ASSERT_NE(race->Card(), nullptr);
+    EXPECT_TRUE(race->Card()->InputDisabled());
+    const std::vector<std::string> voices = QueuedVoices(*race);
+    ASSERT_FALSE(voices.empty());
+    EXPECT_TRUE(voices[0] == "SKSR234" || voices[0] == "SKSR236" || voices[0] == "SKSR238") << voices[0];
+    EXPECT_EQ(voices.back(), "SKSR240");
+    ASSERT_TRUE(Until([&] { return race->State() == 12; }, 600));
+    EXPECT_EQ(race->Card(), nullptr);
+    ASSERT_TRUE(Until([&] { return race->State() == 3; }, 600));
+    EXPECT_FALSE(board.IsInner(board.SquareOf(1)) && board.SquareOf(1) == inner);
+    EXPECT_FALSE(race->Lamps(1)->IsLit(kSquareAddition));
+    EXPECT_EQ(app->Credits(0), before);
+}
+
 // A child plays a whole one-player race at level 2: every spin by the spinner button,
 // every choice the farthest glowing square, every card answered on Enter.
 TEST_F(BoardGameSceneTest, AChildPlaysAOnePlayerRaceAtLevelTwoToTheEnd)
