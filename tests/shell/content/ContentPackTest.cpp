@@ -534,11 +534,15 @@ TEST_F(ContentPackTest, WritesAContactSheetOfEveryPicture)
     };
     std::vector<Cell> cells;
     const int kCell = 160;
+    const size_t kSheetFrames = 16;
     for (const Entry& e : entries) {
         if (e.type != kBmpc && e.type != kAnmc)
             continue;
         std::vector<Decoded> frames = Frames(e.type, e.name);
-        for (size_t f = 0; f < frames.size(); ++f) {
+        // A long animation shows its first frames only, so that the sheet stays within
+        // the height of a picture.
+        const size_t shown = std::min<size_t>(frames.size(), kSheetFrames);
+        for (size_t f = 0; f < shown; ++f) {
             const Decoded& d = frames[f];
             auto found = palettes.find(d.header.paletteCrc);
             int step = static_cast<int>(std::max((d.picture.width + kCell - 1) / kCell, (d.picture.height + kCell - 1) / kCell));
