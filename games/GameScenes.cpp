@@ -1,6 +1,7 @@
 #include "games/GameScenes.h"
 
 #include "games/quadrello/HoloBoardScene.h"
+#include "games/race/BoardGameScene.h"
 
 #include "shell/scenes/SceneMakers.h"
 
@@ -9,11 +10,6 @@ GameSceneStandIn::GameSceneStandIn(int32_t sceneId, int32_t panelStyle, int32_t 
     : PimScene(sceneId, layer, ownedByLayers, spare), m_panelStyle(panelStyle)
 {
     PlaySceneMusic();
-}
-
-BoardGameScene::BoardGameScene(int32_t layer, bool ownedByLayers, bool spare)
-    : GameSceneStandIn(kSceneRace, 2, layer, ownedByLayers, spare)
-{
 }
 
 DiceScene::DiceScene(int32_t layer, bool ownedByLayers, bool spare)

@@ -17,12 +17,6 @@ private:
     int32_t m_panelStyle;
 };
 
-// The race board game.
-class BoardGameScene : public GameSceneStandIn {
-public:
-    BoardGameScene(int32_t layer, bool ownedByLayers, bool spare);
-};
-
 class DiceScene : public GameSceneStandIn {
 public:
     DiceScene(int32_t layer, bool ownedByLayers, bool spare);

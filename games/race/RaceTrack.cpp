@@ -241,6 +241,9 @@ void RaceTrack::Junctions(std::vector<int32_t>& out) const
 
 void RaceTrack::DealKinds(int32_t level, bool additionAtSeven)
 {
+    // An unread or refused track has no squares to deal.
+    if (m_squares.empty())
+        return;
     for (RaceSquare& square : m_squares) {
         if (!KeptKind(square.kind))
             square.kind = kSquarePlain;

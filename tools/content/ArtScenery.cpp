@@ -355,8 +355,8 @@ DrawnArt DrawObject(const ManifestLine& line, const PaletteEntries& palette)
     if (line.Has("size"))
         line.Size("size", w, h);
     const int frames = line.Int("frames", 1);
-    if (frames < 1 || frames > 60)
-        throw ManifestError{line.where + ": frames is 1 to 60"};
+    if (frames < 1 || frames > 120)
+        throw ManifestError{line.where + ": frames is 1 to 120"};
     const std::string shape = line.Text("shape");
     const Rgb color = line.Color("color");
     const Rgb accent = line.Color("accent", Lighter(color, 0.5));

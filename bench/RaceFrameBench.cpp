@@ -1,0 +1,119 @@
+// One frame of the race board game in play (the goal is under 2 ms): a piece walking
+// from square to square with the four path glows pulsing, on the null display (SDL's
+// dummy drivers) and the content pack of this build. A frame is the scene's tick, the
+// sprites' update and the drawing of what changed into the back surface; presenting
+// it to the window is the display's and not counted.
+#include "engine/core/AppServices.h"
+#include "engine/core/EventManager.h"
+#include "engine/core/Scheduler.h"
+#include "engine/media/graphics/FadingSprites.h"
+#include "games/GameScenes.h"
+#include "games/race/BoardGameScene.h"
+#include "platform/Settings.h"
+#include "shell/app/ArchiveSet.h"
+#include "shell/app/GameApp.h"
+#include "shell/scenes/LayerRegistry.h"
+#include "shell/scenes/SceneMakers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool PrepareEnvironment(benchmark::State& state)
+{
+    static const fs::path home = fs::temp_directory_path() / "zm-race-bench";
+    fs::create_directories(home / "etc");
+    fs::create_directories(home / "run");
+    fs::create_directories(home / "data");
+    setenv("ZM_SYSTEM_SETTINGS_DIR", (home / "etc").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (platform::WriteSettingString(platform::SettingsRoot::Machine, ArchiveSet::kSettingsKey,
+                                     ArchiveSet::kSourcePathValue, std::string(ZM_BUILD_DIR) + "/") !=
+        platform::SettingsResult::Ok) {
+        state.SkipWithError("the bench's settings cannot be written");
+        return false;
+    }
+    return true;
+}
+
+// Side 1 walks six squares on from where it stands, the glows pulsing on the squares
+// ahead.
+void StartWalk(BoardGameScene& race)
+{
+    race.CloseCard();
+    race.Queue().Clear();
+    RaceBoard& board = *race.Board();
+    const int32_t at = board.SquareOf(1);
+    const int32_t from = board.IsRing(at) ? at : board.StartExit(1);
+    race.PutPiece(1, from);
+    race.SetSpin(6);
+    int32_t target = from;
+    for (int i = 0; i < 6; ++i)
+        target = board.Neighbour(target, +1);
+    race.SetState(4);
+    race.ChooseSquare(1, target);
+    for (int32_t i = 0; i < RaceBoard::kGlows; ++i) {
+        FadingAnimSprite* glow = board.Glow(i);
+        glow->SetFrame(board.Neighbour(from, +1) + i);
+        glow->StartPulse(4);
+        glow->Show(true);
+    }
+}
+
+void BM_RaceFrameWithAWalkingPiece(benchmark::State& state)
+{
+    if (!PrepareEnvironment(state))
+        return;
+    auto app = std::make_unique<GameApp>();
+    if (app->Init() != kNoError) {
+        state.SkipWithError("the start-up failed");
+        return;
+    }
+    RegisterGameScenes();
+    app->SetScene(nullptr, nullptr, nullptr);
+    app->DeleteStarfield();
+    app->SetOnePlayer(false);
+    DeferredPtr<PimScene> made = MakeScene(kSceneRace, 0, false, false);
+    auto* race = dynamic_cast<BoardGameScene*>(made.get());
+    if (!race || !race->Board() || race->Board()->LoadError() != kNoError) {
+        state.SkipWithError("the race could not be built");
+        return;
+    }
+    app->SetScene(made.release(), nullptr, nullptr);
+    race->PlayChooser(BoardGameScene::kPlayButton);
+    StartWalk(*race);
+    int64_t walks = 1;
+    for (auto _ : state) {
+        // A landing (a card keeps state 8) starts the next walk.
+        if (race->State() != 8 || race->Card()) {
+            state.PauseTiming();
+            StartWalk(*race);
+            ++walks;
+            state.ResumeTiming();
+        }
+        // The messages of the last frame (a piece reaching its next square) first.
+        GetAppScheduler()->Step();
+        GetAppEventManager()->DeliverPosted();
+        app->FrameTick();
+        app->UpdateSprites();
+        // What changed is drawn into the back surface; presenting it is the display's.
+        app->GetLayerRegistry()->RedrawAll(false);
+    }
+    state.counters["walks"] = static_cast<double>(walks);
+    app->SetScene(nullptr, nullptr, nullptr);
+    app.reset();
+}
+BENCHMARK(BM_RaceFrameWithAWalkingPiece)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,775 @@
+// The race scene in the harness: the chooser, the spins and their start fudge, landings
+// by kind, the refusal lines, the prize and the credits, `Skeev`'s queue, gestures,
+// targets and cards, and whole races played to the centre.
+#include "games/race/BoardGameScene.h"
+
+#include "engine/core/KeyCodes.h"
+#include "engine/core/Random.h"
+#include "engine/media/graphics/FadingSprites.h"
+#include "engine/media/sound/SoundChannelPool.h"
+#include "engine/media/sound/SoundFkt.h"
+#include "games/GameScenes.h"
+#include "shell/controls/StdButton.h"
+#include "shell/scenes/Puppet.h"
+
+#include "support/SceneHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+class BoardGameSceneTest : public SceneHarness {
+protected:
+    BoardGameScene* Start(bool onePlayer, int32_t level = 1)
+    {
+        RegisterGameScenes();
+        auto* race = dynamic_cast<BoardGameScene*>(Enter(kSceneRace, onePlayer));
+        EXPECT_NE(race, nullptr);
+        if (!race)
+            return nullptr;
+        race->SetLevel(level);
+        race->StartNextRace(true);
+        race->PlayChooser(BoardGameScene::kPlayButton);
+        race->Queue().Clear();
+        return race;
+    }
+    // The pending voice clips of the queue.
+    static std::vector<std::string> QueuedVoices(BoardGameScene& race)
+    {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < race.Queue().Count(); ++i)
+            if (race.Queue().At(i).kind == BoardEvent::kVoice)
+                out.emplace_back(race.Queue().At(i).name);
+        return out;
+    }
+    static std::vector<std::string> QueuedPoses(BoardGameScene& race)
+    {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < race.Queue().Count(); ++i)
+            if (race.Queue().At(i).kind == BoardEvent::kPose)
+                out.emplace_back(race.Queue().At(i).name);
+        return out;
+    }
+    // A child's choice among the squares the side may walk to: the centre, then the inner
+    // path once its pieces are lit, then a card whose piece is missing, then chance, then
+    // the first.
+    static std::vector<int32_t> Preferred(BoardGameScene& race, int32_t side)
+    {
+        RaceBoard& board = *race.Board();
+        std::vector<int32_t> reach;
+        if (race.Spin() == 0) {
+            for (int32_t p = 0; p <= board.LastInner(); ++p)
+                if (board.Square(p).occupant == 0)
+                    reach.push_back(p);
+        } else {
+            board.Reachable(side, board.SquareOf(side), race.Spin(), reach);
+        }
+        auto score = [&](int32_t p) {
+            const int32_t kind = board.Square(p).kind;
+            if (kind == kSquareCentre)
+                return 0;
+            if (board.IsInner(p))
+                return race.Lamps(side)->AllLit() ? 1 : 9;
+            if (board.IsJunction(p) && race.Lamps(side)->AllLit())
+                return 2;
+            if (kind >= kSquareAddition && kind <= kSquareGeometryTwo && !race.Lamps(side)->IsLit(kind))
+                return 3;
+            if (kind == kSquareChance)
+                return 4;
+            return 5;
+        };
+        std::stable_sort(reach.begin(), reach.end(), [&](int32_t a, int32_t b) { return score(a) < score(b); });
+        return reach;
+    }
+    static Point Middle(const Rect& r)
+    {
+        return Point(static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>((r.top + r.bottom) / 2));
+    }
+    // The voice line under way starts and ends, as the sound timer would tell its
+    // speaker.
+    void EndLine()
+    {
+        SoundChannelPool* pool = app->GetSoundPool();
+        const int32_t index = pool ? pool->FindChannel(PimScene::kVoiceId) : -1;
+        SoundFkt* sound = index < 0 ? nullptr : pool->Channel(index)->Sound();
+        if (!sound || !sound->NotifyTarget())
+            return;
+        EventHandler* speaker = sound->NotifyTarget();
+        speaker->HandleEvent(EventMessage(kMsgSpokenLineEnd, -1, reinterpret_cast<intptr_t>(sound)));
+        speaker->HandleEvent(EventMessage(kMsgSpokenLineEnd, -2, reinterpret_cast<intptr_t>(sound)));
+    }
+    // Frames, each line ending as it starts, until the condition holds.
+    bool Until(const std::function<bool()>& condition, int limit = 1200)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (condition())
+                return true;
+            EndLine();
+            Frame();
+        }
+        return condition();
+    }
+    bool Settle(BoardGameScene& race, int limit = 1200)
+    {
+        return Until([&] { return race.Queue().IsEmpty(); }, limit);
+    }
+};
+
+TEST_F(BoardGameSceneTest, TheSceneOpensItsChooserAndPlayStartsARaceWithNothingMissing)
+{
+    RegisterGameScenes();
+    auto* race = dynamic_cast<BoardGameScene*>(Enter(kSceneRace, true));
+    ASSERT_NE(race, nullptr);
+    EXPECT_EQ(race->State(), 1);
+    EXPECT_TRUE(race->ChooserOpen());
+    EXPECT_EQ(race->ExitDestination(), kSceneHub);
+    EXPECT_EQ(race->PanelStyle(), 2);
+    ASSERT_NE(race->Board(), nullptr);
+    EXPECT_EQ(race->Board()->LoadError(), kNoError);
+    Frame(3);
+    Screenshot("RaceChooser");
+    race->PlayChooser(3);
+    EXPECT_EQ(race->Character(1), 2);
+    race->PlayChooser(BoardGameScene::kPlayButton);
+    EXPECT_FALSE(race->ChooserOpen());
+    EXPECT_EQ(race->State(), 2);
+    EXPECT_NE(race->Character(2), race->Character(1));
+    EXPECT_GE(race->Character(2), 0);
+    EXPECT_EQ(race->FudgeReference(), 1);
+    Frame(10);
+    EXPECT_EQ(MissingResources(), "");
+}
+
+TEST_F(BoardGameSceneTest, TheChooserNeverGivesBothSidesOneCharacter)
+{
+    for (int round = 0; round < 20; ++round) {
+        RegisterGameScenes();
+        auto* race = dynamic_cast<BoardGameScene*>(Enter(kSceneRace, round % 2 == 0));
+        ASSERT_NE(race, nullptr);
+        if (round == 1)
+            Screenshot("RaceChooserTwoPlayers");
+        race->PlayChooser(1 + round % 4);
+        race->PlayChooser(BoardGameScene::kPlayButton);
+        EXPECT_NE(race->Character(1), race->Character(2)) << round;
+    }
+}
+
+TEST_F(BoardGameSceneTest, TheStartFudgeLowersSideTwosEvenSpinsAndSideOnesHalfTheTimeWhileBothAreHome)
+{
+    BoardGameScene* race = Start(true);
+    ASSERT_NE(race, nullptr);
+    int lowered = 0;
+    const int trials = 400;
+    for (int i = 0; i < trials; ++i) {
+        for (int32_t spin : {2, 4, 6})
+            EXPECT_EQ(race->FudgeSpin(spin, 2), spin - 1);
+        for (int32_t spin : {1, 3, 5}) {
+            EXPECT_EQ(race->FudgeSpin(spin, 1), spin);
+            EXPECT_EQ(race->FudgeSpin(spin, 2), spin);
+        }
+        lowered += race->FudgeSpin(4, 1) == 3 ? 1 : 0;
+    }
+    EXPECT_GT(lowered, trials * 4 / 10);
+    EXPECT_LT(lowered, trials * 6 / 10);
+    // Once either piece has left, no spin is lowered.
+    race->PutPiece(1, 20);
+    for (int32_t mover : {1, 2})
+        for (int32_t spin : {2, 4, 6})
+            EXPECT_EQ(race->FudgeSpin(spin, mover), spin);
+}
+
+TEST_F(BoardGameSceneTest, AnEvenSpinOnAStartSquarePassesTheTurnThroughStateZeroInOnePlayerMode)
+{
+    BoardGameScene* race = Start(true);
+    ASSERT_NE(race, nullptr);
+    // Side 2 away from home, so nothing is fudged.
+    race->PutPiece(2, 25);
+    race->SetState(6);
+    race->RunSpin(4);
+    EXPECT_EQ(race->Spin(), 4);
+    EXPECT_EQ(race->State(), 0);
+    EXPECT_EQ(race->Board()->SquareOf(1), race->Board()->FirstOfKind(kSquareStartOne));
+    EXPECT_EQ(QueuedVoices(*race), (std::vector<std::string>{"SKSR020A"}));
+    // 2.0 s later it is Skeev's turn.
+    EXPECT_TRUE(Until([&] { return race->State() != 0; }, 40));
+    EXPECT_GE(race->State(), 3);
+}
+
+TEST_F(BoardGameSceneTest, AnEvenSpinPassesTheTurnAtOnceInTwoPlayerMode)
+{
+    BoardGameScene* race = Start(false);
+    ASSERT_NE(race, nullptr);
+    race->PutPiece(2, 25);
+    race->SetState(6);
+    race->RunSpin(2);
+    ASSERT_TRUE(Settle(*race));
+    EXPECT_EQ(race->State(), 3);
+    EXPECT_EQ(race->SpinnerButton()->HideCount(), 0);
+}
+
+TEST_F(BoardGameSceneTest, SpinOneIsBlockedByTheOtherPieceOnTheStartExit)
+{
+    BoardGameScene* race = Start(false);
+    ASSERT_NE(race, nullptr);
+    race->PutPiece(2, race->Board()->StartExit(1));
+    race->SetState(6);
+    race->RunSpin(1);
+    const std::vector<std::string> voices = QueuedVoices(*race);
+    ASSERT_FALSE(voices.empty());
+    EXPECT_EQ(voices[0], "SKSR266");
+    ASSERT_TRUE(Settle(*race));
+    EXPECT_EQ(race->State(), 3);
+    EXPECT_EQ(race->Board()->SquareOf(1), race->Board()->FirstOfKind(kSquareStartOne));
+}
+
+TEST_F(BoardGameSceneTest, LandingActsBySquareKind)
+{
+    struct Case {
+        int32_t kind;
+        bool twoPlayer;
+        bool cardOpens;
+        int32_t stateAfter;  // -1: not checked
+        std::set<std::string> lines;
+    };
+    const Case cases[] = {
+        {kSquareAddition, false, true, 8, {"SKSR180", "SKSR182"}},
+        {kSquareSubtraction, false, true, 8, {"SKSR192", "SKSR194"}},
+        {kSquareMultiplication, false, true, 8, {"SKSR198", "SKSR200"}},
+        {kSquareEquivalency, false, true, 8, {"SKSR208"}},
+        {kSquareGeometryOne, false, true, 8, {"SKSR216A"}},
+        {kSquareGeometryTwo, false, true, 8, {"SKSR226"}},
+        {kSquareChance, false, false, 4, {"SKSR034", "SKSR036", "SKSR038", "SKSR040"}},
+        {kSquareChance, true, false, 4, {"SKRP002", "SKRP004", "SKRP006"}},
+        // The other piece at home: nothing moves, the turn passes.
+        {kSquareGoHome, false, false, -1, {"SKSR254", "SKSR256", "SKSR258"}},
+        {kSquareGoHome, true, false, 3, {"SKRP020", "SKRP022"}},
+    };
+    for (const Case& c : cases) {
+        BoardGameScene* race = Start(!c.twoPlayer);
+        ASSERT_NE(race, nullptr);
+        race->PutPiece(1, 20);
+        race->Board()->Square(20).kind = static_cast<SquareType>(c.kind);
+        race->SetState(8);
+        race->Land(1);
+        EXPECT_EQ(race->Card() != nullptr, c.cardOpens) << c.kind;
+        if (c.cardOpens)
+            EXPECT_EQ(race->Card()->Kind(), c.kind);
+        const std::vector<std::string> voices = QueuedVoices(*race);
+        ASSERT_FALSE(voices.empty()) << c.kind;
+        EXPECT_TRUE(c.lines.count(voices[0])) << c.kind << " " << voices[0];
+        if (c.stateAfter >= 0 && c.kind != kSquareGoHome)
+            EXPECT_EQ(race->State(), c.stateAfter) << c.kind;
+        if (c.kind == kSquareGoHome) {
+            ASSERT_TRUE(Settle(*race)) << c.kind;
+            if (c.stateAfter >= 0)
+                EXPECT_EQ(race->State(), c.stateAfter);
+            EXPECT_EQ(race->Board()->SquareOf(2), race->Board()->FirstOfKind(kSquareStartTwo));
+        }
+    }
+}
+
+TEST_F(BoardGameSceneTest, GoHomeWhileTheOtherPieceIsInnerPassesTheTurnAndOtherwiseSendsItHome)
+{
+    BoardGameScene* race = Start(false);
+    ASSERT_NE(race, nullptr);
+    race->PutPiece(2, race->Board()->FirstInner() + 1);
+    race->PutPiece(1, 20);
+    race->Board()->Square(20).kind = kSquareGoHome;
+    race->SetState(8);
+    race->Land(1);
+    ASSERT_TRUE(Settle(*race));
+    // Side 2 on the inner path takes its one step without a spin.
+    EXPECT_EQ(race->State(), 5);
+    EXPECT_EQ(race->Spin(), 1);
+    EXPECT_EQ(race->Board()->SquareOf(2), race->Board()->FirstInner() + 1);
+
+    race->PutPiece(2, 25);
+    race->SetState(8);
+    race->Land(1);
+    EXPECT_EQ(race->State(), 11);
+    ASSERT_TRUE(Until([&] { return race->State() == 3; }, 600));
+    EXPECT_EQ(race->Board()->SquareOf(2), race->Board()->FirstOfKind(kSquareStartTwo));
+}
+
+TEST_F(BoardGameSceneTest, ClicksOnTheOtherSidesAndInnerSquaresOnlySayTheirRefusalsNeverTwice)
+{
+    BoardGameScene* race = Start(false);
+    ASSERT_NE(race, nullptr);
+    race->PutPiece(1, 20);
+    race->PutPiece(2, 22);
+    race->SetSpin(2);
+    race->SetState(4);
+    // The queue is held so that the lines stay in it.
+    BoardEvent::Push(*race, nullptr, BoardEvent::kWait, 0, 100);
+    race->ChooseSquare(1, 22);
+    EXPECT_EQ(QueuedVoices(*race), (std::vector<std::string>{"SKSR268"}));
+    const int32_t inner = race->Board()->FirstInner() + 2;
+    race->ChooseSquare(1, inner);
+    race->ChooseSquare(1, inner);
+    race->ChooseSquare(1, inner + 1);
+    const std::vector<std::string> voices = QueuedVoices(*race);
+    ASSERT_EQ(voices.size(), 2u);
+    EXPECT_TRUE(voices[1] == "SKSR042" || voices[1] == "SKSR044" || voices[1] == "SKSR046") << voices[1];
+    EXPECT_EQ(race->State(), 4);
+    EXPECT_EQ(race->Board()->SquareOf(1), 20);
+}
+
+TEST_F(BoardGameSceneTest, ThePrizeGoesToTheWinnerAndTheLoserGoesBackPerLevelAndMode)
+{
+    struct Case {
+        int32_t level;
+        bool twoPlayer;
+        int32_t winner;
+    };
+    const Case cases[] = {{0, false, 1}, {1, false, 2}, {2, false, 1}, {2, true, 2}, {0, true, 1}, {1, true, 2}};
+    for (const Case& c : cases) {
+        BoardGameScene* race = Start(!c.twoPlayer, c.level);
+        ASSERT_NE(race, nullptr);
+        const int32_t second = c.twoPlayer ? 1 : 5;
+        const int32_t saved1 = app->Credits(0);
+        const int32_t saved2 = app->Credits(second);
+        // Card points of this race.
+        app->AddCredits(0, 40);
+        app->AddCredits(second, 25);
+        race->Win(c.winner);
+        const int32_t prize = BoardGameScene::kPrize[c.level];
+        if (c.winner == 1) {
+            EXPECT_EQ(app->Credits(0), saved1 + 40 + prize);
+            EXPECT_EQ(app->Credits(second), saved2);
+        } else {
+            EXPECT_EQ(app->Credits(0), saved1);
+            EXPECT_EQ(app->Credits(second), saved2 + 25 + prize);
+        }
+        EXPECT_EQ(race->State(), 17);
+        EXPECT_EQ(race->SavedCredits(c.winner), app->Credits(c.winner == 1 ? 0 : second));
+    }
+}
+
+TEST_F(BoardGameSceneTest, LeavingWithoutAWinRestoresTheCountersOfTheSceneStart)
+{
+    for (bool twoPlayer : {false, true}) {
+        BoardGameScene* race = Start(!twoPlayer);
+        ASSERT_NE(race, nullptr);
+        const int32_t one = app->Credits(0);
+        const int32_t two = app->Credits(1);
+        app->AddCredits(0, 40);
+        app->AddCredits(1, 30);
+        app->SetScene(nullptr, nullptr, nullptr);
+        EXPECT_EQ(app->Credits(0), one);
+        if (twoPlayer)
+            EXPECT_EQ(app->Credits(1), two);
+    }
+}
+
+TEST_F(BoardGameSceneTest, QueueVoiceDropsDuplicatesFlushesWithoutKeepAndLeavesOutPosesInTheTutorial)
+{
+    BoardGameScene* race = Start(true);
+    ASSERT_NE(race, nullptr);
+    race->SetSkeevScreen(0);
+    BoardEvent::Push(*race, nullptr, BoardEvent::kWait, 0, 100);
+    race->QueueVoice("SKSR054", 0, true);
+    race->QueueVoice("sksr054", 0, true);
+    EXPECT_EQ(QueuedVoices(*race), (std::vector<std::string>{"SKSR054"}));
+    EXPECT_EQ(QueuedPoses(*race), (std::vector<std::string>{"NeutANeutTalk", "NeutTalkASmush", "NeutTalkANeut"}));
+    // Without keep the pending entries go and the first new one runs at once.
+    race->SetSkeevScreen(1);
+    race->QueueVoice("SKSR266", 1, false);
+    EXPECT_EQ(race->Queue().At(0).name, std::string("ScreenBScreenTalk"));
+    EXPECT_EQ(QueuedVoices(*race), (std::vector<std::string>{"SKSR266"}));
+    EXPECT_EQ(QueuedPoses(*race),
+              (std::vector<std::string>{"ScreenBScreenTalk", "ScreenTalkBSmush", "ScreenTalkBScreen"}));
+    ASSERT_FALSE(actions.empty());
+    EXPECT_EQ(actions.back(), "ScreenBScreenTalk");
+    // Pose 2: the voice alone. The tutorial: no start and end poses.
+    race->Queue().Clear();
+    BoardEvent::Push(*race, nullptr, BoardEvent::kWait, 0, 100);
+    race->QueueVoice("SKSR240", 2, true);
+    EXPECT_TRUE(QueuedPoses(*race).empty());
+    race->SetTutorial(true);
+    race->QueueVoice("SKSR174", 0, true);
+    EXPECT_EQ(QueuedPoses(*race), (std::vector<std::string>{"NeutTalkBSmush"}));
+    race->SetTutorial(false);
+}
+
+TEST_F(BoardGameSceneTest, TheQueueHoldsThirtyTwoEntriesAndRefusesMore)
+{
+    BoardGameScene* race = Start(true);
+    ASSERT_NE(race, nullptr);
+    ASSERT_TRUE(BoardEvent::Push(*race, nullptr, BoardEvent::kWait, 0, 100));
+    for (int32_t i = 1; i < BoardEvent::kCapacity; ++i)
+        ASSERT_TRUE(BoardEvent::Push(*race, nullptr, BoardEvent::kNextPlayer, 0, 1)) << i;
+    EXPECT_FALSE(BoardEvent::Push(*race, nullptr, BoardEvent::kNextPlayer, 0, 2));
+    EXPECT_EQ(race->Queue().Count(), BoardEvent::kCapacity);
+    EXPECT_EQ(race->Queue().At(BoardEvent::kCapacity - 1).value, 1);
+    // A line that does not fit is not queued either.
+    race->QueueVoice("SKSR270", 2, true);
+    EXPECT_EQ(race->Queue().Count(), BoardEvent::kCapacity);
+}
+
+TEST_F(BoardGameSceneTest, GesturesPushTheirPosesByScreen)
+{
+    struct Case {
+        int32_t code;
+        int32_t screen;
+        std::vector<std::string> poses;
+        int32_t screenAfter;
+    };
+    const Case cases[] = {
+        {1, 0, {"NeutANeutB"}, 1},
+        {1, 1, {"NeutBNeutA"}, 0},
+        {3, 0, {"NeutABlink"}, 0},
+        {3, 1, {"NeutBBlink"}, 1},
+        {4, 0, {"NeutALeft", "LeftARight", "RightANeut"}, 0},
+        {4, 1, {"NeutBLeft", "LeftBCenter", "CenterBNeut"}, 1},
+        {5, 0, {"NeutACry"}, 0},
+        {5, 1, {}, 1},
+        {6, 0, {"NeutAJoy"}, 0},
+        {6, 1, {"NeutBJoy"}, 1},
+        {7, 0, {"NeutAPleased"}, 0},
+        {7, 1, {"NeutBCongrats"}, 1},
+        {8, 0, {"NeutAMad"}, 0},
+        {8, 1, {"NeutBMad"}, 1},
+        {9, 0, {"NeutAScreen"}, 0},
+        {9, 1, {"NeutBScreen"}, 1},
+        {10, 0, {"ScreenANeut"}, 0},
+        {10, 1, {"ScreenBNeut"}, 1},
+        {11, 0, {"ScreenAPunch"}, 0},
+        {11, 1, {"ScreenBPunch"}, 1},
+        {12, 0, {"ScreenADoh"}, 0},
+        {12, 1, {"ScreenBDoh"}, 1},
+        {13, 0, {"NeutAWatchSpinner", "LeftANeut"}, 0},
+        {13, 1, {"NeutBWatchSpinner", "LeftBNeut"}, 1},
+        {14, 0, {"NeutANeutBVictory"}, 1},
+        {14, 1, {"NeutBJumpAVictory", "NeutANeutBVictory"}, 1},
+        {0, 0, {}, 0},
+        {15, 1, {}, 1},
+    };
+    BoardGameScene* race = Start(true);
+    ASSERT_NE(race, nullptr);
+    for (const Case& c : cases) {
+        race->Queue().Clear();
+        BoardEvent::Push(*race, nullptr, BoardEvent::kWait, 0, 100);
+        race->SetSkeevScreen(c.screen);
+        race->Gesture(c.code);
+        EXPECT_EQ(QueuedPoses(*race), c.poses) << c.code << " " << c.screen;
+        EXPECT_EQ(race->SkeevScreen(), c.screenAfter) << c.code;
+    }
+    // Code 2 is one of 1, 4 and 3.
+    for (int i = 0; i < 30; ++i) {
+        race->Queue().Clear();
+        BoardEvent::Push(*race, nullptr, BoardEvent::kWait, 0, 100);
+        race->SetSkeevScreen(0);
+        race->Gesture(2);
+        const std::vector<std::string> poses = QueuedPoses(*race);
+        ASSERT_FALSE(poses.empty());
+        EXPECT_TRUE(poses[0] == "NeutANeutB" || poses[0] == "NeutALeft" || poses[0] == "NeutABlink") << poses[0];
+    }
+}
+
+TEST_F(BoardGameSceneTest, SkeevsThinkingGivesExactlyItsWrongTriesThenSolvesOrFails)
+{
+    for (int32_t kind : {BoardEvent::kSkeevThinksSolves, BoardEvent::kSkeevThinksFails}) {
+        for (int32_t v = 0; v <= 3; ++v) {
+            BoardGameScene* race = Start(true, 1);
+            ASSERT_NE(race, nullptr);
+            race->PutPiece(2, 20);
+            race->Board()->Square(20).kind = kSquareMultiplication;
+            race->SetState(9);
+            race->SetSkeevScreen(0);
+            race->ScreenLights(0)->SetFrame(0);
+            const int32_t before = app->Credits(5);
+            BoardEvent::Push(*race, nullptr, kind, 0, v);
+            ASSERT_TRUE(Until([&] { return race->State() == 2; }, 2000)) << kind << " " << v;
+            // Each wrong try steps the screen's lights one frame on.
+            EXPECT_EQ(race->ScreenLights(0)->GetFrame(), v) << kind << " " << v;
+            const bool solved = kind == BoardEvent::kSkeevThinksSolves;
+            EXPECT_EQ(race->Lamps(2)->IsLit(kSquareMultiplication), solved) << kind << " " << v;
+            EXPECT_EQ(app->Credits(5), before + (solved ? 50 : 0)) << kind << " " << v;
+        }
+    }
+}
+
+TEST_F(BoardGameSceneTest, SkeevLandingOnACardSlidesHisScreenInAndPlaysItOut)
+{
+    BoardGameScene* race = Start(true, 0);
+    ASSERT_NE(race, nullptr);
+    race->PutPiece(1, 30);
+    race->PutPiece(2, 20);
+    race->Board()->Square(20).kind = kSquareEquivalency;
+    race->SetState(9);
+    race->SetSkeevScreen(1);
+    const int32_t before = app->Credits(5);
+    race->Land(2);
+    Frame(24);
+    Screenshot("RaceSkeevsCard");
+    ASSERT_TRUE(Until([&] { return race->State() == 2; }, 3000));
+    if (race->Lamps(2)->IsLit(kSquareEquivalency))
+        EXPECT_EQ(app->Credits(5), before + 15);
+    else
+        EXPECT_EQ(app->Credits(5), before);
+    EXPECT_EQ(MissingResources(), "");
+}
+
+TEST_F(BoardGameSceneTest, SkeevsWrongTriesCoverTheirRangeAndFailAtTheLevelsRates)
+{
+    struct Case {
+        int32_t level;
+        int32_t fails;
+        int32_t of;
+    };
+    const Case cases[] = {{0, 3, 6}, {1, 2, 5}, {2, 1, 4}};
+    for (const Case& c : cases) {
+        std::set<int32_t> seen;
+        int failed = 0;
+        const int trials = 6000;
+        for (int i = 0; i < trials; ++i) {
+            const int32_t w = BoardGameScene::SkeevWrongTries(c.level);
+            ASSERT_GE(w, 0);
+            ASSERT_LE(w, 3);
+            seen.insert(w);
+            failed += w == 3 ? 1 : 0;
+        }
+        EXPECT_EQ(seen, (std::set<int32_t>{0, 1, 2, 3})) << c.level;
+        const double rate = static_cast<double>(failed) / trials;
+        EXPECT_NEAR(rate, static_cast<double>(c.fails) / c.of, 0.03) << c.level;
+    }
+}
+
+TEST_F(BoardGameSceneTest, SkeevAimsAtHisMissingKindsChanceAndGoHomeAndTheJunctionsWhenLit)
+{
+    BoardGameScene* race = Start(true);
+    ASSERT_NE(race, nullptr);
+    RaceBoard& board = *race->Board();
+    auto setKinds = [&](std::initializer_list<std::pair<int32_t, SquareType>> kinds) {
+        for (int32_t p = 0; p <= board.LastInner(); ++p)
+            if (board.Square(p).kind != kSquareCentre)
+                board.Square(p).kind = kSquarePlain;
+        for (auto [p, k] : kinds)
+            board.Square(p).kind = k;
+    };
+    race->PutPiece(1, 0);
+    race->PutPiece(2, 20);
+    int32_t direction = 9;
+    struct Case {
+        std::vector<std::pair<int32_t, SquareType>> kinds;
+        std::vector<int32_t> lit;
+        int32_t spin;
+        int32_t target;
+    };
+    const Case cases[] = {
+        // The later of two wanted candidates wins.
+        {{{18, kSquareAddition}, {22, kSquareChance}}, {}, 2, 22},
+        {{{18, kSquareAddition}}, {}, 2, 18},
+        // A lit kind is not wanted: a random candidate.
+        {{{18, kSquareAddition}, {22, kSquareGoHome}}, {kSquareAddition}, 2, 22},
+    };
+    for (const Case& c : cases) {
+        setKinds({});
+        for (auto [p, k] : c.kinds)
+            board.Square(p).kind = k;
+        race->Lamps(2)->Reset();
+        for (int32_t k : c.lit)
+            race->Lamps(2)->Light(k);
+        EXPECT_EQ(race->SkeevTarget(c.spin, direction), c.target);
+        EXPECT_NE(direction, 9);
+    }
+    // On a chance square: the first square of his first missing kind; a kind the board
+    // lacks gives way to the next.
+    setKinds({{20, kSquareChance}, {5, kSquareSubtraction}, {30, kSquareAddition}, {33, kSquareMultiplication}});
+    race->Lamps(2)->Reset();
+    EXPECT_EQ(race->SkeevTarget(0, direction), 30);
+    race->Lamps(2)->Light(kSquareAddition);
+    EXPECT_EQ(race->SkeevTarget(0, direction), 5);
+    race->Lamps(2)->Light(kSquareSubtraction);
+    EXPECT_EQ(race->SkeevTarget(0, direction), 33);
+    race->Lamps(2)->Light(kSquareMultiplication);
+    // No equivalency or geometry square: any free ring square.
+    const int32_t any = race->SkeevTarget(0, direction);
+    EXPECT_TRUE(board.IsRing(any));
+    EXPECT_NE(any, 20);
+    // With all five lit from chance: the nearer junction.
+    for (int32_t k = kSquareAddition; k <= kSquareGeometryOne; ++k)
+        race->Lamps(2)->Light(k);
+    std::vector<int32_t> junctions;
+    board.Junctions(junctions);
+    const int32_t nearer = board.RingDistance(20, junctions[0]) < board.RingDistance(20, junctions[1]) ? junctions[0]
+                                                                                                         : junctions[1];
+    EXPECT_EQ(race->SkeevTarget(0, direction), nearer);
+    // On a junction with five lit: into the inner path.
+    race->PutPiece(2, junctions[0]);
+    EXPECT_EQ(race->SkeevTarget(1, direction), board.Neighbour(junctions[0], 0));
+    EXPECT_EQ(direction, 0);
+}
+
+TEST_F(BoardGameSceneTest, AVoiceThatCannotStartCountsAsEndedAndTheRaceGoesOn)
+{
+    BoardGameScene* race = Start(false);
+    ASSERT_NE(race, nullptr);
+    race->PutPiece(2, 25);
+    race->SetState(8);
+    // A line with no voice clip at the head, the next player behind it.
+    BoardEvent::Push(*race, "SKXX999", BoardEvent::kVoice, 1, 0);
+    BoardEvent::Push(*race, nullptr, BoardEvent::kNextPlayer, 0, 2);
+    ASSERT_TRUE(WaitUntil([&] { return race->State() == 3; }, 30));
+    EXPECT_TRUE(race->Queue().IsEmpty());
+}
+
+TEST_F(BoardGameSceneTest, AStandInCardAnswersRightOnEnterAndLightsThePiece)
+{
+    BoardGameScene* race = Start(false, 1);
+    ASSERT_NE(race, nullptr);
+    race->PutPiece(1, 20);
+    race->Board()->Square(20).kind = kSquareSubtraction;
+    race->SetState(8);
+    race->Land(1);
+    ASSERT_NE(race->Card(), nullptr);
+    const int32_t before = app->Credits(0);
+    Key(kKeyEnter);
+    Frame();
+    ASSERT_TRUE(Until([&] { return race->State() == 3; }, 900));
+    EXPECT_EQ(race->Card(), nullptr);
+    EXPECT_TRUE(race->Lamps(1)->IsLit(kSquareSubtraction));
+    EXPECT_EQ(app->Credits(0), before + 50);
+}
+
+TEST_F(BoardGameSceneTest, AThirdWrongAnswerShowsTheAnswerAndPushesAnInnerPieceBackOut)
+{
+    BoardGameScene* race = Start(false, 1);
+    ASSERT_NE(race, nullptr);
+    RaceBoard& board = *race->Board();
+    const int32_t inner = board.FirstInner() + 1;
+    race->PutPiece(1, inner);
+    board.Square(inner).kind = kSquareAddition;
+    race->SetState(8);
+    race->Land(1);
+    ASSERT_NE(race->Card(), nullptr);
+    race->Card()->SetRight(false);
+    const int32_t before = app->Credits(0);
+    for (int tries = 1; tries <= 2; ++tries) {
+        Key(kKeyEnter);
+        Frame();
+        ASSERT_NE(race->Card(), nullptr) << tries;
+        EXPECT_FALSE(race->Card()->AnswerShown());
+    }
+    Key(kKeyEnter);
+    Frame();
+    ASSERT_NE(race->Card(), nullptr);
+    EXPECT_TRUE(race->Card()->InputDisabled());
+    const std::vector<std::string> voices = QueuedVoices(*race);
+    ASSERT_FALSE(voices.empty());
+    EXPECT_TRUE(voices[0] == "SKSR234" || voices[0] == "SKSR236" || voices[0] == "SKSR238") << voices[0];
+    EXPECT_EQ(voices.back(), "SKSR240");
+    ASSERT_TRUE(Until([&] { return race->State() == 12; }, 600));
+    EXPECT_EQ(race->Card(), nullptr);
+    ASSERT_TRUE(Until([&] { return race->State() == 3; }, 600));
+    EXPECT_FALSE(board.IsInner(board.SquareOf(1)) && board.SquareOf(1) == inner);
+    EXPECT_FALSE(race->Lamps(1)->IsLit(kSquareAddition));
+    EXPECT_EQ(app->Credits(0), before);
+}
+
+// A child plays a whole one-player race at level 2: every spin by the spinner button,
+// every choice the farthest glowing square, every card answered on Enter.
+TEST_F(BoardGameSceneTest, AChildPlaysAOnePlayerRaceAtLevelTwoToTheEnd)
+{
+    BoardGameScene* race = Start(true, 2);
+    ASSERT_NE(race, nullptr);
+    const int32_t start0 = app->Credits(0);
+    const int32_t start5 = app->Credits(5);
+    bool shot = false;
+    for (int step = 0; step < 60000 && race->State() != 17; ++step) {
+        if (race->Card() && !race->Card()->InputDisabled() && race->Queue().IsEmpty())
+            Key(kKeyEnter);
+        if (race->State() == 2 && race->Queue().IsEmpty())
+            race->PressSpinner();
+        if (race->State() == 4 && race->Queue().IsEmpty()) {
+            const std::vector<int32_t> reach = Preferred(*race, 1);
+            for (int32_t p : reach) {
+                if (race->State() != 4)
+                    break;
+                race->ChooseSquare(1, p);
+            }
+            if (!shot && race->State() == 8) {
+                Frame(4);
+                Screenshot("RaceInPlay");
+                shot = true;
+            }
+        }
+        EndLine();
+        Frame();
+    }
+    ASSERT_EQ(race->State(), 17);
+    const int32_t winner = race->Board()->Square(race->Board()->SquareOf(1)).kind == kSquareCentre ? 1 : 2;
+    if (winner == 1) {
+        EXPECT_GE(app->Credits(0), start0 + 380);
+        EXPECT_EQ(app->Credits(5), start5);
+    } else {
+        EXPECT_EQ(app->Credits(0), start0);
+        EXPECT_GE(app->Credits(5), start5 + 380);
+    }
+    EXPECT_EQ(MissingResources(), "");
+}
+
+TEST_F(BoardGameSceneTest, TwoChildrenPlayATwoPlayerRaceToTheEnd)
+{
+    BoardGameScene* race = Start(false, 0);
+    ASSERT_NE(race, nullptr);
+    const int32_t start0 = app->Credits(0);
+    const int32_t start1 = app->Credits(1);
+    for (int step = 0; step < 60000 && race->State() != 17; ++step) {
+        if (race->Card() && !race->Card()->InputDisabled() && race->Queue().IsEmpty())
+            Key(kKeyEnter);
+        if ((race->State() == 2 || race->State() == 3) && race->Queue().IsEmpty()) {
+            const Rect& r = race->SpinnerButton()->GetBounds();
+            Click(Middle(r));
+        }
+        if ((race->State() == 4 || race->State() == 5) && race->Queue().IsEmpty()) {
+            const int32_t side = race->State() == 4 ? 1 : 2;
+            RaceBoard& board = *race->Board();
+            const std::vector<int32_t> reach = Preferred(*race, side);
+            const int32_t state = race->State();
+            for (int32_t p : reach) {
+                if (race->State() != state)
+                    break;
+                Click(Middle(board.Square(p).rect));
+            }
+        }
+        EndLine();
+        Frame();
+    }
+    ASSERT_EQ(race->State(), 17);
+    const bool oneWon = race->Board()->Square(race->Board()->SquareOf(1)).kind == kSquareCentre;
+    if (oneWon) {
+        EXPECT_GE(app->Credits(0), start0 + 135);
+        EXPECT_EQ(app->Credits(1), start1);
+    } else {
+        EXPECT_EQ(app->Credits(0), start0);
+        EXPECT_GE(app->Credits(1), start1 + 135);
+    }
+    EXPECT_EQ(MissingResources(), "");
+}
+
+// Under Xvfb the board in play goes into the test's output.
+class XvfbBoardGameSceneTest : public BoardGameSceneTest {};
+
+TEST_F(XvfbBoardGameSceneTest, TheBoardInPlayShowsInTheWindow)
+{
+    if (!UnderXvfb())
+        GTEST_SKIP() << "needs Xvfb";
+    BoardGameScene* race = Start(true, 1);
+    ASSERT_NE(race, nullptr);
+    race->SetState(6);
+    race->RunSpin(3);
+    Frame(8);
+    app->HideCursor();
+    Frame();
+    const std::filesystem::path back = Screenshot("XvfbRaceBoard");
+    EXPECT_TRUE(std::filesystem::exists(back.parent_path() / "XvfbRaceBoard-window.ppm"));
+    EXPECT_EQ(MissingResources(), "");
+}
+
+} // namespace
