@@ -54,7 +54,10 @@ protected:
         SetMessageHandler([this](std::string_view caption, std::string_view text) {
             messages.push_back(std::string(caption) + "|" + std::string(text));
         });
-        MethodPage::SetUrlOpener([this](const std::string& url) { opened.push_back(url); });
+        MethodPage::SetUrlOpener([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
     }
 
     void TearDown() override

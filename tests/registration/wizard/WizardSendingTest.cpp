@@ -369,13 +369,23 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(WizardSendingTest::SetUp());
         ASSERT_EQ(pty.Open(), 0);
-        secrets = InstallServiceLogon();
+        // The program's own start: the shipped logon script and access numbers, with the
+        // service's settings in a "modem.conf" of the owner's.
+        const char* source = std::getenv("ZM_TEST_SOURCE_DIR");
+        ASSERT_NE(source, nullptr);
+        secrets = ServiceSecrets();
+        WriteBytes("modem.conf", ServiceModemConf(secrets));
+        ::chmod(PathOf("modem.conf").c_str(), 0600);
+        setenv("ZM_MODEM_SETTINGS", PathOf("modem.conf").c_str(), 1);
+        std::string why;
+        ASSERT_TRUE(LoadModemRoad(std::string(source) + "/../content/Registration", why)) << why;
         sending.SetModemMaker([this](const std::string&) { return std::make_unique<TapiHayes>(pty.DevicePath()); });
         sending.SetTraceDisplayer(&trace);
     }
     void TearDown() override
     {
         ClearStringResources();
+        ClearTextResources();
         SetScrambleKey("");
         WizardSendingTest::TearDown();
     }
@@ -408,6 +418,7 @@ protected:
         return window;
     }
 
+    SavedEnvironment modemEnvironment{"ZM_MODEM_SETTINGS"};
     platform::FakeClock clock;
     platform::ScopedClock scoped{clock};
     platform::PseudoTerminal pty;

@@ -1,0 +1,227 @@
+// The registration program as DWEN composes it, on the shipped content: how it ends,
+// what it loads, and the roads that need the desktop.
+#include "registration/qt/DwenProgram.h"
+#include "registration/qt/QtDialogs.h"
+#include "registration/qt/QtIdlePump.h"
+
+#include "registration/constraints/Constraint.h"
+#include "registration/core/Messages.h"
+#include "registration/core/StringTable.h"
+#include "registration/core/Utilities.h"
+#include "registration/dialogs/StatusDialog.h"
+#include "registration/graphics/Dib.h"
+#include "registration/modem/ModemContent.h"
+#include "registration/modem/Scramble.h"
+#include "registration/modem/Timer.h"
+#include "registration/modem/X25.h"
+#include "registration/script/VkFont.h"
+#include "registration/status/RegStatus.h"
+#include "registration/wizard/RegWind.h"
+
+#include "support/QtTestApp.h"
+#include "support/SavedEnvironment.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kStuck = 99;
+
+class QtDwenProgramTest : public QtAppTest {
+protected:
+    QtDwenProgramTest() : QtAppTest("zm-dwenprog-") {}
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(QtAppTest::SetUp());
+        setenv("XDG_CONFIG_HOME", PathOf("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", PathOf("data").c_str(), 1);
+        setenv("ZM_MODEM_SETTINGS", PathOf("modem.conf").c_str(), 1);
+        // No mail program and no desktop opener.
+        std::filesystem::create_directories(dir / "bin");
+        setenv("PATH", PathOf("bin").c_str(), 1);
+        InstallQtIdlePump(nullptr);
+        SetMessageHandler([this](std::string_view caption, std::string_view text) {
+            messages.push_back(std::string(caption) + "|" + std::string(text));
+        });
+    }
+    void TearDown() override
+    {
+        watchdog.stop();
+        answers.stop();
+        program.reset();
+        RemoveQtIdlePump();
+        SetMessageHandler({});
+        FreeConstraints();
+        FreeStringTables();
+        VkFontMgr::Instance().Reset();
+        SetBitmapFolder("");
+        ClearStringResources();
+        ClearTextResources();
+        SetScrambleKey("");
+        SetCancelRequested(false);
+        QtAppTest::TearDown();
+    }
+
+    void Start()
+    {
+        program = std::make_unique<DwenProgram>();
+        ASSERT_TRUE(program->Start({}, PathOf("."))) << program->Failure();
+        ASSERT_NE(program->Top(), nullptr);
+    }
+    RegWind& Window() { return *program->Window(); }
+
+    // Runs the program's event loop; a loop that does not end gives kStuck.
+    int Run()
+    {
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(kStuck); });
+        watchdog.start(20000);
+        return program->Run();
+    }
+    // Clicks the button of that label in each modal window that comes up, and counts them.
+    void AnswerModals(const QString& label)
+    {
+        answers.setInterval(20);
+        QObject::connect(&answers, &QTimer::timeout, [this, label] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == answered)
+                return;
+            answered = modal;
+            ++modalsSeen;
+            for (QPushButton* button : modal->findChildren<QPushButton*>()) {
+                if (button->text().remove('&') == label) {
+                    button->click();
+                    return;
+                }
+            }
+        });
+        answers.start();
+    }
+
+    SavedEnvironment environment{"XDG_CONFIG_HOME", "XDG_DATA_HOME", "ZM_MODEM_SETTINGS", "PATH"};
+    std::unique_ptr<DwenProgram> program;
+    std::vector<std::string> messages;
+    QTimer watchdog;
+    QTimer answers;
+    QWidget* answered = nullptr;
+    int modalsSeen = 0;
+};
+
+// Qt's quit() first closed the wizard window, whose close asked the owner again: the
+// program could not end, and the cancel dialog came back after every answer.
+TEST_F(QtDwenProgramTest, EndingsEndTheProgramAfterOneQuestion)
+{
+    struct Case {
+        const char* how;
+        const char* answer;
+        char letter;
+    };
+    const Case cases[] = {{"escape", "Yes", 'L'}, {"close box", "Never Register", 0}, {"quit command", "", 0}};
+    for (const Case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        modalsSeen = 0;
+        answered = nullptr;
+        AnswerModals(c.answer);
+        const std::string how = c.how;
+        QTimer::singleShot(0, [this, how] {
+            if (how == "escape")
+                QTest::keyClick(program->Top()->Widget(), Qt::Key_Escape);
+            else if (how == "close box")
+                program->Top()->Widget()->close();
+            else
+                Window().NotifyParent(nullptr, kCmdQuit, 0);
+        });
+        EXPECT_EQ(Run(), 0) << c.how;
+        EXPECT_EQ(modalsSeen, c.answer[0] ? 1 : 0) << c.how;
+        if (c.letter) {
+            EXPECT_EQ(ReadRegStatus(FieldCode("ZLBM")).substr(0, 1), std::string(1, c.letter)) << c.how;
+        }
+        answers.stop();
+        QObject::disconnect(&answers, nullptr, nullptr, nullptr);
+        program.reset();
+    }
+}
+
+// A send disables the wizard window; Qt disabled the status dialog it owns with it, so
+// its Cancel could not be pressed.
+TEST_F(QtDwenProgramTest, StatusDialogCancelStaysPressableWhileTheWizardIsDisabled)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QWidget* next = nullptr;
+    for (QPushButton* button : program->Top()->Widget()->findChildren<QPushButton*>())
+        if (button->isVisible() && button->text().contains("Next"))
+            next = button;
+    ASSERT_NE(next, nullptr);
+    // As a send does: the status dialog first, then the wizard disabled.
+    StatusDialog status(2011, &Window());
+    ASSERT_TRUE(status.Create());
+    Window().Enable(false);
+    QWidget* dialog = QtDialogBackend::WidgetOf(status.Peer());
+    ASSERT_NE(dialog, nullptr);
+    QPushButton* cancel = nullptr;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == "Cancel")
+            cancel = button;
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isEnabled());
+    EXPECT_FALSE(next->isEnabled()) << "the wizard's own controls are disabled";
+    // The close box of a disabled wizard asks nothing.
+    program->Top()->Widget()->close();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    Window().Enable(true);
+    EXPECT_TRUE(next->isEnabled());
+}
+
+// The modem road's logon script, access numbers and "modem.conf" were loaded only by
+// tests: the program dialled without them and passed a logon that sent nothing.
+TEST_F(QtDwenProgramTest, ProgramLoadsTheModemRoad)
+{
+    SetScrambleKey("kqwertyu");
+    WriteBytes("modem.conf", "nui=" + ScrambleToEscapes("kestrel-id") + "\naddress=31061234567\ngreeting=HELLO\n"
+                             "key=kqwertyu\n");
+    ::chmod(PathOf("modem.conf").c_str(), 0600);
+    SetScrambleKey("");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    std::string script;
+    ASSERT_TRUE(FindStringResource(X25::kLogonScript, script));
+    EXPECT_NE(script.find("31061234567"), std::string::npos);
+    EXPECT_NE(script.find("HELLO"), std::string::npos);
+    EXPECT_NE(FindTextResource("X25NUMS"), nullptr);
+}
+
+// With no mail program the e-mail road answered false with no word and no save dialog.
+TEST_F(QtDwenProgramTest, MailWithoutAMailProgramOffersTheSavedFile)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Window().Fields().SetCString(FieldCode(";MTH"), ";EMR");
+    Window().Fields().SetCString(FieldCode("LNAM"), "Lee");
+    const std::string saved = PathOf("registration.txt");
+    bool offered = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || offered)
+            return;
+        offered = true;
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        dialog->selectFile(QString::fromStdString(saved));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    poll.start();
+    EXPECT_TRUE(program->Sending().SendRegistration(Window()));
+    poll.stop();
+    EXPECT_TRUE(offered);
+    EXPECT_NE(ReadFileBytes(saved).find("LNAM:Lee"), std::string::npos);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().find(saved), std::string::npos) << messages.back();
+}
+
+} // namespace
