@@ -160,6 +160,8 @@ public:
 private:
     int MoveTo(int index, bool validateForward);
     void PostQuit();
+    // Whether the field names a member of a group whose own value is kept.
+    bool ChosenByItsGroup(VkRegPage& page, const FieldCode& code) const;
     bool CollectTree(VkWind& control, bool validate, std::string& body);
 
     std::array<VkRegPage*, kMaxPages> m_pages{};
