@@ -18,7 +18,13 @@
 #include "registration/status/RegStatus.h"
 #include "registration/wizard/RegWind.h"
 
+#include "../sending/LocalFtpServer.h"
+
+#include "registration/core/Profile.h"
+#include "platform/Settings.h"
+
 #include "support/QtTestApp.h"
+#include "support/ShippedWalk.h"
 #include "support/SavedEnvironment.h"
 
 #include <QApplication>
@@ -202,8 +208,8 @@ TEST_F(QtDwenProgramTest, MailWithoutAMailProgramOffersTheSavedFile)
     ASSERT_NO_FATAL_FAILURE(Start());
     Window().Fields().SetCString(FieldCode(";MTH"), ";EMR");
     Window().Fields().SetCString(FieldCode("LNAM"), "Lee");
-    const std::string saved = PathOf("registration.txt");
     bool offered = false;
+    std::string saved;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -212,16 +218,49 @@ TEST_F(QtDwenProgramTest, MailWithoutAMailProgramOffersTheSavedFile)
             return;
         offered = true;
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-        dialog->selectFile(QString::fromStdString(saved));
+        ASSERT_FALSE(dialog->selectedFiles().isEmpty());
+        saved = dialog->selectedFiles().front().toStdString();
+        EXPECT_EQ(std::filesystem::path(saved).filename(), "register.txt") << "the proposed name";
         static_cast<QDialog*>(dialog)->accept();
     });
     poll.start();
     EXPECT_TRUE(program->Sending().SendRegistration(Window()));
     poll.stop();
-    EXPECT_TRUE(offered);
-    EXPECT_NE(ReadFileBytes(saved).find("LNAM:Lee"), std::string::npos);
+    ASSERT_TRUE(offered);
+    EXPECT_NE(ReadFileBytes(saved).find("LNAM:Lee"), std::string::npos) << saved;
+    std::filesystem::remove(saved);
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(messages.back().find(saved), std::string::npos) << messages.back();
+}
+
+// A new owner on the shipped pages sends by FTP to the loopback server that the
+// settings name: the upload arrives, and the program ends by itself with status T.
+TEST_F(QtDwenProgramTest, FtpSendOnTheShippedPagesEndsTheProgramWithStatusT)
+{
+    if (!HaveFtpServer())
+        GTEST_SKIP() << "python3-pyftpdlib is not installed";
+    LocalFtpServer server;
+    std::filesystem::create_directories(dir / "ftp/incoming");
+    ASSERT_TRUE(server.Start((dir / "ftp").string(), "127.0.0.1/incoming/\r\n"));
+    for (auto [name, value] : {std::pair{"FtpLocation", "http://127.0.0.1:" + std::to_string(server.httpPort) + "/location"},
+                               {"FtpPort", std::to_string(server.ftpPort)}})
+        ASSERT_EQ(platform::WriteSettingString(platform::SettingsRoot::User, kProfileKey, name, value),
+                  platform::SettingsResult::Ok);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    AnswerModals("OK");
+    QTimer::singleShot(0, [this] {
+        ASSERT_NO_FATAL_FAILURE(WalkShippedPages(Window(), 3));
+        Window().NotifyParent(nullptr, kCmdSend, 0);
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(modalsSeen, 0) << "no tips, no question";
+    EXPECT_EQ(ReadRegStatus(FieldCode("ZLBM")).substr(0, 1), "T");
+    size_t uploads = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "ftp/incoming")) {
+        ++uploads;
+        EXPECT_NE(ReadFileBytes(entry.path()).find("LNAM:Lee"), std::string::npos);
+    }
+    EXPECT_EQ(uploads, 1u);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "WizardFixture.h"
 
+#include "support/ShippedWalk.h"
+
 #include "registration/controls/Buttons.h"
 #include "registration/wizard/DWENRegWind.h"
 #include "registration/wizard/ProductPages.h"
@@ -106,27 +108,9 @@ TEST_F(DWENRegWindTest, MethodChangedOnTheWayBackIsTheOneSent)
     ASSERT_NE(source, nullptr);
     Read(ReadFileBytes(std::string(source) + "/../content/Registration/PAGESEN.txt"));
     RegWind& w = Window();
-    auto choose = [&](int32_t choice) {
-        w.ShowPage(1);
-        MethodPage& page = *w.GetMethodPage();
-        VkWind* age = w.FindByCode(FieldCode("-AGG"));
-        age->SetValue("34");
-        page.NotifyParent(age, kNoticeFieldLeft, 0);
-        static_cast<VkControl*>(w.FindByCode(FieldCode("-RMT")))->SetState(choice);
-        page.NotifyParent(nullptr, kCmdPageButtonNext, 0);
-        ASSERT_EQ(w.CurrentIndex(), 4);
-        for (auto [code, value] : {std::pair{"FNAM", "Ann"}, {"LNAM", "Lee"}, {"ADR1", "1 High St"}, {"CITY", "Oslo"},
-                                   {"ZIP_", "01234"}, {"EMAL", "ann@example.com"}})
-            w.FindByCode(FieldCode(code))->SetValue(value);
-        for (int next = 5; next <= 7; ++next) {
-            w.ShowPage(next);
-            ASSERT_EQ(w.CurrentIndex(), next) << DumpFields(w.Fields());
-        }
-        w.CheckPage(false);
-    };
-    ASSERT_NO_FATAL_FAILURE(choose(3));
+    ASSERT_NO_FATAL_FAILURE(WalkShippedPages(w, 3));
     EXPECT_EQ(std::string(w.Fields().GetValue(FieldCode(";MTH")).View()), ";FTP");
-    ASSERT_NO_FATAL_FAILURE(choose(4));
+    ASSERT_NO_FATAL_FAILURE(WalkShippedPages(w, 4));
     EXPECT_EQ(std::string(w.Fields().GetValue(FieldCode(";MTH")).View()), ";EMR");
 }
 

@@ -24,6 +24,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -361,6 +364,77 @@ TEST_F(WizardFtpTest, StoppedServerFailsWithTheTipsDialog)
     EXPECT_EQ(window.CurrentIndex(), 0);
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(dialogs.made, (std::vector<std::string>{"2011", "2140"}));
+}
+
+// A server that takes the connection and never says a word.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+            ::listen(m_socket, 4) == 0 && ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~SilentServer()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    int port = 0;
+
+private:
+    int m_socket = -1;
+};
+
+// The transfer ran without the idle pump: the status dialog's Cancel was not heard until
+// the connection gave up, and the tips came after it.
+TEST_F(WizardFtpTest, CancelDuringASlowUploadEndsItWithoutTips)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    if (IsSkipped())
+        return;
+    SilentServer silent;
+    ASSERT_NE(silent.port, 0);
+    sending.SetFtpSetup([&](StreamFTPToNet& sender) {
+        sender.SetPort(silent.port);
+        platform::InternetOptions options;
+        options.connectTimeoutSeconds = 60;
+        options.stallSeconds = 60;
+        sender.SetOptions(options);
+    });
+    int idles = 0;
+    sending.SetIdleHook([&idles] {
+        if (++idles == 5)
+            SetCancelRequested(true);
+    });
+    RegWind& window = Make("0x200", Location());
+    Method(";FTP");
+    EXPECT_FALSE(sending.SendRegistration(window));
+    SetCancelRequested(false);
+    EXPECT_GE(idles, 5);
+    EXPECT_EQ(Status().substr(0, 2), "F ");
+    EXPECT_EQ(dialogs.made, (std::vector<std::string>{"2011"})) << "no tips after a cancel";
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_TRUE(Uploads().empty());
+}
+
+// The setting "FtpLocation" was never read; the script's address is used without it.
+TEST_F(WizardFtpTest, TheLocationSettingNamesTheLookUpOverTheScripts)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    if (IsSkipped())
+        return;
+    ASSERT_EQ(platform::WriteSettingString(platform::SettingsRoot::User, kProfileKey, "FtpLocation", Location()),
+              platform::SettingsResult::Ok);
+    RegWind& window = Make("0x200", "http://127.0.0.1:9/nothing-here");
+    Method(";FTP");
+    EXPECT_TRUE(sending.SendRegistration(window));
+    EXPECT_EQ(Uploads().size(), 1u);
 }
 
 class WizardModemTest : public WizardSendingTest {
