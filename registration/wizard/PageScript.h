@@ -102,6 +102,9 @@ private:
     void ReadSetConstraint(std::istream& in);
     // Reads past a statement that is refused or out of place, list lines included.
     static void SkipStatement(const std::string& keyword, std::istream& in);
+    // Whether the statement's code is one of the program's own (IsProgramOwnCode): then
+    // its line is taken; else nothing is.
+    static bool NamesProgramOwnCode(const Keyword& keyword, std::istream& in);
 
     std::unique_ptr<std::istream> m_stream;
     std::unique_ptr<RegWind> m_window;

@@ -117,8 +117,10 @@ TEST_F(PageScriptTest, DoListSubsFillsHeaderValuesIntoTheFirstPlaceOfEachItem)
 TEST_F(PageScriptTest, SetStatementsTrimAndTakeUnderscoreAsEmpty)
 {
     Read(std::string(kWind) + ">SETFIELD FNAM   Ann  \n>SETFIELD EMPT _\n>SETFIELD BLNK   \n>SETFIELD UNDS  _  \n"
-                              ">SETHEADER MFGR Maker\n>SETINITIALVALUE CITY Oslo\n>SETFIELD FNAM Bea\n");
-    EXPECT_EQ(DumpFields(Window().Fields()), "FNAM=Bea;");
+                              ">SETHEADER MFGR Maker\n>SETINITIALVALUE CITY Oslo\n>SETFIELD FNAM Bea\n"
+                              ">SETFIELD CR__ 9\rATS0=1\n");
+    // A CR inside a line ends the value: no value carries one.
+    EXPECT_EQ(DumpFields(Window().Fields()), "FNAM=Bea;CR__=9;");
     EXPECT_EQ(DumpFields(Window().HeaderFields()), "MFGR=Maker;");
     EXPECT_EQ(DumpFields(Window().InitialValues()), "CITY=Oslo;");
 }
@@ -294,6 +296,15 @@ TEST_F(PageScriptTest, RestrictedSetRefusesEachOutsideStatementAndChangesNothing
         ">REMINDID 2100\n",
         ">DEFAULTCANCELCMD 2999\n",
         ">APPCLEANUP SNR\n",
+        // Pages, and the program's own fields and controls for them.
+        ">PAGE EVIL 0 0 1 1 0 Evil\n",
+        ">METHODPAGE EVL2 0 0 1 1 0 Evil\n",
+        ">MODEMPAGE EVL3 0 0 1 1 0 Evil\n",
+        ">SETFIELD _CAL 5551234\n",
+        ">SETINITIALVALUE ;MTH ;FTP\n",
+        ">SETFIELD CmDv /dev/ttyS9\n",
+        ">EDIT dlpr 1 1 10 10 9\n",
+        ">COMBO Urls _CAL 1 1 10 10 9 0 2 _\n",
     };
     FieldList commandLine;
     commandLine.SetCString(FieldCode("RgVr"), "X1");

@@ -13,6 +13,7 @@
 #include "registration/core/RegFile.h"
 #include "registration/core/Utilities.h"
 #include "registration/display/Displayers.h"
+#include "registration/modem/ComLineMgr.h"
 #include "registration/modem/ModemContent.h"
 #include "registration/modem/Scramble.h"
 #include "registration/modem/TapiHayes.h"
@@ -571,6 +572,40 @@ TEST_F(WizardModemTest, ServiceScriptRunsWithTheRestrictedSet)
     ASSERT_EQ(urls->Count(), 1);
     EXPECT_EQ(*urls->At(0), "https://thanks.example/done");
     EXPECT_EQ(std::string(window.Fields().GetValue(FieldCode("CITY")).View()), "Oslo");
+}
+
+// The service's text set the number dialled, the dial prefix, the method and the modem
+// device, and added pages: with a CR in a value, "ATDT9\rATS0=1" went to the modem.
+TEST_F(WizardModemTest, ServiceCannotReachTheProgramsOwnFieldsOrAddPages)
+{
+    RegWind& window = MakeModemWindow();
+    const int pages = window.PageCount();
+    const std::string text = ">SETFIELD _CAL 9\rATS0=1\n>SETINITIALVALUE dlpr 9\n>SETFIELD ;MTH ;FTP\n"
+                             ">EDIT CmDv 1 1 10 10 /dev/ttyS9\n>COMBO Calls _CAL 1 1 10 10 9 0 2 _\n"
+                             ">PAGE -EVL 0 0 10 10 0 Evil\n>MODEMPAGE -EV2 0 0 10 10 0 Evil\n"
+                             ">SETFIELD ZIP_ 12345\n";
+    ASSERT_TRUE(Send(window, {{"TCMD", "    ", text + std::string(1, '\0')},
+                              {"SETF", "_CAL", std::string("\x0a" "9\rATS0=1;X", 11)},
+                              {"SETF", "CmDv", std::string("\x0a/dev/ttyS9", 11)}}));
+    EXPECT_EQ(window.PageCount(), pages);
+    EXPECT_EQ(window.FindByCode(FieldCode("CmDv")), nullptr);
+    EXPECT_EQ(std::string(window.Fields().GetValue(FieldCode(";MTH")).View()), ";MDR");
+    EXPECT_EQ(std::string(window.Fields().GetValue(FieldCode("_CAL")).View()), "44 1632 960000");
+    EXPECT_EQ(std::string(window.Fields().GetValue(FieldCode("dlpr")).View()), "9,");
+    EXPECT_EQ(std::string(window.Fields().GetValue(FieldCode("ZIP_")).View()), "12345") << "its own fields still";
+}
+
+TEST(DialCharactersTest, OnlyDialCharactersReachTheDialCommand)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"9,44 1632 960000", "9,44 1632 960000"},
+        {"9\rATS0=1", "9T01"},
+        {"(01) 555-0100;H", "(01) 555-0100"},
+        {"*70,W5551234#", "*70,W5551234#"},
+        {"+44\n\x1b" "20", "+4420"},
+    };
+    for (auto [number, dialled] : cases)
+        EXPECT_EQ(DialCharacters(number), dialled) << number;
 }
 
 TEST_F(WizardModemTest, SilentServiceFailsWithTheReceiveTipsDialog)
