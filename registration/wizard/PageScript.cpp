@@ -458,12 +458,25 @@ void PageScript::ReadSetConstraint(std::istream& in)
 
 void PageScript::Include(const std::string& fileName)
 {
+    // A file beside the program, named plainly; a file that includes itself, or a
+    // circle of them, stops at the depth limit.
+    if (fileName.empty() || fileName.find_first_of("/\\") != std::string::npos ||
+        fileName.find("..") != std::string::npos) {
+        Trace("INCLUDE of a file not beside the program refused: " + fileName);
+        return;
+    }
+    if (m_includeDepth >= kMaxIncludeDepth) {
+        Trace("INCLUDE nested too deeply: " + fileName);
+        return;
+    }
     std::ifstream file(m_programFolder + fileName, std::ios::binary);
     if (!file)
         return;
     const bool wasIncluding = m_including;
     m_including = true;
+    ++m_includeDepth;
     Parse(&file, StatementSet::Full);
+    --m_includeDepth;
     m_including = wasIncluding;
 }
 

@@ -35,6 +35,8 @@ public:
     static constexpr size_t kMaxStatementSearch = 1000;
     static constexpr size_t kKeywordLimit = 31;
     static constexpr size_t kWordLimit = 255;
+    // How many INCLUDEs deep a script may go.
+    static constexpr int kMaxIncludeDepth = 8;
 
     PageScript(std::unique_ptr<std::istream> stream, std::string flags, std::string language);
     ~PageScript();
@@ -119,6 +121,7 @@ private:
     std::string m_language;
     std::string m_programFolder;
     bool m_including = false;
+    int m_includeDepth = 0;
     SystemInfoSource m_unknownInfo;
     SystemInfoSource* m_sysInfo = &m_unknownInfo;
     TraceSink m_traceSink;

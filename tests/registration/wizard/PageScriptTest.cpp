@@ -75,6 +75,21 @@ TEST_F(PageScriptTest, IncludeReadsAFileBesideTheProgramAndSkipsAMissingOne)
     EXPECT_TRUE(script->Traces().empty());
 }
 
+// A script that included itself recursed until the stack ran out (exit 139), and ".."
+// reached files above the program's folder.
+TEST_F(PageScriptTest, SelfIncludeStopsAtTheDepthLimitAndPathsAreRefused)
+{
+    WriteFileBytes(dir / "self.txt", ">SETFIELD SELF x\n>INCLUDE self.txt\n");
+    WriteFileBytes(dir / "sub/inner.txt", ">SETFIELD UPPR up\n");
+    Read(std::string(kWind) + ">INCLUDE self.txt\n>INCLUDE ../" + dir.filename().string() +
+         "/self.txt\n>INCLUDE sub/inner.txt\n>SETFIELD AFTR after\n");
+    EXPECT_EQ(DumpFields(Window().Fields()), "SELF=x;AFTR=after;");
+    EXPECT_EQ(script->Traces(), (std::vector<std::string>{"INCLUDE nested too deeply: self.txt",
+                                                          "INCLUDE of a file not beside the program refused: ../" +
+                                                              dir.filename().string() + "/self.txt",
+                                                          "INCLUDE of a file not beside the program refused: sub/inner.txt"}));
+}
+
 TEST_F(PageScriptTest, PagesBetweenSkipAndEndSkipAreNeverMade)
 {
     Read(std::string(kWind) + ">SKIP\n>PAGE SKP1 0 0 10 10 0 _\n>END\n>SETFIELD SKPD x\n>ENDSKIP words\n");
