@@ -539,6 +539,9 @@ TEST_F(WizardModemTest, ModemDumpOwnerSendsTheTraceToTheDumpFileWithOneBeep)
     std::ifstream in(ModemDumpPath());
     const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(dump.find("9,44 1632 960000"), std::string::npos) << "the trace went to the dump file";
+    EXPECT_EQ(std::filesystem::status(ModemDumpPath()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << "personal data, the owner's only";
     EXPECT_FALSE(trace.Contains("9,44 1632 960000"));
 }
 
