@@ -90,6 +90,19 @@ TEST_F(PageScriptTest, SelfIncludeStopsAtTheDepthLimitAndPathsAreRefused)
                                                           "INCLUDE of a file not beside the program refused: sub/inner.txt"}));
 }
 
+// A stray ENDGROUP closed the page, and every later control went onto the window over
+// every page.
+TEST_F(PageScriptTest, StrayEndGroupIsRefusedAndThePageStaysOpen)
+{
+    Read(std::string(kWind) + ">PAGE PAG1 0 0 10 10 0 _\n>ENDGROUP\n>EDIT FNAM 1 1 10 10 _\n"
+                              ">GROUP GRP1 1 20 10 10 1 0 g\n>ENDGROUP\n>ENDGROUP\n>EDIT LNAM 1 40 10 10 _\n");
+    for (const char* code : {"FNAM", "LNAM"}) {
+        VkWind* edit = Window().FindByCode(FieldCode(code));
+        ASSERT_NE(edit, nullptr) << code;
+        EXPECT_EQ(edit->Parent(), Window().Page(0)) << code;
+    }
+}
+
 TEST_F(PageScriptTest, PagesBetweenSkipAndEndSkipAreNeverMade)
 {
     Read(std::string(kWind) + ">SKIP\n>PAGE SKP1 0 0 10 10 0 _\n>END\n>SETFIELD SKPD x\n>ENDSKIP words\n");
