@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -261,6 +262,23 @@ TEST_F(QtDwenProgramTest, FtpSendOnTheShippedPagesEndsTheProgramWithStatusT)
         EXPECT_NE(ReadFileBytes(entry.path()).find("LNAM:Lee"), std::string::npos);
     }
     EXPECT_EQ(uploads, 1u);
+}
+
+// "a modem on a phone line" was cut short on the sending page.
+TEST_F(QtDwenProgramTest, NoLabelOfTheShippedPagesIsClipped)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    int looked = 0;
+    for (QLabel* label : program->Top()->Widget()->findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || !label->pixmap().isNull())
+            continue;
+        ++looked;
+        // Captions wrap: the lines they wrap into must fit their height.
+        const int needed = label->wordWrap() ? label->heightForWidth(label->width())
+                                             : label->fontMetrics().height();
+        EXPECT_LE(needed, label->height()) << label->text().toStdString();
+    }
+    EXPECT_GT(looked, 20);
 }
 
 } // namespace
