@@ -269,6 +269,33 @@ TEST_F(PageScriptTest, TwentyFirstPageIsRefused)
     EXPECT_EQ(script->Traces().front(), "Page beyond the 20th refused");
 }
 
+// The window's settings from the script, each with the values that tell them apart.
+TEST_F(PageScriptTest, SettingStatementsSetTheirWindowValues)
+{
+    struct Case {
+        const char* statement;
+        bool mailAllowed;
+        int32_t remindId;
+        uint32_t cleanup;
+    };
+    const Case cases[] = {
+        {"", true, 0, 0},
+        {">SETMAIL N\n", false, 0, 0},
+        {">SETMAIL Y\n", true, 0, 0},
+        {">REMINDID 2102\n", true, 2102, 0},
+        {">APPCLEANUP S\n", true, 0, 1},
+        {">APPCLEANUP N\n", true, 0, 2},
+        {">APPCLEANUP R\n", true, 0, 4},
+        {">APPCLEANUP SN\n", true, 0, 3},
+    };
+    for (const Case& c : cases) {
+        Read(std::string(kWind) + c.statement);
+        EXPECT_EQ(Window().MailAllowed(), c.mailAllowed) << c.statement;
+        EXPECT_EQ(Window().RemindId(), c.remindId) << c.statement;
+        EXPECT_EQ(Window().AppCleanup(), c.cleanup) << c.statement;
+    }
+}
+
 TEST_F(PageScriptTest, LongWordsAreCutAtTheirLimit)
 {
     Read(std::string(kWind) + ">SETFIELD LONG " + std::string(150, 'v') + "\n>" + std::string(2000, 'K') +
