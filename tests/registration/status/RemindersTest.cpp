@@ -343,9 +343,36 @@ public:
         templates.push_back(templateId);
         return dialog.OnButton(button, kJuly16);
     }
+    void RemoveProgramAfterNever() override { ++removals; }
     int button = CancelRegMgr::kIdOk;
     std::vector<int> templates;
+    int removals = 0;
 };
+
+// "Never Register" removes the program only when the script's clean-up says N.
+TEST_F(RemindersTest, NeverRemovesTheProgramOnlyWithCleanupN)
+{
+    struct Case {
+        int cleanupMask;
+        int button;
+        int removals;
+    };
+    const Case cases[] = {
+        {2, CancelRegMgr::kIdNever, 1},       {3, CancelRegMgr::kIdNever, 1}, {0, CancelRegMgr::kIdNever, 0},
+        {1, CancelRegMgr::kIdNever, 0},       {4, CancelRegMgr::kIdNever, 0}, {2, CancelRegMgr::kIdRemindLater, 0},
+        {2, CancelRegMgr::kIdOk, 0},
+    };
+    for (const Case& c : cases) {
+        CancelRequest request;
+        request.productCode = "PVNX";
+        request.programPath = "/opt/DWEN";
+        request.cleanupMask = c.cleanupMask;
+        PressingRunner runner;
+        runner.button = c.button;
+        CancelOrRemind(request, runner);
+        EXPECT_EQ(runner.removals, c.removals) << c.cleanupMask << " " << c.button;
+    }
+}
 
 TEST_F(RemindersTest, CancelOrRemindPicksTheDialogAndTheInterval)
 {
