@@ -11,6 +11,7 @@
 #include "registration/dialogs/StatusDialog.h"
 #include "registration/graphics/Dib.h"
 #include "registration/modem/ModemContent.h"
+#include "registration/modem/TapiHayes.h"
 #include "registration/modem/Scramble.h"
 #include "registration/modem/Timer.h"
 #include "registration/modem/X25.h"
@@ -18,9 +19,11 @@
 #include "registration/status/RegStatus.h"
 #include "registration/wizard/RegWind.h"
 
+#include "../modem/FakeRegistrationService.h"
 #include "../sending/LocalFtpServer.h"
 
 #include "registration/core/Profile.h"
+#include "platform/Clock.h"
 #include "platform/Settings.h"
 
 #include "support/QtTestApp.h"
@@ -279,6 +282,44 @@ TEST_F(QtDwenProgramTest, NoLabelOfTheShippedPagesIsClipped)
         EXPECT_LE(needed, label->height()) << label->text().toStdString();
     }
     EXPECT_GT(looked, 20);
+}
+
+// The shipped pages sending by modem to a number behind the X.25 network: the program's
+// own start loads the logon script and the owner's "modem.conf", and the whole exchange,
+// logon included, runs against the fake service on a pseudo-terminal.
+TEST_F(QtDwenProgramTest, ModemSendWithTheX25LogonRegisters)
+{
+    const FakeRegistrationService::Secrets secrets = ServiceSecrets();
+    WriteBytes("modem.conf", ServiceModemConf(secrets));
+    ::chmod(PathOf("modem.conf").c_str(), 0600);
+    SetScrambleKey("");
+    platform::PseudoTerminal pty;
+    ASSERT_EQ(pty.Open(), 0);
+    platform::FakeClock clock;
+    platform::ScopedClock scoped(clock);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    RegWind& window = Window();
+    ASSERT_NO_FATAL_FAILURE(WalkShippedPages(window, 5));
+    EXPECT_EQ(std::string(window.Fields().GetValue(FieldCode(";MTH")).View()), ";MDR");
+    // A toll call to a number of the network.
+    window.ShowPage(5);
+    static_cast<VkControl*>(window.FindByCode(FieldCode("LOCA")))->SetState(1);
+    window.FindByCode(FieldCode("_CAL"))->SetValue("442075550123");
+    window.ShowPage(7);
+    ASSERT_EQ(window.CurrentIndex(), 7);
+
+    FakeRegistrationService service(pty, FakeRegistrationService::Mode::Clean, secrets);
+    service.SetReply({});
+    service.SetPacketsBeforeReply(3);
+    program->Sending().SetModemMaker([&pty](const std::string&) { return std::make_unique<TapiHayes>(pty.DevicePath()); });
+    program->Sending().SetIdleHook([&service] { service.Step(); });
+    window.NotifyParent(nullptr, kCmdSend, 0);
+    program->Sending().SetIdleHook(nullptr);
+    EXPECT_EQ(program->Sending().LastResultLetter(), 'M');
+    EXPECT_EQ(ReadRegStatus(FieldCode("ZLBM")).substr(0, 1), "M");
+    ASSERT_EQ(service.Bodies().size(), 3u);
+    EXPECT_NE(service.Bodies()[2].find(std::string("LNAM:Lee\0", 9)), std::string::npos);
+    EXPECT_EQ(window.CurrentIndex(), 8) << "the thank-you page";
 }
 
 } // namespace
