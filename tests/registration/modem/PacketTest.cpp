@@ -189,7 +189,7 @@ TEST(PacketBodyTest, DamagedRecordsStayInsideThePacket)
     }
     {   // a length shorter than the target it must hold: its arguments would count
         // from before the record's end and read past the packet
-        for (uint32_t shortLength : {0u, 2u, 3u}) {
+        for (uint32_t shortLength : {1u, 2u, 3u}) {
             std::vector<uint8_t> body;
             PutRecord(body, "GOTO", "PAGE", {}, shortLength);
             Packet reply = Reply(body);

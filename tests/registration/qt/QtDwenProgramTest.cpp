@@ -56,6 +56,11 @@ protected:
         // No mail program and no desktop opener.
         std::filesystem::create_directories(dir / "bin");
         setenv("PATH", PathOf("bin").c_str(), 1);
+        // The reminder's scheduler program, which the autostart entry names.
+        WriteBytes("bin/KestraneScheduler", "");
+        ASSERT_EQ(platform::WriteSettingString(platform::SettingsRoot::User, kProfileKey, "SchedulerPath",
+                                               PathOf("bin/KestraneScheduler")),
+                  platform::SettingsResult::Ok);
         InstallQtIdlePump(nullptr);
         SetMessageHandler([this](std::string_view caption, std::string_view text) {
             messages.push_back(std::string(caption) + "|" + std::string(text));

@@ -84,6 +84,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(WizardTest::SetUp());
         if (const char* source = std::getenv("ZM_TEST_SOURCE_DIR"))
             DialogLibrary::Program().LoadFolder(std::string(source) + "/../content/Registration");
+        // The reminder's scheduler program, which the autostart entry names.
+        WriteBytes("bin/KestraneScheduler", "");
+        ASSERT_EQ(platform::WriteSettingString(platform::SettingsRoot::User, kProfileKey, "SchedulerPath",
+                                               PathOf("bin/KestraneScheduler")),
+                  platform::SettingsResult::Ok);
         sending.SetAddressOpener([this](const std::string& address) { opened.push_back(address); });
         sending.SetPrintView(&view);
         view.SetPrintJob(&job);
