@@ -242,11 +242,11 @@ FileError NativeFile::Open(std::string_view path, FileAccess access)
     return Adopt(fd, access);
 }
 
-FileError NativeFile::Create(std::string_view path, FileAccess access)
+FileError NativeFile::Create(std::string_view path, FileAccess access, bool ownerOnly)
 {
     Close();
     std::string native = NativePath(path);
-    int fd = ::open(native.c_str(), OpenFlags(access) | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(native.c_str(), OpenFlags(access) | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
     if (fd < 0)
         return ErrorForPath(errno, native);
     return Adopt(fd, access);

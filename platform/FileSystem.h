@@ -51,8 +51,9 @@ public:
 
     // An existing plain file; a folder, a device or a FIFO gives AccessDenied.
     FileError Open(std::string_view path, FileAccess access);
-    // A new file; an existing one gives AlreadyExists.
-    FileError Create(std::string_view path, FileAccess access);
+    // A new file; an existing one gives AlreadyExists. An owner-only file is readable
+    // and writable by its owner alone (for personal data), else by whom the umask says.
+    FileError Create(std::string_view path, FileAccess access, bool ownerOnly = false);
     FileError Close();
     bool IsOpen() const { return m_fd >= 0; }
 

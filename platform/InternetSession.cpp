@@ -79,6 +79,42 @@ void CommonOptions(CURL* curl, const InternetOptions& options, char* errorBuffer
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
 }
 
+// Runs the transfer, asking keepGoing every few hundredths of a second, also while the
+// connection waits: curl_easy_perform asks it only about once a second while nothing
+// moves, so a Cancel (and the owner's window) would wait that long.
+CURLcode Perform(CURL* curl, const std::function<bool()>& keepGoing)
+{
+    if (!keepGoing)
+        return curl_easy_perform(curl);
+    constexpr int kPollMs = 30;
+    CURLM* multi = curl_multi_init();
+    if (!multi)
+        return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(multi, curl);
+    CURLcode result = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            CURLMsg* message = curl_multi_info_read(multi, &left);
+            result = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_OK;
+            break;
+        }
+        if (!keepGoing()) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return result;
+}
+
 std::string ErrorText(CURLcode code, const char* buffer)
 {
     return buffer[0] ? std::string(buffer) : std::string(curl_easy_strerror(code));
@@ -135,7 +171,7 @@ bool InternetSession::Fetch(const std::string& url, size_t maxBytes, std::string
     FetchState state{&content, maxBytes};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectFetched);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
-    CURLcode code = curl_easy_perform(curl);
+    CURLcode code = Perform(curl, m_options.keepGoing);
     bool ok = code == CURLE_OK || (code == CURLE_WRITE_ERROR && content.size() == maxBytes);
     if (!ok)
         error = ErrorText(code, errorBuffer);
@@ -169,7 +205,7 @@ InternetSession::StoreResult InternetSession::FtpStore(const std::string& host, 
     StoreState state{&bytes, 0, std::max<size_t>(blockSize, 1), &events};
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, SupplyBlock);
     curl_easy_setopt(curl, CURLOPT_READDATA, &state);
-    CURLcode code = curl_easy_perform(curl);
+    CURLcode code = Perform(curl, m_options.keepGoing);
     curl_easy_cleanup(curl);
     if (code == CURLE_OK && state.at == bytes.size())
         return StoreResult::Stored;

@@ -4,10 +4,11 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
-# Packages the build needs (Debian 12 names).
+# Packages the build needs (Debian 12 names). xdg-utils: the registration program hands
+# web pages and mail to the desktop through xdg-open and xdg-email.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config ccache libsdl2-dev libx11-dev libpng-dev libfreetype-dev
                 fonts-dejavu-core libcairo2-dev libcups2-dev qt6-base-dev espeak-ng fluidsynth fluid-soundfont-gm
-                libcurl4-openssl-dev libfontconfig-dev
+                libcurl4-openssl-dev libfontconfig-dev xdg-utils
                 libavformat-dev libavcodec-dev libswscale-dev libswresample-dev)
 # What the tests need on top.
 # xfonts-base: SDL's own message box needs an X font to open under Xvfb.

@@ -197,8 +197,9 @@ bool ControlTreeBuilder::ReadStatement(const std::string& keyword, std::istream&
     else if (keyword == "MULTIGROUP")
         m_containers.push_back(&Add(std::make_unique<VkMultiGroup>(in), false));
     else if (keyword == "ENDGROUP") {
-        // An ENDGROUP without an open group closes nothing.
-        if (m_containers.size() > 1) {
+        // It closes the innermost open group; without one it is refused, since closing
+        // the page would put every later control on the window, over every page.
+        if (&Current() != m_containers.front() && &Current() != m_page) {
             Current().EndGroup();
             m_containers.pop_back();
         }

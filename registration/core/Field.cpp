@@ -27,10 +27,20 @@ void Field::SetFromPascal(const FieldCode& code, const uint8_t* pascal)
     m_value.Assign(pascal + 1, pascal[0]);
 }
 
+bool IsInternalCode(const FieldCode& code)
+{
+    const char first = code.CharAt(0);
+    return first == ';' || first == '_' || (first >= 'a' && first <= 'z');
+}
+
+bool IsProgramOwnCode(const FieldCode& code)
+{
+    return IsInternalCode(code) || code == FieldCode("CmDv");
+}
+
 bool Field::IsInternal() const
 {
-    char first = m_code.CharAt(0);
-    return first == ';' || first == '_' || (first >= 'a' && first <= 'z');
+    return IsInternalCode(m_code);
 }
 
 void Field::WriteToStream(std::ostream& out) const

@@ -16,6 +16,13 @@
 //
 // The packet and stream items keep the value's bytes as they are. A line must stay one
 // line, so there each line break in the value (CR LF, CR or LF) is written as one blank.
+// The internal codes (beginning with ';', '_' or a lowercase letter): the method, the
+// number dialled, the dial prefix and the like, which are never sent.
+bool IsInternalCode(const FieldCode& code);
+// The fields the program keeps for itself, which text from the registration service may
+// neither set nor make controls for: the internal codes and the modem's device ("CmDv").
+bool IsProgramOwnCode(const FieldCode& code);
+
 class Field {
 public:
     Field() = default;

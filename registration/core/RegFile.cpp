@@ -4,8 +4,12 @@
 
 #include "platform/ByteOrder.h"
 #include "platform/UserFolders.h"
+#include "platform/WriterLock.h"
 
 namespace {
+
+// How long a write waits for another writer of the file.
+constexpr int kLockWaitMilliseconds = 10000;
 
 enum RecordType : uint16_t {
     kFieldRecord = 1,
@@ -78,7 +82,7 @@ RegFile::RegFile(std::string path) : SmartFile(std::move(path))
     std::string folder = m_path.substr(0, m_path.find_last_of("/\\") + 1);
     if (!folder.empty())
         platform::CreateFolderPath(folder);
-    if (m_file.Create(m_path, platform::FileAccess::ReadWrite) == platform::FileError::None)
+    if (m_file.Create(m_path, platform::FileAccess::ReadWrite, true) == platform::FileError::None)
         m_file.Close();
     Check();
 }
@@ -178,9 +182,13 @@ bool RegFile::Write()
     if (m_keepFile || !Check() || !m_writable)
         return false;
     std::vector<uint8_t> records = Records();
-    if (!WriteWholeFile(m_path, records.data(), records.size()))
+    // Other writers of the file (another copy of the program) wait for this one, as the
+    // writers of the record files do.
+    platform::WriterLock lock;
+    if (lock.Acquire(m_path, kLockWaitMilliseconds) != platform::FileError::None)
         return false;
-    return true;
+    // The file holds the owner's personal data.
+    return WriteWholeFile(m_path, records.data(), records.size(), true);
 }
 
 void RegFile::MergeIntoGlobal(const FieldList& fields)

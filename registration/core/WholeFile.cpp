@@ -3,14 +3,25 @@
 #include "platform/FileSystem.h"
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
-bool WriteWholeFile(const std::string& path, const void* bytes, size_t size)
+bool WriteWholeFile(const std::string& path, const void* bytes, size_t size, bool personal)
 {
-    std::string temp = path + ".tmp";
-    platform::DeleteFile(temp);
+    // Two writers of one file each have their own temporary file.
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    constexpr int kTries = 16;
+    std::string temp;
     platform::NativeFile file;
-    if (file.Create(temp, platform::FileAccess::Write) != platform::FileError::None)
+    platform::FileError made = platform::FileError::AlreadyExists;
+    for (int attempt = 0; attempt < kTries && made == platform::FileError::AlreadyExists; ++attempt) {
+        temp = path + ".tmp";
+        for (int i = 0; i < 6; ++i)
+            temp += kLetters[random() % (sizeof kLetters - 1)];
+        made = file.Create(temp, platform::FileAccess::Write, personal);
+    }
+    if (made != platform::FileError::None)
         return false;
     size_t done = 0;
     bool written = file.Write(bytes, size, &done) == platform::FileError::None && done == size;

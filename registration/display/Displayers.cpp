@@ -68,6 +68,12 @@ FileDisplayer::~FileDisplayer()
 bool FileDisplayer::Open(const std::string& path)
 {
     Close();
+    // The trace holds personal data: the file is made afresh, its owner's only.
+    platform::DeleteFile(path);
+    platform::NativeFile made;
+    if (made.Create(path, platform::FileAccess::Write, true) != platform::FileError::None)
+        return false;
+    made.Close();
     m_file = std::fopen(platform::NativePath(path).c_str(), "wb");
     return m_file != nullptr;
 }

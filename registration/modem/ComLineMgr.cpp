@@ -44,6 +44,16 @@ constexpr long kReasonNoDialTone = 4096;
 
 } // namespace
 
+std::string DialCharacters(std::string_view number)
+{
+    static constexpr std::string_view kAllowed = "0123456789*#,WwPpTt!@ ()-+";
+    std::string dial;
+    for (char c : number)
+        if (kAllowed.find(c) != std::string_view::npos)
+            dial += c;
+    return dial;
+}
+
 ComLineMgr* CurrentLineMgr()
 {
     return g_current;
@@ -117,9 +127,7 @@ bool ComLineMgr::MakeCall(std::string_view number)
     }
     m_reply.clear();
     m_portReady = false;
-    std::string dial = "ATDT";
-    dial.append(number);
-    dial += '\r';
+    std::string dial = "ATDT" + DialCharacters(number) + '\r';
     if (m_line->Write(dial.data(), dial.size()) != static_cast<long>(dial.size())) {
         std::string text = ErrorText(kOperationFailed);
         Report(text.c_str());

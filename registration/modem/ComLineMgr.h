@@ -7,6 +7,12 @@
 #include <string>
 #include <string_view>
 
+// The characters of the number that a dial command may carry: digits, '*', '#', the
+// pauses and modifiers ",WwPpTt!@" and the blanks and "()-+" of a written number.
+// Anything else (a CR or ';' would end the command, letters would start another) is
+// left out.
+std::string DialCharacters(std::string_view number);
+
 // The line manager: places a data call by dialling with Hayes commands on the serial
 // device of the settings and follows the modem's result codes as call states. The
 // connected call's port is handed to the device that asked for it (TakePort).

@@ -135,7 +135,7 @@ void InstallLogonScript(std::string_view fixedLines, const ModemSettings& settin
 
 bool LoadModemContent(const std::string& contentFolder, const ModemSettings& settings)
 {
-    const std::string folder = contentFolder + "/Registration/";
+    const std::string folder = contentFolder + "/";
     for (const char* name : {"X25NUMS", "X25NUMSFR", "X25NUMSIT"}) {
         std::string text;
         if (ReadWholeTextFile(folder + name + ".txt", text))
@@ -146,4 +146,31 @@ bool LoadModemContent(const std::string& contentFolder, const ModemSettings& set
         return false;
     InstallLogonScript(script, settings);
     return true;
+}
+
+bool LoadModemRoad(const std::string& contentFolder, std::string& trace)
+{
+    ModemSettings settings;
+    const std::string path = ModemSettingsPath();
+    bool ready = true;
+    switch (LoadModemSettings(path, settings)) {
+    case ModemSettingsResult::Ok: break;
+    case ModemSettingsResult::Missing:
+        trace = "there is no " + path + ": calls through the X.25 network cannot log on";
+        ready = false;
+        break;
+    case ModemSettingsResult::Exposed:
+        trace = path + " can be read by others than its owner and is not used (chmod 600 it)";
+        ready = false;
+        break;
+    case ModemSettingsResult::Damaged:
+        trace = path + " cannot be read";
+        ready = false;
+        break;
+    }
+    if (!LoadModemContent(contentFolder, settings)) {
+        trace = "the modem's logon script is not in " + contentFolder;
+        return false;
+    }
+    return ready;
 }

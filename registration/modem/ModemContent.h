@@ -41,6 +41,10 @@ ModemSettingsResult LoadModemSettings(const std::string& path, ModemSettings& se
 // Installs the logon script (string resource 803) from its fixed lines with the
 // settings' identifier, password, address and greeting in their places, and the key.
 void InstallLogonScript(std::string_view fixedLines, const ModemSettings& settings);
-// Reads the access-number tables and the logon script's fixed lines from
-// folder/Registration; false when the script's file is missing.
+// Reads the access-number tables and the logon script's fixed lines from the
+// registration content folder; false when the script's file is missing.
 bool LoadModemContent(const std::string& contentFolder, const ModemSettings& settings);
+// What the program does at start: the settings of ModemSettingsPath() (none when the
+// file is missing or refused) and the content. False with the reason in `trace` when
+// the modem road's X.25 logon cannot be made.
+bool LoadModemRoad(const std::string& contentFolder, std::string& trace);

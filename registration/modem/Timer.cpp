@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -33,8 +34,18 @@ long Timer::ElapsedMs() const
 
 void DelayTenths(long n)
 {
+    // The windows' messages are pumped through the pause, so that the status dialog's
+    // Cancel is heard, and a Cancel ends it at once. The idle callback is left for the
+    // waits on the line.
+    constexpr double kStep = 0.05;
     platform::Clock& clock = platform::CurrentClock();
-    clock.SleepUntil(clock.Now() + static_cast<double>(n) / 10.0);
+    const double end = clock.Now() + static_cast<double>(n) / 10.0;
+    while (g_cancel == 0 && clock.Now() < end) {
+        if (g_messagePump)
+            g_messagePump();
+        if (g_cancel == 0)
+            clock.SleepUntil(std::min(end, clock.Now() + kStep));
+    }
 }
 
 void SetIdleCallback(IdleCallback callback, void* window)

@@ -23,7 +23,8 @@ private:
 // The process clock in milliseconds.
 long ClockMs();
 
-// Waits until the clock has moved on n tenths of a second.
+// Waits until the clock has moved on n tenths of a second, pumping the window messages;
+// a Cancel ends the wait early.
 void DelayTenths(long n);
 
 // The idle pump of the waits. The callback (with its window) runs first; the status

@@ -3,6 +3,8 @@
 #include "registration/core/Utilities.h"
 #include "registration/modem/HayesDevice.h"
 
+#include <string>
+
 namespace {
 
 enum LogonLine {
@@ -32,6 +34,18 @@ int X25::Logon()
     if (!m_device || !m_device->IsConnected())
         return 0;
     HayesDevice& device = *m_device;
+    // Without the logon script, or without the identifier and address of "modem.conf",
+    // nothing could be sent: the logon fails instead of passing on empty lines.
+    std::string script;
+    auto scriptLine = [](int line) {
+        char text[kLineBufferSize];
+        return std::string(GetCStringInd(text, kLogonScript, line));
+    };
+    if (!FindStringResource(kLogonScript, script) || scriptLine(kNui).empty() ||
+        scriptLine(kServiceAddress).empty()) {
+        device.Trace("The X25 logon is not set up");
+        return kLogonFailed;
+    }
     auto waitFor = [&](int line, long limit) {
         char text[kLineBufferSize];
         GetCStringInd(text, kLogonScript, line);

@@ -2,6 +2,7 @@
 
 #include "registration/core/FieldList.h"
 #include "registration/display/Displayer.h"
+#include "registration/modem/Timer.h"
 #include "registration/print/CPrintMeView.h"
 #include "registration/sending/StreamFTPToNet.h"
 
@@ -26,7 +27,7 @@ bool SendByFtp(const FieldList& fields, const std::string& location, Displayer* 
     if (!sent) {
         if (status)
             status->ShowText("", false);
-        if (showTips)
+        if (showTips && !CancelRequested())
             showTips();
     }
     return sent;

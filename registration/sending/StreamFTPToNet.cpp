@@ -7,6 +7,7 @@
 #include "registration/core/StringTable.h"
 #include "registration/core/TimeStamp.h"
 #include "registration/display/Displayer.h"
+#include "registration/modem/Timer.h"
 
 #include <cstdlib>
 
@@ -113,7 +114,12 @@ bool StreamFTPToNet::FetchLocation(platform::InternetSession& session, const std
 bool StreamFTPToNet::Send(const std::string& content)
 {
     Status(1);
-    VkInternetSession internet(m_displayer, m_options);
+    platform::InternetOptions options = m_options;
+    // The waits of the transfer run the program's idle pump, where the status dialog's
+    // Cancel is heard.
+    if (!options.keepGoing)
+        options.keepGoing = [] { return !IdlePump(nullptr); };
+    VkInternetSession internet(m_displayer, std::move(options));
     if (!internet.Session().IsOpen()) {
         ShowRegistrationMessage("", FtpText(10));
         return false;
@@ -148,8 +154,10 @@ bool StreamFTPToNet::Send(const std::string& content)
         if (m_displayer)
             m_displayer->ShowText(error.empty() ? FtpText(5) : error, false);
         return false;
-    case platform::InternetSession::StoreResult::SendFailed:
     case platform::InternetSession::StoreResult::Cancelled:
+        // The owner asked for it: nothing to report.
+        return false;
+    case platform::InternetSession::StoreResult::SendFailed:
         ShowRegistrationMessage("", error.empty() ? FtpText(8) : error);
         return false;
     }

@@ -11,6 +11,11 @@ constexpr int kCancelTemplate = 2100;
 
 } // namespace
 
+void CancelDialogRunner::RemoveProgramAfterNever()
+{
+    DeleteSelfAtRestart();
+}
+
 bool CancelOrRemind(const CancelRequest& request, CancelDialogRunner& runner)
 {
     int interval = ReminderKeeper().CancelIntervalMinutes();
@@ -27,6 +32,6 @@ bool CancelOrRemind(const CancelRequest& request, CancelDialogRunner& runner)
     CancelRegMgr dialog(setup);
     int ended = runner.Run(setup.templateId, dialog);
     if (dialog.GetResult() == CancelRegMgr::kNever && (request.cleanupMask & kCleanupNever))
-        DeleteSelfAtRestart();
+        runner.RemoveProgramAfterNever();
     return ended != CancelRegMgr::kIdOk;
 }

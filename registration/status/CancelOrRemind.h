@@ -12,6 +12,9 @@ class CancelDialogRunner {
 public:
     virtual ~CancelDialogRunner() = default;
     virtual int Run(int templateId, CancelRegMgr& dialog) = 0;
+    // The clean-up after "Never Register" when the script asks for it (APPCLEANUP N):
+    // the program's own file goes (DeleteSelfAtRestart) unless a test takes it.
+    virtual void RemoveProgramAfterNever();
 };
 
 // What the wizard window knows when the owner cancels.

@@ -5,6 +5,7 @@
 #include "platform/Settings.h"
 #include "platform/TextEncoding.h"
 #include "platform/UserFolders.h"
+#include "registration/app/ContentFolder.h"
 #include "registration/core/Profile.h"
 #include "registration/core/WholeFile.h"
 
@@ -31,16 +32,23 @@ std::string Key(std::string_view type, std::string_view name)
 }
 
 // A desktop entry's Exec argument: quoted, with the characters the format reserves
-// inside quotes escaped (and the backslash escaped once more for the string value).
+// inside quotes escaped by a backslash, '%' doubled, and then every backslash doubled
+// for the string value (so a backslash of the path becomes four).
 std::string QuoteExecArgument(std::string_view text)
 {
-    std::string out = "\"";
+    std::string quoted;
     for (char c : text) {
         if (c == '"' || c == '`' || c == '$' || c == '\\')
-            out += "\\\\";
-        out += c;
+            quoted += '\\';
+        quoted += c;
         if (c == '%')
-            out += '%';
+            quoted += '%';
+    }
+    std::string out = "\"";
+    for (char c : quoted) {
+        if (c == '\\')
+            out += '\\';
+        out += c;
     }
     return out + '"';
 }
@@ -57,6 +65,8 @@ bool InstallerResources::Find(std::string_view type, std::string_view name, std:
 {
     if (type == "PROGRAM" && name == "SCHEDULER") {
         std::string path = SchedulerPath();
+        if (path.empty())
+            return false;
         // A line break would end the Exec line and let the rest become keys of its own.
         for (char c : path)
             if (static_cast<unsigned char>(c) < 0x20)
@@ -85,13 +95,25 @@ void InstallerResources::Register(std::string_view type, std::string_view name, 
 
 std::string InstallerResources::SchedulerPath()
 {
-    std::string path;
-    if (platform::ReadSettingString(platform::SettingsRoot::User, kProfileKey, "SchedulerPath", path) ==
-            platform::SettingsResult::Ok &&
-        !path.empty())
-        return path;
-    std::string folder = FolderOf(platform::ProgramFilePath());
-    return (folder.empty() ? std::string(".") : folder) + "/" + kSchedulerProgramName;
+    std::string named;
+    if (platform::ReadSettingString(platform::SettingsRoot::User, kProfileKey, "SchedulerPath", named) !=
+        platform::SettingsResult::Ok)
+        named.clear();
+    // A copy of the program started from elsewhere (reglaunch runs one from the data
+    // folder) has no scheduler beside it; the installed one sits beside the content.
+    const std::string program = FolderOf(platform::ProgramFilePath());
+    const std::string content = FolderOf(RegistrationContentFolder());
+    auto exists = [](const std::string& path) {
+        return !path.empty() && platform::PathExists(path) && !platform::FolderExists(path);
+    };
+    if (!named.empty())
+        return exists(named) ? named : std::string();
+    for (const std::string& path : {(program.empty() ? std::string(".") : program) + "/" + kSchedulerProgramName,
+                                    content.empty() ? std::string() : content + "/" + kSchedulerProgramName}) {
+        if (exists(path))
+            return path;
+    }
+    return {};
 }
 
 std::string InstallerResources::SchedulerAutostartEntry(std::string_view schedulerPath)

@@ -17,8 +17,10 @@ public:
     static void Register(std::string_view type, std::string_view name, std::string bytes);
     // The desktop entry that starts the scheduler program at `schedulerPath`.
     static std::string SchedulerAutostartEntry(std::string_view schedulerPath);
-    // The scheduler program beside this one; the setting "SchedulerPath" of the profile
-    // names another.
+    // The scheduler program that exists: the one the setting "SchedulerPath" of the
+    // profile names when it is set, else the one beside this program, else the one
+    // beside the registration content folder; "" when there is none, and then no
+    // autostart entry is made.
     static std::string SchedulerPath();
 };
 

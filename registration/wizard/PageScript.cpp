@@ -48,8 +48,8 @@ std::string ReadWord(std::istream& in, size_t limit = PageScript::kWordLimit)
     return word;
 }
 
-// The rest of the line after the blanks, without its CR, cut at limit (the rest of a
-// longer line skipped).
+// The rest of the line after the blanks, cut at limit (the rest of a longer line
+// skipped). A CR ends the value too, so that no value carries one.
 std::string ReadRestOfLine(std::istream& in, size_t limit)
 {
     while (in.peek() == ' ' || in.peek() == '\t')
@@ -57,8 +57,7 @@ std::string ReadRestOfLine(std::istream& in, size_t limit)
     std::string line;
     std::getline(in, line);
     in.clear(in.rdstate() & ~std::ios::failbit);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
+    line.resize(std::min(line.size(), line.find('\r')));
     if (line.size() > limit)
         line.resize(limit);
     return line;
@@ -107,9 +106,9 @@ const PageScript::Keyword* PageScript::FindKeyword(const std::string& word)
         {"DEFAULTFLAG", K::Builder, false, false},
         {"RULE", K::Builder, false, true},
         {"WIND", K::Wind, true, false},
-        {"PAGE", K::Page, false, true},
-        {"METHODPAGE", K::MethodPage, false, true},
-        {"MODEMPAGE", K::ModemPage, false, true},
+        {"PAGE", K::Page, true, true},
+        {"METHODPAGE", K::MethodPage, true, true},
+        {"MODEMPAGE", K::ModemPage, true, true},
         {"CAPTION", K::Control, false, true},
         {"CHECKBOX", K::Control, false, true},
         {"RADIOBUTTON", K::Control, false, true},
@@ -210,11 +209,41 @@ void PageScript::Parse(std::istream* in, StatementSet set)
             pass.skipping = true;
             continue;
         }
+        if (pass.set == StatementSet::Restricted && NamesProgramOwnCode(*keyword, *source)) {
+            Trace("Refused statement from outside on the program's own field: " + word);
+            continue;
+        }
         if (!RunStatement(*keyword, *source, pass))
             break;
     }
     if (!m_including && m_windowRef)
         m_windowRef->ShowPage(0);
+}
+
+bool PageScript::NamesProgramOwnCode(const Keyword& keyword, std::istream& in)
+{
+    // The word that holds the statement's code: a list or two come first in some.
+    size_t codeWord = 0;
+    if (keyword.kind == Stmt::Control) {
+        const std::string name = keyword.name;
+        codeWord = name == "COMBO" || name == "POPUP" ? 1 : name == "DATEFIELD" ? 2 : name == "ENDGROUP" ? 99 : 0;
+    } else if (keyword.kind != Stmt::SetField && keyword.kind != Stmt::SetInitialValue)
+        return false;
+    // Looks at the statement's line without taking it.
+    const std::streampos start = in.tellg();
+    std::string line;
+    std::getline(in, line);
+    in.clear(in.rdstate() & ~std::ios::failbit);
+    std::istringstream words(line);
+    std::string word;
+    for (size_t i = 0; i <= codeWord && words >> word; ++i) {
+    }
+    const bool internal = words && !word.empty() && IsProgramOwnCode(FieldCode(word.substr(0, 4).c_str()));
+    if (!internal) {
+        in.clear();
+        in.seekg(start);
+    }
+    return internal;
 }
 
 void PageScript::SkipStatement(const std::string& keyword, std::istream& in)
@@ -429,12 +458,25 @@ void PageScript::ReadSetConstraint(std::istream& in)
 
 void PageScript::Include(const std::string& fileName)
 {
+    // A file beside the program, named plainly; a file that includes itself, or a
+    // circle of them, stops at the depth limit.
+    if (fileName.empty() || fileName.find_first_of("/\\") != std::string::npos ||
+        fileName.find("..") != std::string::npos) {
+        Trace("INCLUDE of a file not beside the program refused: " + fileName);
+        return;
+    }
+    if (m_includeDepth >= kMaxIncludeDepth) {
+        Trace("INCLUDE nested too deeply: " + fileName);
+        return;
+    }
     std::ifstream file(m_programFolder + fileName, std::ios::binary);
     if (!file)
         return;
     const bool wasIncluding = m_including;
     m_including = true;
+    ++m_includeDepth;
     Parse(&file, StatementSet::Full);
+    --m_includeDepth;
     m_including = wasIncluding;
 }
 

@@ -35,6 +35,8 @@ public:
     static constexpr size_t kMaxStatementSearch = 1000;
     static constexpr size_t kKeywordLimit = 31;
     static constexpr size_t kWordLimit = 255;
+    // How many INCLUDEs deep a script may go.
+    static constexpr int kMaxIncludeDepth = 8;
 
     PageScript(std::unique_ptr<std::istream> stream, std::string flags, std::string language);
     ~PageScript();
@@ -102,6 +104,9 @@ private:
     void ReadSetConstraint(std::istream& in);
     // Reads past a statement that is refused or out of place, list lines included.
     static void SkipStatement(const std::string& keyword, std::istream& in);
+    // Whether the statement's code is one of the program's own (IsProgramOwnCode): then
+    // its line is taken; else nothing is.
+    static bool NamesProgramOwnCode(const Keyword& keyword, std::istream& in);
 
     std::unique_ptr<std::istream> m_stream;
     std::unique_ptr<RegWind> m_window;
@@ -116,6 +121,7 @@ private:
     std::string m_language;
     std::string m_programFolder;
     bool m_including = false;
+    int m_includeDepth = 0;
     SystemInfoSource m_unknownInfo;
     SystemInfoSource* m_sysInfo = &m_unknownInfo;
     TraceSink m_traceSink;

@@ -2,6 +2,8 @@
 
 #include "registration/controls/Groups.h"
 #include "registration/controls/ListControls.h"
+#include "registration/core/Messages.h"
+#include "registration/core/StringTable.h"
 #include "registration/modem/CtryDialerWind.h"
 #include "registration/wizard/PageScript.h"
 #include "registration/wizard/RegWind.h"
@@ -12,6 +14,8 @@ namespace {
 
 constexpr int32_t kCmdMethodChosen = 822;
 constexpr int kMethodWeb = 4;
+constexpr int kNoBrowserMessage = 13;
+constexpr char kNoBrowser[] = "The web browser could not be opened. Please visit %s to register.";
 // "-RMT"'s choice to the method index: the children's table and the full one.
 constexpr int kKidsTable[] = {3, 2};
 constexpr int kFullTable[] = {3, 2, 4, 5, 1, 0};
@@ -99,10 +103,14 @@ intptr_t MethodPage::NotifyParent(VkWind* source, int32_t command, intptr_t valu
         StoreMethod(true);
         if (m_method != kMethodWeb)
             return VkWind::NotifyParent(this, kCmdForward3, value);
-        VkWind::NotifyParent(this, kCmdNext, 0);
         const auto slot = static_cast<size_t>(m_ageClass);
-        if (slot < m_webSites.size() && g_opener)
-            g_opener(m_webSites[slot]);
+        const std::string site = slot < m_webSites.size() ? m_webSites[slot] : std::string();
+        if (!site.empty() && !(g_opener && g_opener(site))) {
+            ShowRegistrationMessage("", FormatTextMessage(LookupLocalString(kNoBrowser, kNoBrowserMessage,
+                                                                            FieldCode("RGWN")), site));
+            return 0;
+        }
+        VkWind::NotifyParent(this, kCmdNext, 0);
         return 0;
     }
     if (source && source->GetCode() == FieldCode("-AGG"))

@@ -18,7 +18,8 @@ public:
     static constexpr int kMethodFax = 3;
     static const char* const kMethodCodes[kMethodCount];
 
-    using UrlOpener = std::function<void(const std::string& url)>;
+    // Answers whether the desktop took the address.
+    using UrlOpener = std::function<bool(const std::string& url)>;
 
     explicit MethodPage(std::istream& in) : VkRegPage(in) {}
 
@@ -34,6 +35,8 @@ public:
     void StoreMethod(bool take);
     int AgeClass() const { return m_ageClass; }
     // How a web registration address is opened (the desktop's opener in the program).
+    // When it cannot be opened the page says where to go and stays, so the next page
+    // never says that a browser is opening.
     static void SetUrlOpener(UrlOpener opener);
 
     // Showing the page takes the age class afresh.

@@ -1,6 +1,7 @@
 #include "registration/wizard/RegWind.h"
 
 #include "registration/constraints/Constraint.h"
+#include "registration/controls/Groups.h"
 #include "registration/core/Messages.h"
 #include "registration/core/RegFile.h"
 #include "registration/core/VkStringList.h"
@@ -116,7 +117,7 @@ int RegWind::MoveTo(int index, bool validateForward)
     const uint32_t pushFlags = page.FirstVisit() ? kPushFirstShowing : 0;
     for (size_t i = 0; i < m_initial.Count(); ++i) {
         const Field& field = m_initial.At(i);
-        if (!IsControlOnly(field.GetCode()))
+        if (!IsControlOnly(field.GetCode()) && !ChosenByItsGroup(page, field.GetCode()))
             SetFieldFromCommand(field.GetCode(), std::string(field.Value().View()), pushFlags);
     }
     page.SetFirstVisit(false);
@@ -129,6 +130,16 @@ int RegWind::MoveTo(int index, bool validateForward)
         SetText(title);
     page.RestoreFocus();
     return index;
+}
+
+bool RegWind::ChosenByItsGroup(VkRegPage& page, const FieldCode& code) const
+{
+    // A group's member was collected with the group, but the group's own value says
+    // which member is chosen: the member's older value would undo a choice made since.
+    VkWind* control = page.FindByCode(code);
+    VkWind* group = control ? control->Parent() : nullptr;
+    return dynamic_cast<VkGroupWindow*>(group) && !IsControlOnly(group->GetCode()) &&
+           m_initial.Find(group->GetCode()) != nullptr;
 }
 
 void RegWind::SetFieldFromCommand(const FieldCode& code, const std::string& value, uint32_t flags)

@@ -94,9 +94,14 @@ public:
     void RunPageRule();
     // A window command (ids 1 to 5000): Cancel sends the default cancel command.
     void OnCommandRange(int32_t id);
-    // Escape and the close box.
+    // Escape.
     void OnEscape() override { OnCommandRange(kIdCancel); }
-    void OnClose() { OnCommandRange(kIdCancel); }
+    // The close box; a disabled window (a send runs) does not answer it.
+    void OnClose()
+    {
+        if (IsEnabled())
+            OnCommandRange(kIdCancel);
+    }
     void OnLanguageChange(intptr_t value);
     void ClearPages();
 
@@ -155,6 +160,8 @@ public:
 private:
     int MoveTo(int index, bool validateForward);
     void PostQuit();
+    // Whether the field names a member of a group whose own value is kept.
+    bool ChosenByItsGroup(VkRegPage& page, const FieldCode& code) const;
     bool CollectTree(VkWind& control, bool validate, std::string& body);
 
     std::array<VkRegPage*, kMaxPages> m_pages{};

@@ -74,7 +74,9 @@ public:
     explicit WindowTarget(RegWind& window) : m_window(window) {}
     void SetFieldFromCommand(const FieldCode& code, std::string_view value, int flags) override
     {
-        m_window.SetFieldFromCommand(code, std::string(value), static_cast<uint32_t>(flags));
+        // The program's own fields (the method, the number dialled) are not the service's.
+        if (!IsProgramOwnCode(code))
+            m_window.SetFieldFromCommand(code, std::string(value), static_cast<uint32_t>(flags));
     }
     void ShowByCode(const FieldCode& code, bool show) override { m_window.ShowByCode(code, show); }
     bool TurnPage(int command) override

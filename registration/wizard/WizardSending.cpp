@@ -215,8 +215,11 @@ bool WizardSending::SendByFtp(RegWind& window)
         Dialog dialog(std::to_string(DialogLayoutId(kFtpTipsTemplate, offset)), &window);
         dialog.DoModal();
     };
-    const bool sent = ::SendByFtp(merged, window.FtpLocation(), status->GetDisplayer(), std::time(nullptr), tips,
-                                  m_ftpSetup);
+    // The deployment's "FtpLocation" setting names the look-up address over the script's.
+    std::string location = ServiceSetting("FtpLocation");
+    if (location.empty())
+        location = window.FtpLocation();
+    const bool sent = ::SendByFtp(merged, location, status->GetDisplayer(), std::time(nullptr), tips, m_ftpSetup);
     SetIdleCallback(nullptr, nullptr);
     status.reset();
     return sent;

@@ -6,8 +6,17 @@
 #include "setup/reglaunch/CommandLine.h"
 #include "setup/reglaunch/Launcher.h"
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::puts("Usage: reglaunch <file name> [parameters...]\n"
+                  "Copies the registration program <file name> from the current folder into its writable\n"
+                  "data folder and starts it there with the parameters.");
+        return 0;
+    }
     setup::LaunchResult result = setup::Launch(setup::JoinArguments(argc, argv));
     if (result.exitCode != setup::kLaunchStarted)
         platform::ShowPlainMessageBox(platform::MessageKind::Error, platform::BoxButtons::Ok, result.caption,

@@ -1,6 +1,7 @@
 #include "setup/uninstall/PlayerRemoval.h"
 
 #include "platform/TextEncoding.h"
+#include "platform/UserFolders.h"
 
 #include <cstdio>
 
@@ -60,9 +61,14 @@ bool IsPlayerFileName(std::string_view name)
     return EndsWithNoCase(name, "dat") || EndsWithNoCase(name, "sdb");
 }
 
-platform::FolderSweepReport RemovePlayerFiles(const std::string& installFolder)
+std::string GamePlayersFolder()
 {
-    return platform::DeleteFilesInFolder(installFolder + kPlayersFolderName, IsPlayerFileName);
+    return platform::Cp1252ToUtf8(platform::WritableDataFolder()) + kPlayersFolderName;
+}
+
+platform::FolderSweepReport RemovePlayerFiles()
+{
+    return platform::DeleteFilesInFolder(GamePlayersFolder(), IsPlayerFileName);
 }
 
 UninstallOutcome AskAndRemovePlayers(const std::vector<std::string>& arguments,
@@ -81,8 +87,8 @@ UninstallOutcome AskAndRemovePlayers(const std::vector<std::string>& arguments,
         std::fputs("No player files removed: the command line names no installation folder (-c<path>)\n", stderr);
         return outcome;
     }
-    outcome.sweep = RemovePlayerFiles(*outcome.installFolder);
-    Report(*outcome.installFolder + kPlayersFolderName, *outcome.sweep);
+    outcome.sweep = RemovePlayerFiles();
+    Report(GamePlayersFolder(), *outcome.sweep);
     return outcome;
 }
 

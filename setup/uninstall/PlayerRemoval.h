@@ -10,8 +10,8 @@
 #include <vector>
 
 // What libScrubbet.so does before the game is uninstalled: ask whether the saved
-// players go too, and on Yes delete the player files in the installation's "Players"
-// folder.
+// players go too, and on Yes delete the player files in the "Players" folder where the
+// game keeps them (under its writable data folder, not in the installation).
 namespace setup {
 
 inline constexpr char kRemovePlayersQuestion[] = "Do you want to remove your Players folder and all saved players?";
@@ -31,9 +31,11 @@ std::optional<std::string> InstallFolderFromArguments(const std::vector<std::str
 // A saved player's file: a name ending in "dat" or "sdb", letter case aside.
 bool IsPlayerFileName(std::string_view name);
 
-// Deletes the player files directly inside `installFolder` + "Players" (see
+// The game's "Players" folder: "$XDG_DATA_HOME/zelbrin-math/Players", UTF-8.
+std::string GamePlayersFolder();
+// Deletes the player files directly inside GamePlayersFolder() (see
 // platform::DeleteFilesInFolder for what is never touched).
-platform::FolderSweepReport RemovePlayerFiles(const std::string& installFolder);
+platform::FolderSweepReport RemovePlayerFiles();
 
 struct UninstallOutcome {
     int result = kUninstallGoOn;
@@ -42,8 +44,8 @@ struct UninstallOutcome {
 };
 
 // The whole question: `ask` answers it; Cancel answers kUninstallCancelled and touches
-// nothing; No goes on without deleting; Yes deletes the player files of the folder the
-// arguments name, if they name one. What was removed, and what could not be, is
+// nothing; No goes on without deleting; Yes deletes the game's player files when the
+// arguments name the installation (as the uninstaller's do). What was removed, and what could not be, is
 // reported on standard error, and files that could not be removed also in a warning box.
 UninstallOutcome AskAndRemovePlayers(const std::vector<std::string>& arguments,
                                      const std::function<platform::BoxAnswer()>& ask);

@@ -8,6 +8,8 @@
 #include "setup/LibraryBeside.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -17,8 +19,14 @@ constexpr int kCancelledExit = 1;
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::puts("Usage: scrubbet [-c<installation folder>/<file>] [argument...]\n"
+                  "Does what the uninstaller does with libScrubbet.so: asks whether the saved players\n"
+                  "go too, and on yes removes them.");
+        return 0;
+    }
     platform::SharedLibrary library;
     if (!setup::OpenLibraryBeside(library, "libScrubbet.so"))
         return setup::kLibraryMissingExit;

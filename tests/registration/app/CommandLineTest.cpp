@@ -35,6 +35,9 @@ TEST(CommandLineTest, WordsGiveTheLanguageFlagsAndHeaderFields)
         {{"RgVr=X1"}, "", "", "RgVr=X1;", 0},
         {{"RgVr=X1 /RgVr=X2"}, "", "", "RgVr=X2;", 0},
         {{"PROD=ABCD"}, "", "", "", 0},
+        // The product is the script's: no part that names it sets a header.
+        {{"RgVr=myPRODuct"}, "", "", "", 0},
+        {{"RgVr=X1/PROD=ABCD"}, "", "", "RgVr=X1;", 0},
         {{"/xPRODy=1"}, "", "", "", 1},
         {{"AB=1"}, "", "", "", 1},
         // A word naming a document is ignored: there are no documents here.

@@ -482,6 +482,27 @@ TEST_F(PageControlsTest, DateFieldKeepsTheDaysOfTheMonthAndYear)
     EXPECT_EQ(date.DayCount(), 32);
     EXPECT_EQ(date.GetValue(), "1/28/1999");
 
+    // Every month's days (a title entry and the days), and the last day kept when the
+    // chosen one does not exist in the month (29 February 1999 becomes the 28th).
+    struct Month {
+        const char* value;
+        int32_t dayEntries;
+        const char* kept;
+    };
+    const Month months[] = {
+        {"1/31/1999", 32, "1/31/1999"},  {"2/29/1999", 29, "2/28/1999"},  {"2/29/2000", 30, "2/29/2000"},
+        {"3/31/1999", 32, "3/31/1999"},  {"4/31/1999", 31, "4/30/1999"},  {"5/31/1999", 32, "5/31/1999"},
+        {"6/31/1999", 31, "6/30/1999"},  {"7/31/1999", 32, "7/31/1999"},  {"8/31/1999", 32, "8/31/1999"},
+        {"9/31/1999", 31, "9/30/1999"},  {"10/31/1999", 32, "10/31/1999"}, {"11/31/1999", 31, "11/30/1999"},
+        {"12/31/1999", 32, "12/31/1999"}, {"11/30/1999", 31, "11/30/1999"},
+    };
+    for (const Month& m : months) {
+        date.SetValue("1/Day/Year");
+        date.SetValue(m.value);
+        EXPECT_EQ(date.DayCount(), m.dayEntries) << m.value;
+        EXPECT_EQ(date.GetValue(), m.kept) << m.value;
+    }
+
     EXPECT_TRUE(VkDateField::IsLeapYear(0));
     EXPECT_FALSE(VkDateField::IsLeapYear(1900));
     date.SetConstraint(&Required());

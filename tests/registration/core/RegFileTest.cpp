@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -194,6 +197,44 @@ TEST_F(RegFileTest, WriteReplacesTheFileInOneStep)
     ASSERT_TRUE(file.Write());
     EXPECT_EQ(ReadBytes("data/old.dat"), old);
     EXPECT_EQ(ReadBytes("data/Kestrane.dat"), kVersion + ProductRecord("????") + FieldRecord("FNAM", "Bo"));
+}
+
+// The file holds the owner's name and address: it was made and written 0644.
+TEST_F(RegFileTest, FileIsTheOwnersOnly)
+{
+    RegFile file(DataPath());
+    EXPECT_EQ(fs::status(DataPath()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(file.Read(), RegFile::ReadResult::Ok);
+    file.GlobalFields().SetCString(FieldCode("FNAM"), "Bo");
+    fs::permissions(DataPath(), fs::perms(0644));
+    ASSERT_TRUE(file.Write());
+    EXPECT_EQ(fs::status(DataPath()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Two writers shared the temporary name "<file>.tmp" without a lock: a third to a half
+// of the writes failed.
+TEST_F(RegFileTest, TwoWritersAtOnceBothSucceed)
+{
+    constexpr int kWrites = 100;
+    RegFile first(DataPath());
+    RegFile second(DataPath());
+    first.GlobalFields().SetCString(FieldCode("FNAM"), "First");
+    second.GlobalFields().SetCString(FieldCode("FNAM"), "Second");
+    std::atomic<int> failed{0};
+    auto writes = [&failed](RegFile& file) {
+        for (int i = 0; i < kWrites; ++i)
+            if (!file.Write())
+                ++failed;
+    };
+    std::thread one(writes, std::ref(first));
+    std::thread two(writes, std::ref(second));
+    one.join();
+    two.join();
+    EXPECT_EQ(failed.load(), 0);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(PathOf("data")))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"Kestrane.dat"});
 }
 
 TEST_F(RegFileTest, FileBeyondTheLimitIsRefusedAndKept)

@@ -118,7 +118,7 @@ TEST(ModemContentTest, ShippedContentLoads)
     const char* source = std::getenv("ZM_TEST_SOURCE_DIR");
     if (!source)
         GTEST_SKIP() << "runs under ctest, which names the source tree";
-    std::string content = std::string(source) + "/../content";
+    std::string content = std::string(source) + "/../content/Registration";
     ModemSettings settings;
     EXPECT_TRUE(LoadModemContent(content, settings));
     ASSERT_NE(FindTextResource("X25NUMS"), nullptr);

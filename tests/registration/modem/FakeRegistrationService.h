@@ -78,13 +78,14 @@ private:
     std::vector<uint8_t> m_reply;
 };
 
-// The test credentials and the logon script, with the scramble key, that reach this
-// service; the caller clears the key with SetScrambleKey("") when done.
-inline FakeRegistrationService::Secrets InstallServiceLogon()
+// The test credentials of this service, and the settings that reach it: the key, and
+// the identifier and password scrambled with it.
+inline FakeRegistrationService::Secrets ServiceSecrets()
 {
-    static const char kFixedLines[] = "NUI\n\n\nPROF 3\nSET 6:1,4:2\nSET 2:0\nSET 118:0,119:0,120:0\nSET 2:0,3:0\n\n..."
-                                      "\n\n\n\n\n\npassword\nconnected\nactive\n";
-    FakeRegistrationService::Secrets secrets{"kestrel-id", "s3cret-pw", "31061234567", "WELCOME TO THE NET"};
+    return {"kestrel-id", "s3cret-pw", "31061234567", "WELCOME TO THE NET"};
+}
+inline ModemSettings ServiceModemSettings(const FakeRegistrationService::Secrets& secrets)
+{
     ModemSettings settings;
     settings.key = "kqwertyu";
     SetScrambleKey(settings.key);
@@ -92,6 +93,23 @@ inline FakeRegistrationService::Secrets InstallServiceLogon()
     settings.password = ScrambleToEscapes(secrets.password);
     settings.address = secrets.address;
     settings.greeting = secrets.greeting;
-    InstallLogonScript(kFixedLines, settings);
+    return settings;
+}
+// The same settings as the text of "modem.conf".
+inline std::string ServiceModemConf(const FakeRegistrationService::Secrets& secrets)
+{
+    const ModemSettings settings = ServiceModemSettings(secrets);
+    return "# the fake registration service\nnui=" + settings.nui + "\npassword=" + settings.password +
+           "\naddress=" + settings.address + "\ngreeting=" + settings.greeting + "\nkey=" + settings.key + "\n";
+}
+
+// The logon script, with the scramble key, that reaches this service; the caller clears
+// the key with SetScrambleKey("") when done.
+inline FakeRegistrationService::Secrets InstallServiceLogon()
+{
+    static const char kFixedLines[] = "NUI\n\n\nPROF 3\nSET 6:1,4:2\nSET 2:0\nSET 118:0,119:0,120:0\nSET 2:0,3:0\n\n..."
+                                      "\n\n\n\n\n\npassword\nconnected\nactive\n";
+    const FakeRegistrationService::Secrets secrets = ServiceSecrets();
+    InstallLogonScript(kFixedLines, ServiceModemSettings(secrets));
     return secrets;
 }

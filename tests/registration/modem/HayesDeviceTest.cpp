@@ -137,6 +137,8 @@ TEST_F(HayesDeviceTest, LogonWithoutGreetingFailsAndSendsNothingMore)
 {
     ModemSettings settings;
     settings.greeting = "WELCOME";
+    settings.nui = "id";
+    settings.address = "31061234567";
     InstallLogonScript("NUI\n\n\nPROF 3\nSET 6:1,4:2\nSET 2:0\nx\ny\n\n...\n\n\n\n\n\npassword\nconnected\nactive\n",
                        settings);
     device->SetConnected(true);
@@ -144,6 +146,21 @@ TEST_F(HayesDeviceTest, LogonWithoutGreetingFailsAndSendsNothingMore)
     EXPECT_EQ(x25.Logon(), X25::kLogonFailed);
     EXPECT_EQ(FarEndReads(), "...\r");
     ClearStringResources();
+}
+
+// Without the logon script, or without "modem.conf" (its identifier and address lines
+// empty), the logon passed on empty lines and reported success having sent nothing.
+TEST_F(HayesDeviceTest, LogonThatIsNotSetUpFailsAndSendsNothing)
+{
+    for (bool withScript : {false, true}) {
+        if (withScript)
+            InstallLogonScript("NUI\n\n\nPROF 3\n\n\n\n\n\n...\n\n\n\n\n\npassword\nconnected\nactive\n",
+                               ModemSettings{});
+        device->SetConnected(true);
+        EXPECT_EQ(X25(device.get()).Logon(), X25::kLogonFailed) << withScript;
+        EXPECT_EQ(FarEndReads(), "") << withScript;
+        ClearStringResources();
+    }
 }
 
 TEST_F(HayesDeviceTest, LogonWithoutConnectionReportsSuccess)

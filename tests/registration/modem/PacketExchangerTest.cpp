@@ -118,6 +118,27 @@ TEST_F(PacketExchangerTest, SendGivesUpAfterFiveNaks)
     Packet packet;
     packet.Finish();
     EXPECT_THROW(exchanger.Send(packet), ExchangeError);
+    // The packet and four sends again: the fifth Nak ends it, a sixth is never waited for.
+    EXPECT_EQ(device.writes.size(), 5u);
+}
+
+// A peer that sends the same frame again and again: each copy is acknowledged, and the
+// reader gives up after its retry bound instead of waiting for ever.
+TEST_F(PacketExchangerTest, EndlessDuplicatesFailAfterTheRetryBound)
+{
+    std::vector<uint8_t> frame = Frame("FNAM:Kim");
+    device.Queue(frame);
+    Packet first;
+    exchanger.ReceivePacket(first, true, true, 0);
+    device.onWrite = [&](const std::vector<uint8_t>& written) {
+        if (written[7] == Packet::kAck && CountFrames(device.sent, Packet::kAck) < 50)
+            device.Queue(frame);
+    };
+    device.Queue(frame);
+    Packet again;
+    EXPECT_THROW(exchanger.ReceivePacket(again, true, true, 0), ExchangeError);
+    // The first copy, then the bound's reads of the duplicate (retries 0 to 4 go on).
+    EXPECT_EQ(CountFrames(device.sent, Packet::kAck), 1 + 6);
 }
 
 TEST_F(PacketExchangerTest, StartWaitsForTheStartNak)

@@ -187,6 +187,17 @@ TEST(PacketBodyTest, DamagedRecordsStayInsideThePacket)
         CommandRecord record;
         EXPECT_FALSE(NextCommand(reply, record));
     }
+    {   // a length shorter than the target it must hold: its arguments would count
+        // from before the record's end and read past the packet
+        for (uint32_t shortLength : {1u, 2u, 3u}) {
+            std::vector<uint8_t> body;
+            PutRecord(body, "GOTO", "PAGE", {}, shortLength);
+            Packet reply = Reply(body);
+            reply.SetUsed(0);
+            CommandRecord record;
+            EXPECT_FALSE(NextCommand(reply, record)) << shortLength;
+        }
+    }
     {   // a length past the checksum
         std::vector<uint8_t> body;
         PutRecord(body, "HIDF", "PHON", {}, 40);

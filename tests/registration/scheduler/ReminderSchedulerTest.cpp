@@ -95,6 +95,11 @@ TEST_F(ReminderSchedulerTest, ChoicesAndStatuses)
         {"never voids it and writes N", ReminderChoice::Never, "L 9907161430", 1, true, "N 9907301430"},
         {"registered meanwhile: voided unasked", ReminderChoice::RemindLater, "T 9907201200", 0, true,
          "T 9907201200"},
+        {"registered by modem: voided unasked", ReminderChoice::RemindLater, "M 9907201200", 0, true,
+         "M 9907201200"},
+        {"declined meanwhile: voided unasked", ReminderChoice::RemindLater, "N 9907201200", 0, true,
+         "N 9907201200"},
+        {"failed send: asked again", ReminderChoice::RemindLater, "F 9907201200", 1, false, "F 9907201200"},
     };
     for (const Case& c : cases) {
         ReminderKeeper::WriteStoredRecords({});

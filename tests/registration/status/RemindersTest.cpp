@@ -32,6 +32,15 @@ protected:
         m_previousHandler = SetMessageHandler([this](std::string_view, std::string_view text) {
             messages.emplace_back(text);
         });
+        // The scheduler program the autostart entry starts.
+        WriteBytes("bin/KestraneScheduler", "");
+        NameScheduler(PathOf("bin/KestraneScheduler"));
+    }
+    static void NameScheduler(const std::string& path)
+    {
+        ASSERT_EQ(platform::WriteSettingString(platform::SettingsRoot::User, "Software\\Tovarin\\Kestranex",
+                                               "SchedulerPath", path),
+                  platform::SettingsResult::Ok);
     }
     void TearDown() override
     {
@@ -220,20 +229,55 @@ TEST_F(RemindersTest, AFullTableLosesItsOldestRecordToANewProduct)
 
 TEST_F(RemindersTest, InstallerWritesTheSchedulersAutostartEntry)
 {
-    ASSERT_EQ(platform::WriteSettingString(platform::SettingsRoot::User, "Software\\Tovarin\\Kestranex",
-                                           "SchedulerPath", "/opt/my apps/Kestrane$Scheduler"),
-              platform::SettingsResult::Ok);
+    const std::string folder = PathOf("my apps$");
+    WriteFileBytes(folder + "/KestraneScheduler", "");
+    NameScheduler(folder + "/KestraneScheduler");
     Installer installer("PROGRAM", "SCHEDULER");
     installer.SetSpecialFolder(SpecialFolder::Startup, kSchedulerEntryName);
     EXPECT_EQ(installer.Path(), (dir / "config/autostart/kestrane-scheduler.desktop").string());
     ASSERT_EQ(installer.Install(), Installer::kInstalled);
     std::string entry = ReadBytes("config/autostart/kestrane-scheduler.desktop");
     EXPECT_NE(entry.find("[Desktop Entry]\n"), std::string::npos);
-    EXPECT_NE(entry.find("Exec=\"/opt/my apps/Kestrane\\\\$Scheduler\"\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("Exec=\"" + PathOf("my apps") + "\\\\$/KestraneScheduler\"\n"), std::string::npos) << entry;
 
     EXPECT_EQ(Installer("PROGRAM", "NOTHING").Install(), Installer::kNothingToInstall);
     Installer noPath("PROGRAM", "SCHEDULER");
     EXPECT_EQ(noPath.Install(), Installer::kNothingToInstall);
+}
+
+// A backslash of the path gave three backslashes on the Exec line where the quoting and
+// the string value need four.
+TEST(AutostartEntryTest, ExecArgumentIsQuotedAndEscapedTwice)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/opt/plain/KS", "\"/opt/plain/KS\""},
+        {"/opt/a\\b/KS", "\"/opt/a\\\\\\\\b/KS\""},
+        {"/opt/100%/KS", "\"/opt/100%%/KS\""},
+        {"/opt/$x`y\"z/KS", "\"/opt/\\\\$x\\\\`y\\\\\"z/KS\""},
+    };
+    for (auto [path, exec] : cases) {
+        const std::string entry = InstallerResources::SchedulerAutostartEntry(path);
+        EXPECT_NE(entry.find(std::string("\nExec=") + exec + "\n"), std::string::npos) << path << "\n" << entry;
+    }
+}
+
+// The entry named a scheduler that was never copied beside the program, and the status
+// said a reminder was set.
+TEST_F(RemindersTest, NoSchedulerMeansNoEntryAndNoReminderStatus)
+{
+    NameScheduler(PathOf("bin/NoSuchScheduler"));
+    Installer installer("PROGRAM", "SCHEDULER");
+    installer.SetSpecialFolder(SpecialFolder::Startup, kSchedulerEntryName);
+    EXPECT_EQ(installer.Install(), Installer::kNothingToInstall);
+    EXPECT_FALSE(std::filesystem::exists(dir / "config/autostart/kestrane-scheduler.desktop"));
+
+    CancelRegMgr::Setup setup;
+    setup.productCode = "PVNX";
+    setup.programPath = "/opt/DWEN";
+    CancelRegMgr dialog(setup);
+    dialog.OnButton(CancelRegMgr::kIdRemindLater, kJuly16);
+    EXPECT_EQ(ReadRegStatus(FieldCode("PVNX")), "");
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(RemindersTest, CancelDialogButtons)
@@ -299,9 +343,36 @@ public:
         templates.push_back(templateId);
         return dialog.OnButton(button, kJuly16);
     }
+    void RemoveProgramAfterNever() override { ++removals; }
     int button = CancelRegMgr::kIdOk;
     std::vector<int> templates;
+    int removals = 0;
 };
+
+// "Never Register" removes the program only when the script's clean-up says N.
+TEST_F(RemindersTest, NeverRemovesTheProgramOnlyWithCleanupN)
+{
+    struct Case {
+        int cleanupMask;
+        int button;
+        int removals;
+    };
+    const Case cases[] = {
+        {2, CancelRegMgr::kIdNever, 1},       {3, CancelRegMgr::kIdNever, 1}, {0, CancelRegMgr::kIdNever, 0},
+        {1, CancelRegMgr::kIdNever, 0},       {4, CancelRegMgr::kIdNever, 0}, {2, CancelRegMgr::kIdRemindLater, 0},
+        {2, CancelRegMgr::kIdOk, 0},
+    };
+    for (const Case& c : cases) {
+        CancelRequest request;
+        request.productCode = "PVNX";
+        request.programPath = "/opt/DWEN";
+        request.cleanupMask = c.cleanupMask;
+        PressingRunner runner;
+        runner.button = c.button;
+        CancelOrRemind(request, runner);
+        EXPECT_EQ(runner.removals, c.removals) << c.cleanupMask << " " << c.button;
+    }
+}
 
 TEST_F(RemindersTest, CancelOrRemindPicksTheDialogAndTheInterval)
 {

@@ -1,5 +1,7 @@
 #include "WizardFixture.h"
 
+#include "support/ShippedWalk.h"
+
 #include "registration/controls/Buttons.h"
 #include "registration/wizard/DWENRegWind.h"
 #include "registration/wizard/ProductPages.h"
@@ -96,6 +98,20 @@ TEST_F(DWENRegWindTest, ContactAnswersShowTheirBoxAndRequireTheirChoice)
     click("-CN0");
     EXPECT_EQ(value("CNMA"), "");
     EXPECT_FALSE(required("CNMA"));
+}
+
+// The shipped English pages walked with FTP chosen, then back to the method page and
+// forward again with e-mail: the send must take the method chosen last.
+TEST_F(DWENRegWindTest, MethodChangedOnTheWayBackIsTheOneSent)
+{
+    const char* source = std::getenv("ZM_TEST_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    Read(ReadFileBytes(std::string(source) + "/../content/Registration/PAGESEN.txt"));
+    RegWind& w = Window();
+    ASSERT_NO_FATAL_FAILURE(WalkShippedPages(w, 3));
+    EXPECT_EQ(std::string(w.Fields().GetValue(FieldCode(";MTH")).View()), ";FTP");
+    ASSERT_NO_FATAL_FAILURE(WalkShippedPages(w, 4));
+    EXPECT_EQ(std::string(w.Fields().GetValue(FieldCode(";MTH")).View()), ";EMR");
 }
 
 } // namespace

@@ -48,7 +48,10 @@ TEST_F(MethodPageTest, AgeChoosesTheListTheTableAndTheJump)
     for (const Case& c : cases) {
         Read(kScript);
         std::vector<std::string> opened;
-        MethodPage::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+        MethodPage::SetUrlOpener([&](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
         RegWind& w = Window();
         MethodPage& page = *w.GetMethodPage();
         VkWind* age = w.FindByCode(FieldCode("-AGG"));
@@ -72,6 +75,24 @@ TEST_F(MethodPageTest, AgeChoosesTheListTheTableAndTheJump)
             EXPECT_EQ(std::string(w.Fields().GetValue(FieldCode(";MTH")).View()), code);
         }
     }
+}
+
+// Without a desktop opener the wizard stayed silent and turned to the page saying that
+// the browser is opening.
+TEST_F(MethodPageTest, WebAddressThatCannotBeOpenedKeepsThePageAndSaysWhereToGo)
+{
+    Read(kScript);
+    MethodPage::SetUrlOpener([](const std::string&) { return false; });
+    RegWind& w = Window();
+    MethodPage& page = *w.GetMethodPage();
+    VkWind* age = w.FindByCode(FieldCode("-AGG"));
+    age->SetValue("18");
+    page.NotifyParent(age, kNoticeFieldLeft, 0);
+    static_cast<VkCombo*>(w.FindByCode(FieldCode("-RMT")))->SetState(2);
+    page.NotifyParent(nullptr, kCmdPageButtonNext, 0);
+    EXPECT_EQ(w.CurrentIndex(), 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("http://localhost/3"), std::string::npos) << messages[0];
 }
 
 } // namespace

@@ -75,6 +75,34 @@ TEST_F(PageScriptTest, IncludeReadsAFileBesideTheProgramAndSkipsAMissingOne)
     EXPECT_TRUE(script->Traces().empty());
 }
 
+// A script that included itself recursed until the stack ran out (exit 139), and ".."
+// reached files above the program's folder.
+TEST_F(PageScriptTest, SelfIncludeStopsAtTheDepthLimitAndPathsAreRefused)
+{
+    WriteFileBytes(dir / "self.txt", ">SETFIELD SELF x\n>INCLUDE self.txt\n");
+    WriteFileBytes(dir / "sub/inner.txt", ">SETFIELD UPPR up\n");
+    Read(std::string(kWind) + ">INCLUDE self.txt\n>INCLUDE ../" + dir.filename().string() +
+         "/self.txt\n>INCLUDE sub/inner.txt\n>SETFIELD AFTR after\n");
+    EXPECT_EQ(DumpFields(Window().Fields()), "SELF=x;AFTR=after;");
+    EXPECT_EQ(script->Traces(), (std::vector<std::string>{"INCLUDE nested too deeply: self.txt",
+                                                          "INCLUDE of a file not beside the program refused: ../" +
+                                                              dir.filename().string() + "/self.txt",
+                                                          "INCLUDE of a file not beside the program refused: sub/inner.txt"}));
+}
+
+// A stray ENDGROUP closed the page, and every later control went onto the window over
+// every page.
+TEST_F(PageScriptTest, StrayEndGroupIsRefusedAndThePageStaysOpen)
+{
+    Read(std::string(kWind) + ">PAGE PAG1 0 0 10 10 0 _\n>ENDGROUP\n>EDIT FNAM 1 1 10 10 _\n"
+                              ">GROUP GRP1 1 20 10 10 1 0 g\n>ENDGROUP\n>ENDGROUP\n>EDIT LNAM 1 40 10 10 _\n");
+    for (const char* code : {"FNAM", "LNAM"}) {
+        VkWind* edit = Window().FindByCode(FieldCode(code));
+        ASSERT_NE(edit, nullptr) << code;
+        EXPECT_EQ(edit->Parent(), Window().Page(0)) << code;
+    }
+}
+
 TEST_F(PageScriptTest, PagesBetweenSkipAndEndSkipAreNeverMade)
 {
     Read(std::string(kWind) + ">SKIP\n>PAGE SKP1 0 0 10 10 0 _\n>END\n>SETFIELD SKPD x\n>ENDSKIP words\n");
@@ -117,8 +145,10 @@ TEST_F(PageScriptTest, DoListSubsFillsHeaderValuesIntoTheFirstPlaceOfEachItem)
 TEST_F(PageScriptTest, SetStatementsTrimAndTakeUnderscoreAsEmpty)
 {
     Read(std::string(kWind) + ">SETFIELD FNAM   Ann  \n>SETFIELD EMPT _\n>SETFIELD BLNK   \n>SETFIELD UNDS  _  \n"
-                              ">SETHEADER MFGR Maker\n>SETINITIALVALUE CITY Oslo\n>SETFIELD FNAM Bea\n");
-    EXPECT_EQ(DumpFields(Window().Fields()), "FNAM=Bea;");
+                              ">SETHEADER MFGR Maker\n>SETINITIALVALUE CITY Oslo\n>SETFIELD FNAM Bea\n"
+                              ">SETFIELD CR__ 9\rATS0=1\n");
+    // A CR inside a line ends the value: no value carries one.
+    EXPECT_EQ(DumpFields(Window().Fields()), "FNAM=Bea;CR__=9;");
     EXPECT_EQ(DumpFields(Window().HeaderFields()), "MFGR=Maker;");
     EXPECT_EQ(DumpFields(Window().InitialValues()), "CITY=Oslo;");
 }
@@ -239,6 +269,33 @@ TEST_F(PageScriptTest, TwentyFirstPageIsRefused)
     EXPECT_EQ(script->Traces().front(), "Page beyond the 20th refused");
 }
 
+// The window's settings from the script, each with the values that tell them apart.
+TEST_F(PageScriptTest, SettingStatementsSetTheirWindowValues)
+{
+    struct Case {
+        const char* statement;
+        bool mailAllowed;
+        int32_t remindId;
+        uint32_t cleanup;
+    };
+    const Case cases[] = {
+        {"", true, 0, 0},
+        {">SETMAIL N\n", false, 0, 0},
+        {">SETMAIL Y\n", true, 0, 0},
+        {">REMINDID 2102\n", true, 2102, 0},
+        {">APPCLEANUP S\n", true, 0, 1},
+        {">APPCLEANUP N\n", true, 0, 2},
+        {">APPCLEANUP R\n", true, 0, 4},
+        {">APPCLEANUP SN\n", true, 0, 3},
+    };
+    for (const Case& c : cases) {
+        Read(std::string(kWind) + c.statement);
+        EXPECT_EQ(Window().MailAllowed(), c.mailAllowed) << c.statement;
+        EXPECT_EQ(Window().RemindId(), c.remindId) << c.statement;
+        EXPECT_EQ(Window().AppCleanup(), c.cleanup) << c.statement;
+    }
+}
+
 TEST_F(PageScriptTest, LongWordsAreCutAtTheirLimit)
 {
     Read(std::string(kWind) + ">SETFIELD LONG " + std::string(150, 'v') + "\n>" + std::string(2000, 'K') +
@@ -294,6 +351,15 @@ TEST_F(PageScriptTest, RestrictedSetRefusesEachOutsideStatementAndChangesNothing
         ">REMINDID 2100\n",
         ">DEFAULTCANCELCMD 2999\n",
         ">APPCLEANUP SNR\n",
+        // Pages, and the program's own fields and controls for them.
+        ">PAGE EVIL 0 0 1 1 0 Evil\n",
+        ">METHODPAGE EVL2 0 0 1 1 0 Evil\n",
+        ">MODEMPAGE EVL3 0 0 1 1 0 Evil\n",
+        ">SETFIELD _CAL 5551234\n",
+        ">SETINITIALVALUE ;MTH ;FTP\n",
+        ">SETFIELD CmDv /dev/ttyS9\n",
+        ">EDIT dlpr 1 1 10 10 9\n",
+        ">COMBO Urls _CAL 1 1 10 10 9 0 2 _\n",
     };
     FieldList commandLine;
     commandLine.SetCString(FieldCode("RgVr"), "X1");

@@ -103,6 +103,30 @@ TEST_F(RegWindTest, NoPresetFieldKeepsItsTextOnTheFirstShowingOnly)
     EXPECT_EQ(w.FindByCode(FieldCode("KEEP"))->GetValue(), "typed");
 }
 
+// Flag 0x8000 keeps a control's own text on the first showing, as 0x200 does; members of
+// a group collected as one field (0x100) are neither preset nor collected themselves:
+// the date field's buttons were sent to the service as fields of their own.
+TEST_F(RegWindTest, FirstShowingFlagsAndOneFieldGroupsKeepTheirMembersOut)
+{
+    Read(">LIST Months\nMonth\nJanuary\n>LIST Years\nYear\n1999\n"
+         ">WIND HOLD 0 0 546 405 0x200 Registration\n"
+         ">SETINITIALVALUE KEP8 preset\n>SETINITIALVALUE INNR preset\n>SETINITIALVALUE abcd 1\n"
+         ">PAGE PAG0 0 0 546 360 0 _\n"
+         ">PAGE PAG1 0 0 546 360 0 _\n>DEFAULTFLAG 0x8000\n>EDIT KEP8 10 10 150 18 as made\n>DEFAULTFLAG 0\n"
+         ">BASICGROUP ONEF 10 40 200 60 5 0x100 one\n>EDIT INNR 0 0 100 18 inner made\n>ENDGROUP\n"
+         ">DATEFIELD Months Years BDAY 10 100 200 20 7 0\n");
+    RegWind& w = Window();
+    w.ShowPage(1);
+    EXPECT_EQ(w.FindByCode(FieldCode("KEP8"))->GetValue(), "as made");
+    EXPECT_EQ(w.FindByCode(FieldCode("INNR"))->GetValue(), "inner made");
+    EXPECT_EQ(w.FindByCode(FieldCode("BDAY"))->GetValue(), "0/Day/Year");
+    w.ShowPage(0);
+    for (const char* member : {"INNR", "abcd", "abce", "abcf"})
+        EXPECT_EQ(w.Fields().Find(FieldCode(member)), nullptr) << member << ": " << DumpFields(w.Fields());
+    EXPECT_NE(w.Fields().Find(FieldCode("BDAY")), nullptr);
+    EXPECT_NE(w.Fields().Find(FieldCode("ONEF")), nullptr);
+}
+
 TEST_F(RegWindTest, LeavingTheMethodPageSetsTheMethodField)
 {
     RegWind& w = Make();

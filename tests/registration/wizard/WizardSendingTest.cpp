@@ -13,6 +13,7 @@
 #include "registration/core/RegFile.h"
 #include "registration/core/Utilities.h"
 #include "registration/display/Displayers.h"
+#include "registration/modem/ComLineMgr.h"
 #include "registration/modem/ModemContent.h"
 #include "registration/modem/Scramble.h"
 #include "registration/modem/TapiHayes.h"
@@ -24,6 +25,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +84,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(WizardTest::SetUp());
         if (const char* source = std::getenv("ZM_TEST_SOURCE_DIR"))
             DialogLibrary::Program().LoadFolder(std::string(source) + "/../content/Registration");
+        // The reminder's scheduler program, which the autostart entry names.
+        WriteBytes("bin/KestraneScheduler", "");
+        ASSERT_EQ(platform::WriteSettingString(platform::SettingsRoot::User, kProfileKey, "SchedulerPath",
+                                               PathOf("bin/KestraneScheduler")),
+                  platform::SettingsResult::Ok);
         sending.SetAddressOpener([this](const std::string& address) { opened.push_back(address); });
         sending.SetPrintView(&view);
         view.SetPrintJob(&job);
@@ -363,19 +372,100 @@ TEST_F(WizardFtpTest, StoppedServerFailsWithTheTipsDialog)
     EXPECT_EQ(dialogs.made, (std::vector<std::string>{"2011", "2140"}));
 }
 
+// A server that takes the connection and never says a word.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+            ::listen(m_socket, 4) == 0 && ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~SilentServer()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    int port = 0;
+
+private:
+    int m_socket = -1;
+};
+
+// The transfer ran without the idle pump: the status dialog's Cancel was not heard until
+// the connection gave up, and the tips came after it.
+TEST_F(WizardFtpTest, CancelDuringASlowUploadEndsItWithoutTips)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    if (IsSkipped())
+        return;
+    SilentServer silent;
+    ASSERT_NE(silent.port, 0);
+    sending.SetFtpSetup([&](StreamFTPToNet& sender) {
+        sender.SetPort(silent.port);
+        platform::InternetOptions options;
+        options.connectTimeoutSeconds = 60;
+        options.stallSeconds = 60;
+        sender.SetOptions(options);
+    });
+    int idles = 0;
+    sending.SetIdleHook([&idles] {
+        if (++idles == 5)
+            SetCancelRequested(true);
+    });
+    RegWind& window = Make("0x200", Location());
+    Method(";FTP");
+    EXPECT_FALSE(sending.SendRegistration(window));
+    SetCancelRequested(false);
+    EXPECT_GE(idles, 5);
+    EXPECT_EQ(Status().substr(0, 2), "F ");
+    EXPECT_EQ(dialogs.made, (std::vector<std::string>{"2011"})) << "no tips after a cancel";
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_TRUE(Uploads().empty());
+}
+
+// The setting "FtpLocation" was never read; the script's address is used without it.
+TEST_F(WizardFtpTest, TheLocationSettingNamesTheLookUpOverTheScripts)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    if (IsSkipped())
+        return;
+    ASSERT_EQ(platform::WriteSettingString(platform::SettingsRoot::User, kProfileKey, "FtpLocation", Location()),
+              platform::SettingsResult::Ok);
+    RegWind& window = Make("0x200", "http://127.0.0.1:9/nothing-here");
+    Method(";FTP");
+    EXPECT_TRUE(sending.SendRegistration(window));
+    EXPECT_EQ(Uploads().size(), 1u);
+}
+
 class WizardModemTest : public WizardSendingTest {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(WizardSendingTest::SetUp());
         ASSERT_EQ(pty.Open(), 0);
-        secrets = InstallServiceLogon();
+        // The program's own start: the shipped logon script and access numbers, with the
+        // service's settings in a "modem.conf" of the owner's.
+        const char* source = std::getenv("ZM_TEST_SOURCE_DIR");
+        ASSERT_NE(source, nullptr);
+        secrets = ServiceSecrets();
+        WriteBytes("modem.conf", ServiceModemConf(secrets));
+        ::chmod(PathOf("modem.conf").c_str(), 0600);
+        setenv("ZM_MODEM_SETTINGS", PathOf("modem.conf").c_str(), 1);
+        std::string why;
+        ASSERT_TRUE(LoadModemRoad(std::string(source) + "/../content/Registration", why)) << why;
         sending.SetModemMaker([this](const std::string&) { return std::make_unique<TapiHayes>(pty.DevicePath()); });
         sending.SetTraceDisplayer(&trace);
     }
     void TearDown() override
     {
         ClearStringResources();
+        ClearTextResources();
         SetScrambleKey("");
         WizardSendingTest::TearDown();
     }
@@ -408,6 +498,7 @@ protected:
         return window;
     }
 
+    SavedEnvironment modemEnvironment{"ZM_MODEM_SETTINGS"};
     platform::FakeClock clock;
     platform::ScopedClock scoped{clock};
     platform::PseudoTerminal pty;
@@ -453,6 +544,9 @@ TEST_F(WizardModemTest, ModemDumpOwnerSendsTheTraceToTheDumpFileWithOneBeep)
     std::ifstream in(ModemDumpPath());
     const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(dump.find("9,44 1632 960000"), std::string::npos) << "the trace went to the dump file";
+    EXPECT_EQ(std::filesystem::status(ModemDumpPath()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << "personal data, the owner's only";
     EXPECT_FALSE(trace.Contains("9,44 1632 960000"));
 }
 
@@ -486,6 +580,40 @@ TEST_F(WizardModemTest, ServiceScriptRunsWithTheRestrictedSet)
     ASSERT_EQ(urls->Count(), 1);
     EXPECT_EQ(*urls->At(0), "https://thanks.example/done");
     EXPECT_EQ(std::string(window.Fields().GetValue(FieldCode("CITY")).View()), "Oslo");
+}
+
+// The service's text set the number dialled, the dial prefix, the method and the modem
+// device, and added pages: with a CR in a value, "ATDT9\rATS0=1" went to the modem.
+TEST_F(WizardModemTest, ServiceCannotReachTheProgramsOwnFieldsOrAddPages)
+{
+    RegWind& window = MakeModemWindow();
+    const int pages = window.PageCount();
+    const std::string text = ">SETFIELD _CAL 9\rATS0=1\n>SETINITIALVALUE dlpr 9\n>SETFIELD ;MTH ;FTP\n"
+                             ">EDIT CmDv 1 1 10 10 /dev/ttyS9\n>COMBO Calls _CAL 1 1 10 10 9 0 2 _\n"
+                             ">PAGE -EVL 0 0 10 10 0 Evil\n>MODEMPAGE -EV2 0 0 10 10 0 Evil\n"
+                             ">SETFIELD ZIP_ 12345\n";
+    ASSERT_TRUE(Send(window, {{"TCMD", "    ", text + std::string(1, '\0')},
+                              {"SETF", "_CAL", std::string("\x0a" "9\rATS0=1;X", 11)},
+                              {"SETF", "CmDv", std::string("\x0a/dev/ttyS9", 11)}}));
+    EXPECT_EQ(window.PageCount(), pages);
+    EXPECT_EQ(window.FindByCode(FieldCode("CmDv")), nullptr);
+    EXPECT_EQ(std::string(window.Fields().GetValue(FieldCode(";MTH")).View()), ";MDR");
+    EXPECT_EQ(std::string(window.Fields().GetValue(FieldCode("_CAL")).View()), "44 1632 960000");
+    EXPECT_EQ(std::string(window.Fields().GetValue(FieldCode("dlpr")).View()), "9,");
+    EXPECT_EQ(std::string(window.Fields().GetValue(FieldCode("ZIP_")).View()), "12345") << "its own fields still";
+}
+
+TEST(DialCharactersTest, OnlyDialCharactersReachTheDialCommand)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"9,44 1632 960000", "9,44 1632 960000"},
+        {"9\rATS0=1", "9T01"},
+        {"(01) 555-0100;H", "(01) 555-0100"},
+        {"*70,W5551234#", "*70,W5551234#"},
+        {"+44\n\x1b" "20", "+4420"},
+    };
+    for (auto [number, dialled] : cases)
+        EXPECT_EQ(DialCharacters(number), dialled) << number;
 }
 
 TEST_F(WizardModemTest, SilentServiceFailsWithTheReceiveTipsDialog)

@@ -178,6 +178,11 @@ TEST_F(ReglaunchTest, TheProgramReportsOnStandardError)
         EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
         EXPECT_EQ(run.errors, c.errors);
     }
+    // "--help" was taken for a file name: "Error 2 while copying file".
+    ProgramRun help = RunProgram(program, {"--help"}, setup);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.errors, "");
+    EXPECT_NE(help.output.find("Usage: reglaunch <file name>"), std::string::npos) << help.output;
     // The started copy held the program's output open until it ended, so its record is
     // complete once the run is.
     EXPECT_EQ(ReadFileBytes(DataFolder() / "record.txt"), DataFolder().string() + "\n[/language=IT]\n[RgVr=X1]\n");

@@ -1,6 +1,7 @@
 #include "setup/uninstall/PlayerRemoval.h"
 
 #include "support/RunProgram.h"
+#include "support/SavedEnvironment.h"
 #include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,8 @@ TEST(ScrubbetFolder, PlayerFilesEndInDatOrSdb)
         EXPECT_EQ(setup::IsPlayerFileName(c.name), c.player) << c.name;
 }
 
-// An installation folder with saved players and things that must stay.
+// An installation folder, and the game's data folder with saved players and things that
+// must stay.
 class ScrubbetRemovalTest : public TempFolderTest {
 protected:
     ScrubbetRemovalTest() : TempFolderTest("scrubbet-") {}
@@ -62,13 +64,16 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(TempFolderTest::SetUp());
+        setenv("XDG_DATA_HOME", PathOf("data").c_str(), 1);
         for (const char* name : kPlayerFiles)
-            WriteBytes(std::string("game/Players/") + name, "player");
+            WriteBytes(kPlayers + name, "player");
         for (const char* name : kKeptFiles)
-            WriteBytes(std::string("game/Players/") + name, "keep");
+            WriteBytes(kPlayers + name, "keep");
         WriteBytes("outside.dat", "outside");
-        std::filesystem::create_symlink(dir / "outside.dat", dir / "game/Players/Link.dat");
+        std::filesystem::create_symlink(dir / "outside.dat", dir / kPlayers / "Link.dat");
         WriteBytes("elsewhere/Stranger.dat", "stranger");
+        // The installation's own folder of that name is not where the game keeps them.
+        WriteBytes("game/Players/Install.dat", "install");
     }
 
     std::vector<std::string> Arguments() const { return {"uninst", "-c" + (dir / "game/uninstall.log").string()}; }
@@ -76,8 +81,8 @@ protected:
     std::vector<std::string> PlayersLeft() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "game/Players"))
-            names.push_back(entry.path().lexically_relative(dir / "game/Players").string());
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / kPlayers))
+            names.push_back(entry.path().lexically_relative(dir / kPlayers).string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -93,6 +98,8 @@ protected:
         return names;
     }
 
+    SavedEnvironment environment{"XDG_DATA_HOME"};
+    inline static const std::string kPlayers = "data/zelbrin-math/Players/";
     static constexpr const char* kPlayerFiles[] = {"Options.sdb", "Alice.dat", "BOB.DAT", "playerdat"};
     static constexpr const char* kKeptFiles[] = {"notes.txt", "Old.dat/Inner.dat", "Alice.dat.bak"};
 };
@@ -116,6 +123,7 @@ TEST_F(ScrubbetRemovalTest, YesRemovesExactlyThePlayerFiles)
                                                        "notes.txt"}));
     EXPECT_EQ(ReadBytes("outside.dat"), "outside");
     EXPECT_EQ(ReadBytes("elsewhere/Stranger.dat"), "stranger");
+    EXPECT_EQ(ReadBytes("game/Players/Install.dat"), "install");
 }
 
 TEST_F(ScrubbetRemovalTest, NoAndCancelRemoveNothing)
@@ -150,10 +158,9 @@ TEST_F(ScrubbetRemovalTest, ACommandLineWithoutDashCRemovesNothing)
 
 TEST_F(ScrubbetRemovalTest, APlayersFolderThatIsALinkIsNotFollowed)
 {
-    std::filesystem::create_directories(dir / "linked");
-    std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "linked/Players");
-    setup::UninstallOutcome outcome = setup::AskAndRemovePlayers(
-        {"uninst", "-c" + (dir / "linked/uninstall.log").string()}, [] { return BoxAnswer::Yes; });
+    std::filesystem::remove_all(dir / kPlayers);
+    std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "data/zelbrin-math/Players");
+    setup::UninstallOutcome outcome = setup::AskAndRemovePlayers(Arguments(), [] { return BoxAnswer::Yes; });
     ASSERT_TRUE(outcome.sweep);
     EXPECT_FALSE(outcome.sweep->folderOpened);
     EXPECT_TRUE(outcome.sweep->removed.empty());
@@ -202,8 +209,19 @@ TEST_F(ScrubbetToolTest, ReportsHowManyWereRemoved)
 {
     ProgramRun run = Run({"-c" + (dir / "game/uninstall.log").string()}, "y\n");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.errors.find("Removed 4 player files from " + (dir / "game/Players").string()), std::string::npos)
+    EXPECT_NE(run.errors.find("Removed 4 player files from " + (dir / "data/zelbrin-math/Players").string()),
+              std::string::npos)
         << run.errors;
+}
+
+// "--help" asked the delete-players question, and a "y" on standard input removed them.
+TEST_F(ScrubbetToolTest, HelpExplainsAndAsksNothing)
+{
+    ProgramRun run = Run({"--help"}, "y\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find("Usage: scrubbet"), std::string::npos) << run.output;
+    EXPECT_EQ(run.errors.find(setup::kRemovePlayersQuestion), std::string::npos) << run.errors;
+    EXPECT_EQ(PlayersLeft(), AllEntries());
 }
 
 TEST_F(ScrubbetToolTest, WithoutItsLibraryTheToolSaysSo)

@@ -27,3 +27,8 @@ private:
     RegWind& m_window;
     QPointer<QWidget> m_widget;
 };
+
+// Ends the program's event loop with the code once the current event is handled. Qt's
+// quit() would first close every window, and the wizard window's close asks the owner
+// whether to cancel again; exit() ends the loop without closing anything.
+void PostProgramEnd(int code = 0);

@@ -100,6 +100,8 @@ public:
     QtTextEdit(VkWind& model, QWidget* parent);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

@@ -1,6 +1,6 @@
-#include "platform/qt/QtFieldWidgets.h"
+#include "registration/qt/QtFieldWidgets.h"
 
-#include "platform/qt/PainterCanvas.h"
+#include "registration/qt/PainterCanvas.h"
 
 #include "registration/controls/EditControls.h"
 #include "registration/controls/ListControls.h"
@@ -10,7 +10,9 @@
 #include "platform/TextEncoding.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
+#include <QValidator>
 
 namespace {
 
@@ -23,6 +25,25 @@ QString FromCp1252(const std::string& text)
 {
     return QString::fromStdString(platform::Cp1252ToUtf8(text));
 }
+
+// The registration service takes Windows-1252 text: a character outside it is refused
+// as it is typed or pasted, with the beep a mask gives to a character it refuses.
+bool RefusedText(const VkWind& model, const QString& text)
+{
+    if (platform::FitsCp1252(text.toStdString()))
+        return false;
+    model.Beep();
+    return true;
+}
+
+class Cp1252Validator : public QValidator {
+public:
+    Cp1252Validator(const VkWind& model, QObject* parent) : QValidator(parent), m_model(model) {}
+    State validate(QString& input, int&) const override { return RefusedText(m_model, input) ? Invalid : Acceptable; }
+
+private:
+    const VkWind& m_model;
+};
 
 // Builds the menu's items; each chosen item calls choose with its id.
 template <class Choose>
@@ -57,6 +78,7 @@ void QtComboBox::SetEditableText(bool editable)
         return;
     setEditable(editable);
     if (editable) {
+        lineEdit()->setValidator(new Cp1252Validator(m_model, lineEdit()));
         connect(lineEdit(), &QLineEdit::textEdited, this,
                 [this](const QString& text) { static_cast<VkCombo&>(m_model).OnEditText(ToCp1252(text)); });
     }
@@ -131,6 +153,7 @@ void QtPicture::paintEvent(QPaintEvent*)
 
 QtLineEdit::QtLineEdit(VkWind& model, QWidget* parent) : QLineEdit(parent), m_model(model)
 {
+    setValidator(new Cp1252Validator(m_model, this));
     connect(this, &QLineEdit::textEdited, this,
             [this](const QString& text) { static_cast<VkEdit&>(m_model).OnEditText(ToCp1252(text)); });
 }
@@ -152,6 +175,8 @@ void QtLineEdit::ReportSelection()
 
 void QtLineEdit::keyPressEvent(QKeyEvent* event)
 {
+    if (RefusedText(m_model, event->text()))
+        return;
     auto& edit = static_cast<VkEdit&>(m_model);
     if (!edit.FiltersKeys()) {
         QLineEdit::keyPressEvent(event);
@@ -210,6 +235,18 @@ QtTextEdit::QtTextEdit(VkWind& model, QWidget* parent) : QPlainTextEdit(parent),
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this,
             [this] { static_cast<VkEdit&>(m_model).OnEditText(ToCp1252(toPlainText())); });
+}
+
+void QtTextEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (!RefusedText(m_model, event->text()))
+        QPlainTextEdit::keyPressEvent(event);
+}
+
+void QtTextEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (source && !RefusedText(m_model, source->text()))
+        QPlainTextEdit::insertFromMimeData(source);
 }
 
 void QtTextEdit::focusInEvent(QFocusEvent* event)

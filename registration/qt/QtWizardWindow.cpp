@@ -1,10 +1,11 @@
-#include "platform/qt/QtWizardWindow.h"
+#include "registration/qt/QtWizardWindow.h"
 
-#include "platform/qt/QtBackend.h"
+#include "registration/qt/QtBackend.h"
 
 #include "registration/wizard/RegWind.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -51,4 +52,10 @@ bool QtWizardWindow::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void PostProgramEnd(int code)
+{
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(application, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }

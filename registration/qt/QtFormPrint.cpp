@@ -1,10 +1,12 @@
-#include "platform/qt/QtFormPrint.h"
+#include "registration/qt/QtFormPrint.h"
 
 #include "platform/Settings.h"
 #include "platform/TextEncoding.h"
-#include "platform/qt/QtDialogs.h"
-#include "registration/dialogs/DialogTemplate.h"
+#include "registration/qt/QtDialogs.h"
+
+#include "registration/core/Messages.h"
 #include "registration/core/Profile.h"
+#include "registration/dialogs/DialogTemplate.h"
 
 #include <QFont>
 #include <QPainter>
@@ -51,15 +53,22 @@ bool QtFormPrintJob::Print(CPrintMeView& view)
         if (!accepted)
             return false;
     }
+    // A print that cannot start or finish says so; the owner chose to print.
+    auto failed = [&file] {
+        ShowRegistrationMessage("", file.empty() ? std::string("The registration form could not be printed.")
+                                                 : FormatTextMessage("The registration form could not be written to %s.",
+                                                                     file));
+        return false;
+    };
     QPainter painter;
     if (!painter.begin(&printer))
-        return false;
+        return failed();
     // The form's origin is the page's corner, not the printable area's.
     QPointF corner = printer.pageLayout().paintRectPixels(printer.resolution()).topLeft();
     painter.translate(-corner);
     QtFormCanvas canvas(painter, printer.resolution(), true);
     view.OnPrint(canvas);
-    return painter.end();
+    return painter.end() || failed();
 }
 
 QtFormCanvas::QtFormCanvas(QPainter& painter, int dotsPerInch, bool printing)

@@ -1,5 +1,6 @@
-#include "platform/qt/QtFormPrint.h"
+#include "registration/qt/QtFormPrint.h"
 #include "registration/core/FieldList.h"
+#include "registration/core/Messages.h"
 #include "registration/dialogs/DialogTemplate.h"
 #include "support/SavedEnvironment.h"
 #include "support/QtTestApp.h"
@@ -33,6 +34,21 @@ protected:
     CPrintMeView view;
     QtFormPrintJob job;
 };
+
+// Printing into a file that cannot be written failed without a word.
+TEST_F(QtFormPrintTest, UnwritableFileFailsWithAMessage)
+{
+    std::vector<std::string> messages;
+    MessageHandler previous = SetMessageHandler([&messages](std::string_view, std::string_view text) {
+        messages.emplace_back(text);
+    });
+    const std::string file = PathOf("no such folder/form.pdf");
+    setenv("ZM_PRINT_TO_FILE", file.c_str(), 1);
+    EXPECT_FALSE(view.PrintForm(CPrintMeView::kMailing));
+    SetMessageHandler(previous);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(file), std::string::npos) << messages[0];
+}
 
 TEST_F(QtFormPrintTest, ChildsFaxFormPrintsToPdf)
 {

@@ -1,5 +1,5 @@
-#include "platform/qt/QtBackend.h"
-#include "platform/qt/QtFieldWidgets.h"
+#include "registration/qt/QtBackend.h"
+#include "registration/qt/QtFieldWidgets.h"
 
 #include "registration/constraints/Constraint.h"
 #include "registration/controls/ControlStatements.h"
@@ -16,8 +16,11 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QClipboard>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -115,6 +118,44 @@ TEST_F(QtFieldWidgetsTest, PlainEditsAndCombosReportToTheirModels)
     combo->lineEdit()->selectAll();
     QTest::keyClicks(combo->lineEdit(), "Texas");
     EXPECT_EQ(model.GetValue(), "Texas");
+}
+
+// Key presses with text that no key of QTest's own table makes.
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+// "Алёна" was shown and sent as "?????" with no word: the service takes Windows-1252, so
+// such characters are refused as they are typed or pasted, and those of it are taken.
+TEST_F(QtFieldWidgetsTest, CharactersOutsideWindows1252AreRefusedAtTheKeyboard)
+{
+    auto* name = static_cast<QLineEdit*>(Widget("NAME"));
+    auto* note = static_cast<QPlainTextEdit*>(Widget("NOTE"));
+    auto* combo = static_cast<QComboBox*>(Widget("STAT"));
+    const std::pair<QWidget*, const char*> fields[] = {
+        {name, "NAME"}, {note, "NOTE"}, {combo->lineEdit(), "STAT"}, {Widget("PHON"), "PHON"}};
+    for (auto [widget, code] : fields) {
+        widget->setFocus();
+        const std::string before = Model(code).GetValue();
+        TypeText(widget, QString::fromUtf8("\u0410\u043b\u0451\u043d\u0430"));
+        EXPECT_EQ(Model(code).GetValue(), before) << code;
+    }
+    QApplication::clipboard()->setText(QString::fromUtf8("\u0410\u043b\u0451\u043d\u0430"));
+    name->setFocus();
+    name->paste();
+    note->setFocus();
+    note->paste();
+    EXPECT_EQ(Model("NAME").GetValue(), "Smith");
+    EXPECT_EQ(Model("NOTE").GetValue().find('?'), std::string::npos);
+
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_End);
+    TypeText(name, QString::fromUtf8(" Zo\u00eb"));
+    EXPECT_EQ(Model("NAME").GetValue(), "Smith Zo\xeb");
 }
 
 TEST_F(QtFieldWidgetsTest, PopupMenuMatchesItsList)

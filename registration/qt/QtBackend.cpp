@@ -1,7 +1,7 @@
-#include "platform/qt/QtBackend.h"
+#include "registration/qt/QtBackend.h"
 
-#include "platform/qt/QtFieldWidgets.h"
-#include "platform/qt/QtWidgets.h"
+#include "registration/qt/QtFieldWidgets.h"
+#include "registration/qt/QtWidgets.h"
 
 #include "registration/controls/VkWind.h"
 #include "registration/script/VkFont.h"
@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -44,7 +45,27 @@ public:
         if (m_widget->parentWidget() || !visible)
             m_widget->setVisible(visible);
     }
-    void SetEnabled(bool enabled) override { m_widget->setEnabled(enabled); }
+    void SetEnabled(bool enabled) override
+    {
+        if (!m_widget->isWindow())
+            return m_widget->setEnabled(enabled);
+        // Disabling a Qt window disables the windows it owns as well, among them the
+        // status dialog of a send with its Cancel: a top-level window disables its own
+        // controls instead, and gives back only what it took.
+        if (!enabled) {
+            for (QWidget* child : m_widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!child->isWindow() && child->isEnabled()) {
+                    child->setEnabled(false);
+                    m_disabledChildren.emplace_back(child);
+                }
+            }
+        } else {
+            for (const QPointer<QWidget>& child : m_disabledChildren)
+                if (child)
+                    child->setEnabled(true);
+            m_disabledChildren.clear();
+        }
+    }
     void SetText(const std::string& text) override
     {
         QString qt = FromCp1252(text);
@@ -186,6 +207,7 @@ public:
 private:
     QPointer<QWidget> m_widget;
     WindowKind m_kind;
+    std::vector<QPointer<QWidget>> m_disabledChildren;
 };
 
 QWidget* MakeWidget(VkWind& control, WindowKind kind, QWidget* parent)
