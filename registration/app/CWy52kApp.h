@@ -19,7 +19,7 @@ class TextDisplayer;
 // The registration program without its toolkit: it reads the command line, picks the
 // page script ("test" + code + ".dat" in the current folder, else "PAGES" + code from
 // the content folder), lets the reader build the product's wizard window and keeps it.
-// The Qt program (platform/qt/DwenMain.cpp) shows the window and runs the event loop.
+// The Qt program (registration/qt/DwenMain.cpp) shows the window and runs the event loop.
 class CWy52kApp {
 public:
     CWy52kApp();

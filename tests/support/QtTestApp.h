@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/QtBackend.h"
+#include "registration/qt/QtBackend.h"
 
 #include "registration/controls/ControlStatements.h"
 #include "registration/controls/Groups.h"
@@ -27,7 +27,7 @@ protected:
     static void SetUpTestSuite()
     {
         static int argc = 1;
-        static char name[] = "tests_platform_qt";
+        static char name[] = "tests_registration_qt";
         static char* argv[] = {name, nullptr};
         if (!QApplication::instance())
             new QApplication(argc, argv);

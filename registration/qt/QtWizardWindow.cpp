@@ -1,6 +1,6 @@
-#include "platform/qt/QtWizardWindow.h"
+#include "registration/qt/QtWizardWindow.h"
 
-#include "platform/qt/QtBackend.h"
+#include "registration/qt/QtBackend.h"
 
 #include "registration/wizard/RegWind.h"
 

@@ -1,7 +1,7 @@
-#include "platform/qt/QtBackend.h"
-#include "platform/qt/QtDialogs.h"
-#include "platform/qt/QtIdlePump.h"
-#include "platform/qt/QtMessageBox.h"
+#include "registration/qt/QtBackend.h"
+#include "registration/qt/QtDialogs.h"
+#include "registration/qt/QtIdlePump.h"
+#include "registration/qt/QtMessageBox.h"
 
 #include "registration/controls/ControlStatements.h"
 #include "registration/controls/Groups.h"

@@ -1,11 +1,11 @@
 // DWEN, the registration wizard: reads its command line, builds the wizard window from
 // the language's page script and runs it until the wizard posts the quit.
-#include "platform/qt/QtBackend.h"
-#include "platform/qt/QtDialogs.h"
-#include "platform/qt/QtFormPrint.h"
-#include "platform/qt/QtIdlePump.h"
-#include "platform/qt/QtMessageBox.h"
-#include "platform/qt/QtWizardWindow.h"
+#include "registration/qt/QtBackend.h"
+#include "registration/qt/QtDialogs.h"
+#include "registration/qt/QtFormPrint.h"
+#include "registration/qt/QtIdlePump.h"
+#include "registration/qt/QtMessageBox.h"
+#include "registration/qt/QtWizardWindow.h"
 
 #include "registration/app/CWy52kApp.h"
 #include "registration/app/ContentFolder.h"

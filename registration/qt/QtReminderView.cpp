@@ -1,4 +1,4 @@
-#include "platform/qt/QtReminderView.h"
+#include "registration/qt/QtReminderView.h"
 
 #include "platform/ProgramStart.h"
 #include "platform/TextEncoding.h"

@@ -1,5 +1,5 @@
-#include "platform/qt/QtBackend.h"
-#include "platform/qt/QtWidgets.h"
+#include "registration/qt/QtBackend.h"
+#include "registration/qt/QtWidgets.h"
 
 #include "registration/controls/Buttons.h"
 #include "registration/controls/ControlStatements.h"

@@ -1,5 +1,5 @@
-#include "platform/qt/QtBackend.h"
-#include "platform/qt/QtFieldWidgets.h"
+#include "registration/qt/QtBackend.h"
+#include "registration/qt/QtFieldWidgets.h"
 
 #include "registration/constraints/Constraint.h"
 #include "registration/controls/ControlStatements.h"

@@ -1,7 +1,7 @@
 // KestraneScheduler: started at login by its autostart entry, it shows the reminders
 // that are due, starts the registration wizard when the owner chooses to register,
 // saves the records and quits.
-#include "platform/qt/QtReminderView.h"
+#include "registration/qt/QtReminderView.h"
 #include "registration/dialogs/DialogTemplate.h"
 
 #include <QApplication>

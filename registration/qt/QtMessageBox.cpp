@@ -1,4 +1,4 @@
-#include "platform/qt/QtMessageBox.h"
+#include "registration/qt/QtMessageBox.h"
 
 #include "registration/core/Messages.h"
 

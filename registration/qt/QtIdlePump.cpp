@@ -1,4 +1,4 @@
-#include "platform/qt/QtIdlePump.h"
+#include "registration/qt/QtIdlePump.h"
 
 #include "registration/dialogs/StatusDialog.h"
 #include "registration/modem/Timer.h"

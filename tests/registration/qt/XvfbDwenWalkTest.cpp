@@ -1,10 +1,10 @@
 // Runs only under Xvfb (ZM_XVFB set, see tests/CMakeLists.txt): the registration
 // wizard built from our English page script in a real window, walked through as a new
 // owner would, with the keyboard and the mouse.
-#include "platform/qt/QtBackend.h"
-#include "platform/qt/QtDialogs.h"
-#include "platform/qt/QtIdlePump.h"
-#include "platform/qt/QtWizardWindow.h"
+#include "registration/qt/QtBackend.h"
+#include "registration/qt/QtDialogs.h"
+#include "registration/qt/QtIdlePump.h"
+#include "registration/qt/QtWizardWindow.h"
 
 #include "registration/app/CWy52kApp.h"
 #include "registration/constraints/Constraint.h"
@@ -253,7 +253,7 @@ TEST_F(XvfbDwenWalkTest, NewOwnerWalksEveryPageAndSwitchesToGerman)
     WriteFieldBlock(block, Window().Fields(), FieldBlockForm::FtpFile);
     const char* source = std::getenv("ZM_TEST_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    const std::filesystem::path golden = std::filesystem::path(source) / "platform/qt/golden/dwen_walk_fields.txt";
+    const std::filesystem::path golden = std::filesystem::path(source) / "registration/qt/golden/dwen_walk_fields.txt";
     if (const char* update = std::getenv("ZM_UPDATE_GOLDEN"); update && std::string(update) == "1")
         WriteFileBytes(golden, block.str());
     EXPECT_EQ(block.str(), ReadFileBytes(golden)) << "golden " << golden << " (ZM_UPDATE_GOLDEN=1 writes it)";

@@ -1,7 +1,7 @@
-#include "platform/qt/QtDialogs.h"
+#include "registration/qt/QtDialogs.h"
 
-#include "platform/qt/QtBackend.h"
-#include "platform/qt/QtWidgets.h"
+#include "registration/qt/QtBackend.h"
+#include "registration/qt/QtWidgets.h"
 
 #include "registration/graphics/Dib.h"
 

@@ -1,8 +1,8 @@
-#include "platform/qt/QtFormPrint.h"
+#include "registration/qt/QtFormPrint.h"
 
 #include "platform/Settings.h"
 #include "platform/TextEncoding.h"
-#include "platform/qt/QtDialogs.h"
+#include "registration/qt/QtDialogs.h"
 #include "registration/dialogs/DialogTemplate.h"
 #include "registration/core/Profile.h"
 

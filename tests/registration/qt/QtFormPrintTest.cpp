@@ -1,4 +1,4 @@
-#include "platform/qt/QtFormPrint.h"
+#include "registration/qt/QtFormPrint.h"
 #include "registration/core/FieldList.h"
 #include "registration/dialogs/DialogTemplate.h"
 #include "support/SavedEnvironment.h"

@@ -1,6 +1,6 @@
-#include "platform/qt/QtFieldWidgets.h"
+#include "registration/qt/QtFieldWidgets.h"
 
-#include "platform/qt/PainterCanvas.h"
+#include "registration/qt/PainterCanvas.h"
 
 #include "registration/controls/EditControls.h"
 #include "registration/controls/ListControls.h"

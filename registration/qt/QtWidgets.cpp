@@ -1,6 +1,6 @@
-#include "platform/qt/QtWidgets.h"
+#include "registration/qt/QtWidgets.h"
 
-#include "platform/qt/PainterCanvas.h"
+#include "registration/qt/PainterCanvas.h"
 
 #include "registration/controls/Buttons.h"
 #include "registration/dialogs/Pages.h"

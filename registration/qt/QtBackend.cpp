@@ -1,7 +1,7 @@
-#include "platform/qt/QtBackend.h"
+#include "registration/qt/QtBackend.h"
 
-#include "platform/qt/QtFieldWidgets.h"
-#include "platform/qt/QtWidgets.h"
+#include "registration/qt/QtFieldWidgets.h"
+#include "registration/qt/QtWidgets.h"
 
 #include "registration/controls/VkWind.h"
 #include "registration/script/VkFont.h"

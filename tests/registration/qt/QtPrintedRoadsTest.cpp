@@ -1,5 +1,5 @@
 #include "platform/UserFolders.h"
-#include "platform/qt/QtFormPrint.h"
+#include "registration/qt/QtFormPrint.h"
 #include "registration/constraints/Constraint.h"
 #include "registration/core/RegFile.h"
 #include "registration/core/StringTable.h"
@@ -33,7 +33,7 @@ protected:
     static void SetUpTestSuite()
     {
         static int argc = 1;
-        static char name[] = "tests_platform_qt";
+        static char name[] = "tests_registration_qt";
         static char* argv[] = {name, nullptr};
         if (!QApplication::instance())
             new QApplication(argc, argv);
