@@ -218,7 +218,7 @@ TEST_F(XvfbDwenWalkTest, NewOwnerWalksEveryPageAndSwitchesToGerman)
     EXPECT_EQ(Window().LanguageCode(), "DE");
     EXPECT_EQ(Window().Language().OffsetId(2011), 2611);
     ASSERT_EQ(PageIndex(), 4);
-    EXPECT_EQ(top->Widget()->windowTitle(), " [DE] About you");
+    EXPECT_EQ(top->Widget()->windowTitle(), " Ihre Angaben");
     EXPECT_EQ(qobject_cast<QLineEdit*>(Widget("FNAM"))->text(), "Ann");
     EXPECT_EQ(Value("LNAM"), "Lee");
     EXPECT_EQ(Value("EMAL"), "ann@example.com");
@@ -260,12 +260,27 @@ TEST_F(XvfbDwenWalkTest, NewOwnerWalksEveryPageAndSwitchesToGerman)
     EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(XvfbDwenWalkTest, ItalianCommandLineShowsTheItalianStandIn)
+TEST_F(XvfbDwenWalkTest, EachLanguageOfTheCommandLineShowsItsWelcomePage)
 {
-    ASSERT_NO_FATAL_FAILURE(Start({"/language=IT"}));
-    EXPECT_EQ(top->Widget()->windowTitle(), " [IT] Welcome");
-    EXPECT_EQ(Window().Language().GetIndex(), 4);
-    Shot("dwen_page0_italian.png");
+    struct Case {
+        const char* code;
+        int index;
+        const char* title;
+    };
+    const Case cases[] = {{"EN", 0, " Welcome"},    {"FR", 1, " Bienvenue"}, {"DE", 3, " Willkommen"},
+                          {"IT", 4, " Benvenuto"}, {"ES", 8, " Bienvenido"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_NO_FATAL_FAILURE(Start({std::string("/language=") + c.code}));
+        EXPECT_EQ(top->Widget()->windowTitle(), c.title);
+        EXPECT_EQ(Window().Language().GetIndex(), c.index);
+        Shot(std::string("dwen_welcome_") + c.code + ".png");
+        top.reset();
+        app.reset();
+        FreeConstraints();
+        FreeStringTables();
+        VkFontMgr::Instance().Reset();
+    }
 }
 
 TEST_F(XvfbDwenWalkTest, WebMethodOfATeenagerOpensTheThirdAddress)
