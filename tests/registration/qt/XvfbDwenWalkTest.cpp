@@ -18,6 +18,7 @@
 #include "registration/wizard/RegWind.h"
 
 #include "platform/ProgramFile.h"
+#include "platform/TextEncoding.h"
 
 #include "support/QtTestApp.h"
 #include "support/SavedEnvironment.h"
@@ -25,13 +26,121 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QRadioButton>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 
 #include <sstream>
 
 namespace {
+
+// What of a text does not fit its control: a line wider than the control, or wrapped
+// lines taller than it. Empty when it fits.
+std::string TextMisfit(const QWidget& widget)
+{
+    const QFontMetrics metrics(widget.font());
+    const QRect area = widget.contentsRect();
+    auto wider = [&](const QString& text, int reserved) {
+        const int width = metrics.horizontalAdvance(text) + reserved;
+        return width > area.width() ? "\"" + text.toStdString() + "\" is " + std::to_string(width) +
+                                          " pixels wide in " + std::to_string(area.width())
+                                    : std::string();
+    };
+    if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
+        if (label->text().isEmpty() || !label->pixmap().isNull())
+            return {};
+        if (!label->wordWrap())
+            return wider(label->text(), 0);
+        for (const QString& word : label->text().split(' ', Qt::SkipEmptyParts)) {
+            if (std::string misfit = wider(word, 0); !misfit.empty())
+                return misfit;
+        }
+        const int height = metrics.boundingRect(area, Qt::TextWordWrap, label->text()).height();
+        return height > area.height() ? "\"" + label->text().toStdString() + "\" needs " + std::to_string(height) +
+                                            " pixels of height in " + std::to_string(area.height())
+                                      : std::string();
+    }
+    const QStyle* style = widget.style();
+    if (const auto* radio = qobject_cast<const QRadioButton*>(&widget))
+        return wider(radio->text(), style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                                        style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing));
+    if (const auto* check = qobject_cast<const QCheckBox*>(&widget))
+        return wider(check->text(),
+                     style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing));
+    if (const auto* button = qobject_cast<const QPushButton*>(&widget))
+        return wider(button->text(), 2 * style->pixelMetric(QStyle::PM_ButtonMargin));
+    if (const auto* box = qobject_cast<const QGroupBox*>(&widget))
+        return wider(box->title(), 16);
+    return {};
+}
+
+// A control as a problem names it: its kind, text and place.
+std::string Name(const QWidget& widget)
+{
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(&widget))
+        text = label->text();
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(&widget))
+        text = button->text();
+    else if (const auto* box = qobject_cast<const QGroupBox*>(&widget))
+        text = box->title();
+    const QRect r = widget.geometry();
+    return std::string(widget.metaObject()->className()) + " \"" + text.left(24).toStdString() + "\" (" +
+           std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height()) + ")";
+}
+
+// Every text of the widget's controls that does not fit, and every two sibling controls
+// that overlap without one holding the other (a box around its buttons).
+std::vector<std::string> FitProblems(const QWidget& root, const std::string& where)
+{
+    std::vector<std::string> problems;
+    const auto children = root.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* child : children) {
+        if (std::string misfit = TextMisfit(*child); !misfit.empty())
+            problems.push_back(where + ": " + misfit);
+        for (const std::string& problem : FitProblems(*child, where))
+            problems.push_back(problem);
+    }
+    for (size_t i = 0; i < children.size(); ++i) {
+        for (size_t j = i + 1; j < children.size(); ++j) {
+            const QRect a = children[i]->geometry();
+            const QRect b = children[j]->geometry();
+            if (a.intersects(b) && !a.contains(b) && !b.contains(a))
+                problems.push_back(where + ": " + Name(*children[i]) + " overlaps " + Name(*children[j]));
+        }
+    }
+    return problems;
+}
+
+// A dialog layout's texts laid out as the dialogs lay them out, in its font.
+std::vector<std::string> DialogFitProblems(const DialogTemplate& layout)
+{
+    QWidget window;
+    window.setFixedSize(layout.width, layout.height);
+    QFont font(QString::fromStdString(platform::Cp1252ToUtf8(layout.fontFace)));
+    font.setPointSize(layout.fontPoints);
+    window.setFont(font);
+    for (const DialogItem& item : layout.items) {
+        const QString text = QString::fromStdString(platform::Cp1252ToUtf8(item.text));
+        QWidget* widget = nullptr;
+        if (item.kind == DialogItemKind::Text) {
+            auto* label = new QLabel(text, &window);
+            label->setWordWrap(true);
+            widget = label;
+        } else if (item.kind == DialogItemKind::Button) {
+            widget = new QPushButton(text, &window);
+        } else {
+            continue;
+        }
+        widget->setGeometry(item.rect.left, item.rect.top, item.rect.Width(), item.rect.Height());
+    }
+    return FitProblems(window, "dialog " + layout.name);
+}
 
 class XvfbDwenWalkTest : public QtAppTest {
 protected:
@@ -281,6 +390,36 @@ TEST_F(XvfbDwenWalkTest, EachLanguageOfTheCommandLineShowsItsWelcomePage)
         FreeStringTables();
         VkFontMgr::Instance().Reset();
     }
+}
+
+TEST_F(XvfbDwenWalkTest, EveryTextFitsItsControlInEveryLanguage)
+{
+    std::vector<std::string> problems;
+    for (const char* code : {"EN", "FR", "DE", "IT", "ES"}) {
+        ASSERT_NO_FATAL_FAILURE(Start({std::string("/language=") + code}));
+        for (int i = 0; i < Window().PageCount(); ++i) {
+            VkRegPage* page = Window().Page(i);
+            ASSERT_NE(page, nullptr);
+            const QWidget* widget = QtWindowBackend::WidgetOf(page->Peer());
+            ASSERT_NE(widget, nullptr) << code << " page " << i;
+            for (const std::string& problem :
+                 FitProblems(*widget, std::string(code) + " page " + std::to_string(i)))
+                problems.push_back(problem);
+        }
+        top.reset();
+        app.reset();
+        FreeConstraints();
+        FreeStringTables();
+        VkFontMgr::Instance().Reset();
+    }
+    for (const DialogTemplate& layout : DialogLibrary::Program().Templates()) {
+        for (const std::string& problem : DialogFitProblems(layout))
+            problems.push_back(problem);
+    }
+    std::string all;
+    for (const std::string& problem : problems)
+        all += problem + "\n";
+    EXPECT_TRUE(problems.empty()) << all;
 }
 
 TEST_F(XvfbDwenWalkTest, WebMethodOfATeenagerOpensTheThirdAddress)
