@@ -4,7 +4,7 @@
 // "zmregcontent --catalogue <content/Registration>" prints a catalogue to begin a new
 // language from.
 #include "tools/regcontent/Translations.h"
-#include "tools/regcontent/PlaceholderBitmaps.h"
+#include "tools/regcontent/RegPictures.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -104,7 +104,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the dialogs");
 
     std::string problem;
-    if (!regcontent::WritePlaceholderBitmaps((output / "Bitmaps").string(), problem))
+    if (!regcontent::WriteRegistrationPictures((output / "Bitmaps").string(), (output / "ContactSheet.png").string(),
+                                               problem))
         return Fail(problem);
     return 0;
 }
