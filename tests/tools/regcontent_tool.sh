@@ -22,6 +22,10 @@ done
 # Values after '^' and the language list are the program's, never translated.
 grep -q '^>RADIOBUTTON ;FBR 0 0 200 20 2 0 2 Imprimer et faxer^;FMR$' "$work/out/PAGESFR.txt"
 grep -q '^Deutsch DE$' "$work/out/PAGESES.txt"
+# The address in the countries' order: the postcode's row before the town's.
+grep -A3 '^>CAPTION -CZP 190 +28 110 20 PLZ \*$' "$work/out/PAGESDE.txt" | grep -q '^>CAPTION -CCI 190 +28 110 20 Ort \*$'
+grep -A3 '^>CAPTION -CCI ' "$source/PAGESEN.txt" | grep -q '^>CAPTION -CZP '
+
 # Windows-1252 bytes in the page scripts ("Zurück"), UTF-8 in the dialog layouts.
 grep -q $'^>PUSHBUTTON -BCK 330 370 100 26 1 2007 0 < Zur\xfcck$' "$work/out/PAGESDE.txt"
 grep -q '^DIALOG 2722$' "$work/out/Dialogs.txt"
@@ -56,4 +60,6 @@ broken drop_key 'no translation for -WEL -TTL (Welcome to Zelbrin Math registrat
 broken stale_key 'no English text has the key -OLD -TXT'
 broken foreign 'IT.txt:[0-9]*: the text has a character'
 broken twice 'the key -WEL -CAN comes twice'
+far_rows() { echo 'SWAP -PER -CFN = -CZP' >> "$1"; }
+broken far_rows 'SWAP -PER -CFN: the rows do not stand next to each other'
 broken no_equals 'IT.txt:[0-9]*: no " = "'

@@ -118,6 +118,56 @@ std::string Trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// The statements of a page from the caption `id` up to the next caption: [first, end).
+bool CaptionBlock(const std::vector<std::string>& lines, const std::string& page, const std::string& id, size_t& first,
+                  size_t& end)
+{
+    bool inPage = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string keyword = Word(lines[i], 0);
+        if (kPageKeywords.count(keyword.substr(std::min<size_t>(1, keyword.size()))))
+            inPage = Word(lines[i], keyword.size()) == page;
+        if (!inPage || keyword != ">CAPTION" || Word(lines[i], keyword.size()) != id)
+            continue;
+        first = i;
+        for (end = i + 1; end < lines.size() && Word(lines[end], 0) != ">CAPTION" && lines[end].rfind(">CMNT", 0) != 0;
+             ++end) {
+        }
+        return true;
+    }
+    return false;
+}
+
+// Puts the rows of two neighbouring captions of a page (each caption with the
+// statements after it) the other way round: "SWAP -PER -CCI = -CZP" asks for the
+// postcode before the town. The rows must stand next to each other and be placed
+// relative to the row before them, so that they keep their places on the page.
+bool SwapRows(std::string& script, const std::string& key, const std::string& other, std::string& problem)
+{
+    const std::string page = Word(key, 5);
+    const std::string id = Word(key, 5 + page.size() + 1);
+    std::vector<std::string> lines = Lines(script);
+    size_t aFirst = 0, aEnd = 0, bFirst = 0, bEnd = 0;
+    if (!CaptionBlock(lines, page, id, aFirst, aEnd) || !CaptionBlock(lines, page, Trim(other), bFirst, bEnd)) {
+        problem += "\n  " + key + ": no such captions on that page";
+        return false;
+    }
+    if (bFirst < aFirst) {
+        std::swap(aFirst, bFirst);
+        std::swap(aEnd, bEnd);
+    }
+    if (aEnd != bFirst) {
+        problem += "\n  " + key + ": the rows do not stand next to each other";
+        return false;
+    }
+    std::rotate(lines.begin() + static_cast<long>(aFirst), lines.begin() + static_cast<long>(bFirst),
+                lines.begin() + static_cast<long>(bEnd));
+    script.clear();
+    for (const std::string& line : lines)
+        script += line + "\n";
+    return true;
+}
+
 } // namespace
 
 bool ReadCatalogue(const std::string& text, const std::string& name, Catalogue& catalogue, std::string& problem)
@@ -244,7 +294,11 @@ bool TranslateContent(const std::string& script, const std::string& layouts, int
         translatedScript.insert(firstList + 1, tables);
 
     for (const auto& [key, text] : catalogue.texts) {
-        if (!used.count(key))
+        if (key.rfind("SWAP ", 0) == 0 && SwapRows(translatedScript, key, text, problem))
+            used.insert(key);
+    }
+    for (const auto& [key, text] : catalogue.texts) {
+        if (!used.count(key) && key.rfind("SWAP ", 0) != 0)
             problem += "\n  no English text has the key " + key;
     }
     for (const std::string& key : missing)

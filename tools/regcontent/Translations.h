@@ -14,6 +14,8 @@ namespace regcontent {
 //   LIST Months 2             the second entry of a list
 //   DIALOG 2100 CAPTION       a dialog's title
 //   DIALOG 2100 3             the third quoted text of a dialog's controls
+//   SWAP -PER -CCI = -CZP     two rows of a page the other way round (the address in
+//                             the country's order: postcode before town)
 //   TABLE PRVW 1              a message table entry (group, number), given to the
 //                             program as a message table at the head of the script
 // The catalogue file holds one "key = text" a line; lines that begin with '#' and blank
