@@ -346,6 +346,111 @@ void DrawWhite(Canvas& canvas)
     canvas.Fill();
 }
 
+// The dialogs' icons, 48 pixels square on white.
+void IconGround(Canvas& canvas)
+{
+    canvas.RoundedRect(0, 0, canvas.Width(), canvas.Height(), 0);
+    canvas.SetColor(C(kWhite));
+    canvas.Fill();
+}
+void DrawModemIcon(Canvas& canvas)
+{
+    IconGround(canvas);
+    Box(canvas, 4, 28, 40, 14, 4, kGrey);
+    for (int i = 0; i < 3; ++i)
+        Disc(canvas, 12 + i * 8, 35, 2, 2, i == 1 ? kSun : kLeaf, 0.8);
+    Box(canvas, 10, 12, 28, 14, 5, kRed);
+    canvas.MoveTo(6, 12);
+    canvas.CurveTo(6, 2, 42, 2, 42, 12);
+    canvas.LineTo(36, 14);
+    canvas.CurveTo(32, 8, 16, 8, 12, 14);
+    canvas.ClosePath();
+    Body(canvas, kRed, 2, 14, 1.5);
+}
+void DrawOnlineIcon(Canvas& canvas)
+{
+    IconGround(canvas);
+    Box(canvas, 3, 8, 18, 14, 2, kBlue, 1.5);
+    Box(canvas, 27, 26, 18, 14, 2, kBlue, 1.5);
+    canvas.MoveTo(12, 22);
+    canvas.CurveTo(12, 34, 20, 33, 27, 33);
+    canvas.SetColor(C(kLeaf));
+    canvas.Stroke(3);
+    Disc(canvas, 12, 36, 4, 4, kLeaf, 1);
+}
+void DrawSendIcon(Canvas& canvas, int frame)
+{
+    IconGround(canvas);
+    const double x = 14 + frame * 6;
+    for (int i = 0; i < 3; ++i)
+        Line(canvas, x - 12 - frame * 2, 16 + i * 8, x - 3, 16 + i * 8, kGrey, 2);
+    Box(canvas, x, 12, 28, 20, 2, kPaper, 1.5);
+    canvas.MoveTo(x + 1, 13);
+    canvas.LineTo(x + 14, 24);
+    canvas.LineTo(x + 27, 13);
+    canvas.SetColor(C(kOutline));
+    canvas.Stroke(1.5);
+}
+void DrawInfoIcon(Canvas& canvas, int frame)
+{
+    IconGround(canvas);
+    Box(canvas, 10, 4, 28, 40, 2, kPaper, 1.5);
+    for (int i = 0; i < 4; ++i)
+        Line(canvas, 15, 12 + i * 7, 33 - (i % 2) * 8, 12 + i * 7, frame ? kBlue : kGrey, 2.5);
+    Disc(canvas, 30, 32, 8, 8, Lighter(kSky, 0.5), 2);
+    Line(canvas, 35, 38, 42, 45, kOutline, 3);
+}
+void DrawDoneIcon(Canvas& canvas)
+{
+    IconGround(canvas);
+    Disc(canvas, 24, 24, 20, 20, kLeaf, 2);
+    canvas.MoveTo(14, 24);
+    canvas.LineTo(21, 31);
+    canvas.LineTo(34, 16);
+    canvas.SetColor(C(kWhite));
+    canvas.Stroke(4.5);
+}
+void DrawNetworkIcon(Canvas& canvas)
+{
+    IconGround(canvas);
+    const double points[][2] = {{10, 10}, {38, 12}, {24, 26}, {8, 38}, {40, 38}};
+    for (int i = 0; i < 5; ++i)
+        Line(canvas, points[2][0], points[2][1], points[i][0], points[i][1], kOutline, 2);
+    for (const auto& point : points)
+        Disc(canvas, point[0], point[1], 6, 6, kBlue, 1.5);
+}
+void DrawTapeIcon(Canvas& canvas, int frame)
+{
+    IconGround(canvas);
+    canvas.Save();
+    canvas.Translate(24, 24);
+    canvas.Rotate(frame ? M_PI / 4 : -M_PI / 4);
+    canvas.RoundedRect(-26, -8, 52, 16, 1);
+    canvas.SetColor(C(Lighter(kSun, 0.55), 0.9));
+    canvas.Fill(true);
+    canvas.SetColor(C(Darker(kSun, 0.2)));
+    canvas.Stroke(1.2);
+    canvas.Restore();
+}
+void DrawGlobeIcon(Canvas& canvas)
+{
+    IconGround(canvas);
+    Disc(canvas, 24, 24, 20, 20, kBlue, 2);
+    canvas.MoveTo(14, 12);
+    canvas.CurveTo(24, 8, 28, 18, 22, 24);
+    canvas.CurveTo(16, 28, 10, 20, 14, 12);
+    canvas.ClosePath();
+    Body(canvas, kLeaf, 8, 28, 1);
+    canvas.MoveTo(28, 28);
+    canvas.CurveTo(38, 26, 40, 34, 32, 40);
+    canvas.CurveTo(26, 42, 24, 34, 28, 28);
+    canvas.ClosePath();
+    Body(canvas, kLeaf, 26, 42, 1);
+    canvas.Ellipse(24, 24, 9, 20);
+    canvas.SetColor(C(Lighter(kBlue, 0.5)));
+    canvas.Stroke(1);
+}
+
 struct Picture {
     const char* name;
     int width;
@@ -359,6 +464,7 @@ constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 26;
 constexpr int kPrintViewWidth = 582;
 constexpr int kPrintViewHeight = 529;
+constexpr int kIcon = 48;
 
 const std::vector<Picture>& Pictures()
 {
@@ -379,6 +485,17 @@ const std::vector<Picture>& Pictures()
         {"DONEU", kButtonWidth, kButtonHeight, [](Canvas& c) { DrawButton(c, 'v', false); }},
         {"DONED", kButtonWidth, kButtonHeight, [](Canvas& c) { DrawButton(c, 'v', true); }},
         {"2027", kPrintViewWidth, kPrintViewHeight, DrawFormPage},
+        {"2014", kIcon, kIcon, DrawModemIcon},
+        {"2016", kIcon, kIcon, DrawOnlineIcon},
+        {"2017", kIcon, kIcon, [](Canvas& c) { DrawSendIcon(c, 0); }},
+        {"2018", kIcon, kIcon, [](Canvas& c) { DrawSendIcon(c, 1); }},
+        {"2019", kIcon, kIcon, [](Canvas& c) { DrawInfoIcon(c, 0); }},
+        {"2020", kIcon, kIcon, [](Canvas& c) { DrawInfoIcon(c, 1); }},
+        {"2021", kIcon, kIcon, DrawDoneIcon},
+        {"2035", kIcon, kIcon, DrawNetworkIcon},
+        {"2039", kIcon, kIcon, [](Canvas& c) { DrawTapeIcon(c, 0); }},
+        {"2040", kIcon, kIcon, [](Canvas& c) { DrawTapeIcon(c, 1); }},
+        {"2042", kIcon, kIcon, DrawGlobeIcon},
     };
     return pictures;
 }
@@ -417,7 +534,7 @@ std::vector<uint8_t> BmpBytes(const platform::Canvas& canvas)
 
 bool WriteRegistrationPictures(const std::string& folder, const std::string& sheet, std::string& problem)
 {
-    // The sheet: every picture at half size in a row of eight, on grey.
+    // The sheet: every picture at half size (icons whole), eight a row, on grey.
     constexpr int kColumns = 8;
     constexpr int kCell = 300;
     const int rows = static_cast<int>((Pictures().size() + kColumns - 1) / kColumns);
@@ -437,8 +554,9 @@ bool WriteRegistrationPictures(const std::string& folder, const std::string& she
             problem = "cannot write " + path;
             return false;
         }
-        // Half size, fitted into its cell.
-        const double scale = std::min(0.5, std::min(140.0 / picture.width, 180.0 / picture.height));
+        // Half size (icons whole), fitted into its cell.
+        const double scale =
+            picture.width <= 64 ? 1.0 : std::min(0.5, std::min(140.0 / picture.width, 180.0 / picture.height));
         const int w = static_cast<int>(picture.width * scale), h = static_cast<int>(picture.height * scale);
         std::vector<platform::CanvasPixel> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
         for (int y = 0; y < h; ++y)
