@@ -78,16 +78,31 @@ std::string TextMisfit(const QWidget& widget)
     return {};
 }
 
+// The text a control shows on itself.
+QString TextOf(const QWidget& widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(&widget))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget))
+        return button->text();
+    if (const auto* box = qobject_cast<const QGroupBox*>(&widget))
+        return box->title();
+    return {};
+}
+
+// The texts of a widget's controls, in the order of the widget tree.
+void CollectTexts(const QWidget& root, std::vector<QString>& texts)
+{
+    for (const QWidget* child : root.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        texts.push_back(TextOf(*child));
+        CollectTexts(*child, texts);
+    }
+}
+
 // A control as a problem names it: its kind, text and place.
 std::string Name(const QWidget& widget)
 {
-    QString text;
-    if (const auto* label = qobject_cast<const QLabel*>(&widget))
-        text = label->text();
-    else if (const auto* button = qobject_cast<const QAbstractButton*>(&widget))
-        text = button->text();
-    else if (const auto* box = qobject_cast<const QGroupBox*>(&widget))
-        text = box->title();
+    const QString text = TextOf(widget);
     const QRect r = widget.geometry();
     return std::string(widget.metaObject()->className()) + " \"" + text.left(24).toStdString() + "\" (" +
            std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
@@ -395,6 +410,9 @@ TEST_F(XvfbDwenWalkTest, EachLanguageOfTheCommandLineShowsItsWelcomePage)
 TEST_F(XvfbDwenWalkTest, EveryTextFitsItsControlInEveryLanguage)
 {
     std::vector<std::string> problems;
+    // The English texts of each page; another language may share only these words.
+    std::vector<std::vector<QString>> english;
+    const QStringList shared = {"", "OK", "Modem", "E-mail", "Internet (FTP)", "No", "Post"};
     for (const char* code : {"EN", "FR", "DE", "IT", "ES"}) {
         ASSERT_NO_FATAL_FAILURE(Start({std::string("/language=") + code}));
         for (int i = 0; i < Window().PageCount(); ++i) {
@@ -402,9 +420,20 @@ TEST_F(XvfbDwenWalkTest, EveryTextFitsItsControlInEveryLanguage)
             ASSERT_NE(page, nullptr);
             const QWidget* widget = QtWindowBackend::WidgetOf(page->Peer());
             ASSERT_NE(widget, nullptr) << code << " page " << i;
-            for (const std::string& problem :
-                 FitProblems(*widget, std::string(code) + " page " + std::to_string(i)))
+            const std::string where = std::string(code) + " page " + std::to_string(i);
+            for (const std::string& problem : FitProblems(*widget, where))
                 problems.push_back(problem);
+            std::vector<QString> texts;
+            CollectTexts(*widget, texts);
+            if (english.size() <= static_cast<size_t>(i)) {
+                english.push_back(texts);
+                continue;
+            }
+            ASSERT_EQ(texts.size(), english[i].size()) << where;
+            for (size_t t = 0; t < texts.size(); ++t) {
+                if (texts[t] == english[i][t] && !shared.contains(texts[t]))
+                    problems.push_back(where + ": English left: \"" + texts[t].toStdString() + "\"");
+            }
         }
         top.reset();
         app.reset();
