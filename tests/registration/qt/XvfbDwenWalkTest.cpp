@@ -3,6 +3,7 @@
 // owner would, with the keyboard and the mouse.
 #include "registration/qt/QtBackend.h"
 #include "registration/qt/QtDialogs.h"
+#include "registration/qt/QtFieldWidgets.h"
 #include "registration/qt/QtIdlePump.h"
 #include "registration/qt/QtWizardWindow.h"
 
@@ -29,6 +30,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -71,6 +73,16 @@ std::string TextMisfit(const QWidget& widget)
     if (const auto* check = qobject_cast<const QCheckBox*>(&widget))
         return wider(check->text(),
                      style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing));
+    if (const auto* popup = dynamic_cast<const QtPopupButton*>(&widget); popup && popup->Menu()) {
+        // A pop-up button shows the entry chosen from its menu: each must fit.
+        for (const QAction* action : popup->Menu()->actions()) {
+            if (action->menu())
+                continue;
+            if (std::string misfit = wider(action->text(), 2 * style->pixelMetric(QStyle::PM_ButtonMargin));
+                !misfit.empty())
+                return misfit;
+        }
+    }
     if (const auto* button = qobject_cast<const QPushButton*>(&widget))
         return wider(button->text(), 2 * style->pixelMetric(QStyle::PM_ButtonMargin));
     if (const auto* box = qobject_cast<const QGroupBox*>(&widget))
