@@ -73,6 +73,15 @@ std::string TextMisfit(const QWidget& widget)
     if (const auto* check = qobject_cast<const QCheckBox*>(&widget))
         return wider(check->text(),
                      style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing));
+    if (const auto* combo = qobject_cast<const QComboBox*>(&widget)) {
+        // A list shows its chosen entry beside the arrow: each must fit.
+        const int arrow = style->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+        for (int i = 0; i < combo->count(); ++i) {
+            if (std::string misfit = wider(combo->itemText(i), arrow); !misfit.empty())
+                return misfit;
+        }
+        return {};
+    }
     if (const auto* popup = dynamic_cast<const QtPopupButton*>(&widget); popup && popup->Menu()) {
         // A pop-up button shows the entry chosen from its menu: each must fit.
         for (const QAction* action : popup->Menu()->actions()) {
