@@ -25,7 +25,8 @@ constexpr TextStatement kTextStatements[] = {
     {"TOGGLEBUTTON", 9},
 };
 const std::set<std::string> kPageKeywords = {"PAGE", "METHODPAGE", "MODEMPAGE"};
-// Lists whose entries the program reads: the language chooser's codes, addresses.
+// Lists whose entries the program reads: the language chooser's codes (not its title,
+// the first entry), addresses.
 const std::set<std::string> kListsKept = {"Languages", "thankyouURLs"};
 // The dialogs that come in every language.
 constexpr int kLanguageDialogs[] = {2011, 2100, 2102, 2110, 2120, 2122, 2130, 2140};
@@ -213,7 +214,8 @@ std::string VisitPageScript(const std::string& script, const TextVisitor& visit)
             } else {
                 result = VisitStatement(line, page, visit);
             }
-        } else if (inList && !kListsKept.count(list) && line != "--") {
+        } else if (inList && line != "--" && (!kListsKept.count(list) || (list == "Languages" && entry == 0))) {
+            // The language chooser's title is shown; its entries are read back.
             const std::string key = "LIST " + list + " " + std::to_string(++entry);
             result = line.rfind("->", 0) == 0 ? "->" + VisitShown(key, line.substr(2), visit)
                                                : VisitShown(key, line, visit);

@@ -115,6 +115,8 @@ QString TextOf(const QWidget& widget)
 void CollectTexts(const QWidget& root, std::vector<QString>& texts)
 {
     for (const QWidget* child : root.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow())
+            continue;
         texts.push_back(TextOf(*child));
         CollectTexts(*child, texts);
     }
@@ -135,7 +137,9 @@ std::string Name(const QWidget& widget)
 std::vector<std::string> FitProblems(const QWidget& root, const std::string& where)
 {
     std::vector<std::string> problems;
-    const auto children = root.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    // The controls on the page: not the pop-up windows of lists and menus.
+    auto children = root.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    children.removeIf([](const QWidget* child) { return child->isWindow(); });
     for (const QWidget* child : children) {
         if (std::string misfit = TextMisfit(*child); !misfit.empty())
             problems.push_back(where + ": " + misfit);
@@ -448,13 +452,17 @@ TEST_F(XvfbDwenWalkTest, EveryTextFitsItsControlInEveryLanguage)
             CollectTexts(*widget, texts);
             if (english.size() <= static_cast<size_t>(i)) {
                 english.push_back(texts);
-                continue;
+            } else {
+                ASSERT_EQ(texts.size(), english[i].size()) << where;
+                for (size_t t = 0; t < texts.size(); ++t) {
+                    if (texts[t] == english[i][t] && !shared.contains(texts[t]))
+                        problems.push_back(where + ": English left: \"" + texts[t].toStdString() + "\"");
+                }
             }
-            ASSERT_EQ(texts.size(), english[i].size()) << where;
-            for (size_t t = 0; t < texts.size(); ++t) {
-                if (texts[t] == english[i][t] && !shared.contains(texts[t]))
-                    problems.push_back(where + ": English left: \"" + texts[t].toStdString() + "\"");
-            }
+            // The page's picture, taken last: grabbing adds the style's helper widgets.
+            const std::string shot = std::filesystem::absolute(std::string("dwen_") + code + "_page" +
+                                                               std::to_string(i) + ".png").string();
+            EXPECT_TRUE(const_cast<QWidget*>(widget)->grab().save(QString::fromStdString(shot))) << shot;
         }
         top.reset();
         app.reset();
