@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Under Xvfb: the registration program DWEN itself. It starts on our English page script
-# and shows page 0 (its picture goes to the output folder), "/language=IT" shows the
-# Italian stand-in, and a language without a script, or a test file that makes no
+# and shows page 0 (its picture goes to the output folder), "/language=FR" (DE, IT, ES)
+# shows the welcome page in that language (pictures too), and a language without a script, or a test file that makes no
 # window, ends with a message and a non-zero exit code.
 set -u
 dwen=$1
@@ -33,9 +33,12 @@ sleep 1
 grep -q 'ContentPath' "$XDG_CONFIG_HOME"/zelbrin-math/user.settings || fail "the content folder was not recorded"
 stop
 
-show /language=IT
-"$shot" " [IT] Welcome" 20 --ppm "$output/dwen-italian.ppm" || fail "the Italian stand-in did not show"
-stop
+for welcome in "FR Bienvenue" "DE Willkommen" "IT Benvenuto" "ES Bienvenido"; do
+  code=${welcome%% *}
+  show /language=$code
+  "$shot" " ${welcome#* }" 20 --ppm "$output/dwen-welcome-$code.ppm" || fail "the $code welcome page did not show"
+  stop
+done
 
 # No script for Dutch: a message box, and after it a non-zero exit.
 ends_with_message() {
