@@ -36,7 +36,9 @@ stop
 for welcome in "FR Bienvenue" "DE Willkommen" "IT Benvenuto" "ES Bienvenido"; do
   code=${welcome%% *}
   show /language=$code
-  "$shot" " ${welcome#* }" 20 --ppm "$output/dwen-welcome-$code.ppm" || fail "the $code welcome page did not show"
+  "$shot" " ${welcome#* }" 20 >/dev/null || fail "the $code welcome page did not show"
+  sleep 1
+  "$shot" " ${welcome#* }" 5 --ppm "$output/dwen-welcome-$code.ppm" || fail "no picture of the $code welcome page"
   stop
 done
 
