@@ -225,6 +225,13 @@ QWidget* QtDialogBackend::WidgetOf(const DialogPeer* peer)
 QPixmap PlaceholderIcon(const IconResource& icon, int size)
 {
     size = std::max(size, 8);
+    // The content's drawn picture of the icon when it has one ("<number>.bmp").
+    CDIB dib;
+    if (!BitmapFolder().empty() && dib.Load(icon.id)) {
+        const QImage image(reinterpret_cast<const uchar*>(dib.Pixels().data()), dib.Width(), dib.Height(),
+                           QImage::Format_ARGB32);
+        return QPixmap::fromImage(image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);

@@ -19,5 +19,6 @@ public:
     static QWidget* WidgetOf(const DialogPeer* peer);
 };
 
-// A placeholder icon: a rounded square in the icon's colour with its label.
+// An icon: the content's picture "<number>.bmp" in the bitmap folder, or else a
+// placeholder, a rounded square in the icon's colour with its label.
 QPixmap PlaceholderIcon(const IconResource& icon, int size);

@@ -1,8 +1,10 @@
 // zmregcontent: lays out the registration program's content folder from its sources:
-// the page scripts (the English one and the tagged stand-ins of the other languages),
-// the dialog layouts with their language stand-ins, and the placeholder bitmaps.
-#include "tools/regcontent/LanguageStandIns.h"
-#include "tools/regcontent/PlaceholderBitmaps.h"
+// the English page script and dialog layouts, the other languages' page scripts and
+// dialogs made from them with the texts of Translations/<code>.txt, and the bitmaps.
+// "zmregcontent --catalogue <content/Registration>" prints a catalogue to begin a new
+// language from.
+#include "tools/regcontent/RegPictures.h"
+#include "tools/regcontent/Translations.h"
 #include "tools/common/ToolSupport.h"
 
 #include <cstdio>
@@ -15,8 +17,8 @@ struct Language {
     const char* code;
     int offset;
 };
-// The languages with stand-ins, and their dialog offsets (index x 200).
-constexpr Language kStandIns[] = {{"FR", 200}, {"DE", 600}, {"IT", 800}, {"ES", 1600}};
+// The translated languages, and their dialog offsets (index x 200).
+constexpr Language kTranslated[] = {{"FR", 200}, {"DE", 600}, {"IT", 800}, {"ES", 1600}};
 
 bool Read(const std::filesystem::path& path, std::string& text)
 {
@@ -37,16 +39,24 @@ int Fail(const std::string& problem)
 
 int Run(int argc, char** argv)
 {
+    std::string script;
+    std::string layouts;
+    if (argc == 3 && std::string(argv[1]) == "--catalogue") {
+        if (!Read(std::filesystem::path(argv[2]) / "PAGESEN.txt", script) ||
+            !Read(std::filesystem::path(argv[2]) / "Dialogs.txt", layouts))
+            return Fail(std::string("PAGESEN.txt or Dialogs.txt is missing in ") + argv[2]);
+        std::fputs(regcontent::CatalogueSkeleton(script, layouts).c_str(), stdout);
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: zmregcontent <content/Registration> <output folder>\n");
+        std::fprintf(stderr, "usage: zmregcontent <content/Registration> <output folder>\n"
+                             "       zmregcontent --catalogue <content/Registration>\n");
         return 2;
     }
     const std::filesystem::path source = argv[1];
     const std::filesystem::path output = argv[2];
     std::error_code error;
     // The sources first, before anything is made.
-    std::string script;
-    std::string layouts;
     if (!std::filesystem::is_directory(source, error))
         return Fail(source.string() + ": no such folder");
     if (!Read(source / "PAGESEN.txt", script) || !Read(source / "Dialogs.txt", layouts))
@@ -67,18 +77,30 @@ int Run(int argc, char** argv)
     if (error)
         return Fail("cannot list " + source.string() + ": " + error.message());
 
-    for (const Language& language : kStandIns) {
+    std::string allLayouts = layouts;
+    for (const Language& language : kTranslated) {
+        const std::filesystem::path catalogueFile = source / "Translations" / (std::string(language.code) + ".txt");
+        std::string text;
+        if (!Read(catalogueFile, text))
+            return Fail("cannot read " + catalogueFile.string());
+        regcontent::Catalogue catalogue;
+        std::string translatedScript;
+        std::string translatedDialogs;
+        if (!regcontent::ReadCatalogue(text, catalogueFile.string(), catalogue, problem) ||
+            !regcontent::TranslateContent(script, layouts, language.offset, catalogue, translatedScript,
+                                          translatedDialogs, problem))
+            return Fail(catalogueFile.string() + ": " + problem);
         const std::filesystem::path name = std::string("PAGES") + language.code + ".txt";
-        // A real translation in the sources wins over the stand-in.
-        if (!std::filesystem::exists(source / name) &&
-            !Write(output / name, regcontent::TagPageScript(script, language.code), problem))
+        if (!Write(output / name, translatedScript, problem))
             return Fail(problem);
-        layouts = regcontent::AddDialogStandIns(layouts, language.code, language.offset);
+        allLayouts += "\n# " + std::string(language.code) + ", made from Translations/" + language.code + ".txt\n" +
+                      translatedDialogs;
     }
-    if (!Write(output / "Dialogs.txt", layouts, problem))
+    if (!Write(output / "Dialogs.txt", allLayouts, problem))
         return Fail(problem);
 
-    if (!regcontent::WritePlaceholderBitmaps((output / "Bitmaps").string(), problem))
+    if (!regcontent::WriteRegistrationPictures((output / "Bitmaps").string(), (output / "ContactSheet.png").string(),
+                                               problem))
         return Fail(problem);
     return 0;
 }

@@ -222,6 +222,21 @@ TEST_F(QtDialogsTest, PlaceholderShowsItsBitmapStretched)
     testing::internal::GetCapturedStderr();
 }
 
+TEST_F(QtDialogsTest, IconShowsTheContentsPictureOrElseItsPlaceholder)
+{
+    IconResource icon;
+    icon.id = 2014;
+    icon.colour = 0x3A6EA5;
+    icon.label = "Modem";
+    SetBitmapFolder(dir.string());
+    EXPECT_EQ(PlaceholderIcon(icon, 32).toImage().pixelColor(16, 2), QColor(0x3A, 0x6E, 0xA5)) << "no picture";
+    WriteBytes("2014.bmp", BitmapFile(4, 4, 0x20, 0xC0, 0x40));
+    const QImage drawn = PlaceholderIcon(icon, 32).toImage();
+    EXPECT_EQ(drawn.size(), QSize(32, 32));
+    EXPECT_EQ(drawn.pixelColor(16, 16), QColor(0x20, 0xC0, 0x40)) << "the content's picture, scaled";
+    SetBitmapFolder("");
+}
+
 TEST_F(QtDialogsTest, PageEnterPressesItsDefaultButtonAfterComingBack)
 {
     Root root;

@@ -3,6 +3,7 @@
 // owner would, with the keyboard and the mouse.
 #include "registration/qt/QtBackend.h"
 #include "registration/qt/QtDialogs.h"
+#include "registration/qt/QtFieldWidgets.h"
 #include "registration/qt/QtIdlePump.h"
 #include "registration/qt/QtWizardWindow.h"
 
@@ -18,6 +19,7 @@
 #include "registration/wizard/RegWind.h"
 
 #include "platform/ProgramFile.h"
+#include "platform/TextEncoding.h"
 
 #include "support/QtTestApp.h"
 #include "support/SavedEnvironment.h"
@@ -25,13 +27,160 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QRadioButton>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 
 #include <sstream>
 
 namespace {
+
+// What of a text does not fit its control: a line wider than the control, or wrapped
+// lines taller than it. Empty when it fits.
+std::string TextMisfit(const QWidget& widget)
+{
+    const QFontMetrics metrics(widget.font());
+    const QRect area = widget.contentsRect();
+    auto wider = [&](const QString& text, int reserved) {
+        const int width = metrics.horizontalAdvance(text) + reserved;
+        return width > area.width() ? "\"" + text.toStdString() + "\" is " + std::to_string(width) +
+                                          " pixels wide in " + std::to_string(area.width())
+                                    : std::string();
+    };
+    if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
+        if (label->text().isEmpty() || !label->pixmap().isNull())
+            return {};
+        if (!label->wordWrap())
+            return wider(label->text(), 0);
+        for (const QString& word : label->text().split(' ', Qt::SkipEmptyParts)) {
+            if (std::string misfit = wider(word, 0); !misfit.empty())
+                return misfit;
+        }
+        const int height = metrics.boundingRect(area, Qt::TextWordWrap, label->text()).height();
+        return height > area.height() ? "\"" + label->text().toStdString() + "\" needs " + std::to_string(height) +
+                                            " pixels of height in " + std::to_string(area.height())
+                                      : std::string();
+    }
+    const QStyle* style = widget.style();
+    if (const auto* radio = qobject_cast<const QRadioButton*>(&widget))
+        return wider(radio->text(), style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                                        style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing));
+    if (const auto* check = qobject_cast<const QCheckBox*>(&widget))
+        return wider(check->text(),
+                     style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing));
+    if (const auto* combo = qobject_cast<const QComboBox*>(&widget)) {
+        // A list shows its chosen entry beside the arrow: each must fit.
+        const int arrow = style->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+        for (int i = 0; i < combo->count(); ++i) {
+            if (std::string misfit = wider(combo->itemText(i), arrow); !misfit.empty())
+                return misfit;
+        }
+        return {};
+    }
+    if (const auto* popup = dynamic_cast<const QtPopupButton*>(&widget); popup && popup->Menu()) {
+        // A pop-up button shows the entry chosen from its menu: each must fit.
+        for (const QAction* action : popup->Menu()->actions()) {
+            if (action->menu())
+                continue;
+            if (std::string misfit = wider(action->text(), 2 * style->pixelMetric(QStyle::PM_ButtonMargin));
+                !misfit.empty())
+                return misfit;
+        }
+    }
+    if (const auto* button = qobject_cast<const QPushButton*>(&widget))
+        return wider(button->text(), 2 * style->pixelMetric(QStyle::PM_ButtonMargin));
+    if (const auto* box = qobject_cast<const QGroupBox*>(&widget))
+        return wider(box->title(), 16);
+    return {};
+}
+
+// The text a control shows on itself.
+QString TextOf(const QWidget& widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(&widget))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget))
+        return button->text();
+    if (const auto* box = qobject_cast<const QGroupBox*>(&widget))
+        return box->title();
+    return {};
+}
+
+// The texts of a widget's controls, in the order of the widget tree.
+void CollectTexts(const QWidget& root, std::vector<QString>& texts)
+{
+    for (const QWidget* child : root.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow())
+            continue;
+        texts.push_back(TextOf(*child));
+        CollectTexts(*child, texts);
+    }
+}
+
+// A control as a problem names it: its kind, text and place.
+std::string Name(const QWidget& widget)
+{
+    const QString text = TextOf(widget);
+    const QRect r = widget.geometry();
+    return std::string(widget.metaObject()->className()) + " \"" + text.left(24).toStdString() + "\" (" +
+           std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height()) + ")";
+}
+
+// Every text of the widget's controls that does not fit, and every two sibling controls
+// that overlap without one holding the other (a box around its buttons).
+std::vector<std::string> FitProblems(const QWidget& root, const std::string& where)
+{
+    std::vector<std::string> problems;
+    // The controls on the page: not the pop-up windows of lists and menus.
+    auto children = root.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    children.removeIf([](const QWidget* child) { return child->isWindow(); });
+    for (const QWidget* child : children) {
+        if (std::string misfit = TextMisfit(*child); !misfit.empty())
+            problems.push_back(where + ": " + misfit);
+        for (const std::string& problem : FitProblems(*child, where))
+            problems.push_back(problem);
+    }
+    for (size_t i = 0; i < children.size(); ++i) {
+        for (size_t j = i + 1; j < children.size(); ++j) {
+            const QRect a = children[i]->geometry();
+            const QRect b = children[j]->geometry();
+            if (a.intersects(b) && !a.contains(b) && !b.contains(a))
+                problems.push_back(where + ": " + Name(*children[i]) + " overlaps " + Name(*children[j]));
+        }
+    }
+    return problems;
+}
+
+// A dialog layout's texts laid out as the dialogs lay them out, in its font.
+std::vector<std::string> DialogFitProblems(const DialogTemplate& layout)
+{
+    QWidget window;
+    window.setFixedSize(layout.width, layout.height);
+    QFont font(QString::fromStdString(platform::Cp1252ToUtf8(layout.fontFace)));
+    font.setPointSize(layout.fontPoints);
+    window.setFont(font);
+    for (const DialogItem& item : layout.items) {
+        const QString text = QString::fromStdString(platform::Cp1252ToUtf8(item.text));
+        QWidget* widget = nullptr;
+        if (item.kind == DialogItemKind::Text) {
+            auto* label = new QLabel(text, &window);
+            label->setWordWrap(true);
+            widget = label;
+        } else if (item.kind == DialogItemKind::Button) {
+            widget = new QPushButton(text, &window);
+        } else {
+            continue;
+        }
+        widget->setGeometry(item.rect.left, item.rect.top, item.rect.Width(), item.rect.Height());
+    }
+    return FitProblems(window, "dialog " + layout.name);
+}
 
 class XvfbDwenWalkTest : public QtAppTest {
 protected:
@@ -221,7 +370,7 @@ TEST_F(XvfbDwenWalkTest, NewOwnerWalksEveryPageAndSwitchesToGerman)
     EXPECT_EQ(Window().LanguageCode(), "DE");
     EXPECT_EQ(Window().Language().OffsetId(2011), 2611);
     ASSERT_EQ(PageIndex(), 4);
-    EXPECT_EQ(top->Widget()->windowTitle(), " [DE] About you");
+    EXPECT_EQ(top->Widget()->windowTitle(), " Ihre Angaben");
     EXPECT_EQ(qobject_cast<QLineEdit*>(Widget("FNAM"))->text(), "Ann");
     EXPECT_EQ(Value("LNAM"), "Lee");
     EXPECT_EQ(Value("EMAL"), "ann@example.com");
@@ -263,12 +412,75 @@ TEST_F(XvfbDwenWalkTest, NewOwnerWalksEveryPageAndSwitchesToGerman)
     EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(XvfbDwenWalkTest, ItalianCommandLineShowsTheItalianStandIn)
+TEST_F(XvfbDwenWalkTest, EachLanguageOfTheCommandLineShowsItsWelcomePage)
 {
-    ASSERT_NO_FATAL_FAILURE(Start({"/language=IT"}));
-    EXPECT_EQ(top->Widget()->windowTitle(), " [IT] Welcome");
-    EXPECT_EQ(Window().Language().GetIndex(), 4);
-    Shot("dwen_page0_italian.png");
+    struct Case {
+        const char* code;
+        int index;
+        const char* title;
+    };
+    const Case cases[] = {{"EN", 0, " Welcome"},    {"FR", 1, " Bienvenue"}, {"DE", 3, " Willkommen"},
+                          {"IT", 4, " Benvenuto"}, {"ES", 8, " Bienvenido"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_NO_FATAL_FAILURE(Start({std::string("/language=") + c.code}));
+        EXPECT_EQ(top->Widget()->windowTitle(), c.title);
+        EXPECT_EQ(Window().Language().GetIndex(), c.index);
+        Shot(std::string("dwen_welcome_") + c.code + ".png");
+        top.reset();
+        app.reset();
+        FreeConstraints();
+        FreeStringTables();
+        VkFontMgr::Instance().Reset();
+    }
+}
+
+TEST_F(XvfbDwenWalkTest, EveryTextFitsItsControlInEveryLanguage)
+{
+    std::vector<std::string> problems;
+    // The English texts of each page; another language may share only these words.
+    std::vector<std::vector<QString>> english;
+    const QStringList shared = {"", "OK", "Modem", "E-mail", "Internet (FTP)", "No", "Post"};
+    for (const char* code : {"EN", "FR", "DE", "IT", "ES"}) {
+        ASSERT_NO_FATAL_FAILURE(Start({std::string("/language=") + code}));
+        for (int i = 0; i < Window().PageCount(); ++i) {
+            VkRegPage* page = Window().Page(i);
+            ASSERT_NE(page, nullptr);
+            const QWidget* widget = QtWindowBackend::WidgetOf(page->Peer());
+            ASSERT_NE(widget, nullptr) << code << " page " << i;
+            const std::string where = std::string(code) + " page " + std::to_string(i);
+            for (const std::string& problem : FitProblems(*widget, where))
+                problems.push_back(problem);
+            std::vector<QString> texts;
+            CollectTexts(*widget, texts);
+            if (english.size() <= static_cast<size_t>(i)) {
+                english.push_back(texts);
+            } else {
+                ASSERT_EQ(texts.size(), english[i].size()) << where;
+                for (size_t t = 0; t < texts.size(); ++t) {
+                    if (texts[t] == english[i][t] && !shared.contains(texts[t]))
+                        problems.push_back(where + ": English left: \"" + texts[t].toStdString() + "\"");
+                }
+            }
+            // The page's picture, taken last: grabbing adds the style's helper widgets.
+            const std::string shot = std::filesystem::absolute(std::string("dwen_") + code + "_page" +
+                                                               std::to_string(i) + ".png").string();
+            EXPECT_TRUE(const_cast<QWidget*>(widget)->grab().save(QString::fromStdString(shot))) << shot;
+        }
+        top.reset();
+        app.reset();
+        FreeConstraints();
+        FreeStringTables();
+        VkFontMgr::Instance().Reset();
+    }
+    for (const DialogTemplate& layout : DialogLibrary::Program().Templates()) {
+        for (const std::string& problem : DialogFitProblems(layout))
+            problems.push_back(problem);
+    }
+    std::string all;
+    for (const std::string& problem : problems)
+        all += problem + "\n";
+    EXPECT_TRUE(problems.empty()) << all;
 }
 
 TEST_F(XvfbDwenWalkTest, WebMethodOfATeenagerOpensTheThirdAddress)

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Under Xvfb: the registration program DWEN itself. It starts on our English page script
-# and shows page 0 (its picture goes to the output folder), "/language=IT" shows the
-# Italian stand-in, Escape and "Yes" end it with status L, and a language without a
-# script, or a test file that makes no window, ends with a message and a non-zero exit
-# code.
+# and shows page 0 (its picture goes to the output folder), "/language=FR" (DE, IT, ES)
+# shows the welcome page in that language (pictures too), Escape and "Yes" end it with
+# status L, and a language without a script, or a test file that makes no window, ends
+# with a message and a non-zero exit code.
 set -u
 dwen=$1
 shot=$2
@@ -34,9 +34,14 @@ sleep 1
 grep -q 'ContentPath' "$XDG_CONFIG_HOME"/zelbrin-math/user.settings || fail "the content folder was not recorded"
 stop
 
-show /language=IT
-"$shot" " [IT] Welcome" 20 --ppm "$output/dwen-italian.ppm" || fail "the Italian stand-in did not show"
-stop
+for welcome in "FR Bienvenue" "DE Willkommen" "IT Benvenuto" "ES Bienvenido"; do
+  code=${welcome%% *}
+  show /language=$code
+  "$shot" " ${welcome#* }" 20 >/dev/null || fail "the $code welcome page did not show"
+  sleep 1
+  "$shot" " ${welcome#* }" 5 --ppm "$output/dwen-welcome-$code.ppm" || fail "no picture of the $code welcome page"
+  stop
+done
 
 # Escape, then "Yes" (remind me) in the cancel dialog: the program ends at once with 0,
 # the product's status is L, and the reminder's autostart entry is in place. Qt's own
