@@ -1,5 +1,6 @@
 #include "games/GameScenes.h"
 
+#include "games/dice/DiceScene.h"
 #include "games/quadrello/HoloBoardScene.h"
 
 #include "shell/scenes/SceneMakers.h"
@@ -13,11 +14,6 @@ GameSceneStandIn::GameSceneStandIn(int32_t sceneId, int32_t panelStyle, int32_t 
 
 BoardGameScene::BoardGameScene(int32_t layer, bool ownedByLayers, bool spare)
     : GameSceneStandIn(kSceneRace, 2, layer, ownedByLayers, spare)
-{
-}
-
-DiceScene::DiceScene(int32_t layer, bool ownedByLayers, bool spare)
-    : GameSceneStandIn(kSceneDice, 3, layer, ownedByLayers, spare)
 {
 }
 

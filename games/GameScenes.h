@@ -23,11 +23,6 @@ public:
     BoardGameScene(int32_t layer, bool ownedByLayers, bool spare);
 };
 
-class DiceScene : public GameSceneStandIn {
-public:
-    DiceScene(int32_t layer, bool ownedByLayers, bool spare);
-};
-
 // The place-value game.
 class DigitsScene : public GameSceneStandIn {
 public:
