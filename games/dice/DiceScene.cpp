@@ -271,10 +271,24 @@ void DiceScene::ShowScore(int32_t side, bool show)
     ShowDrawable(m_scoreSprites[static_cast<size_t>(side)], show);
 }
 
+void DiceScene::SetScoreCaption(int32_t side, int32_t score)
+{
+    Caption& caption = *m_scoreCaptions[static_cast<size_t>(side)];
+    SetCaptionNumber(caption, score);
+    GetAnimator()->Invalidate(caption.GetBounds(), Animator::kAnimatorOnly);
+}
+
 void DiceScene::PlaySceneSound(int16_t id, int16_t pan)
 {
     if (m_sounds)
         m_sounds->PlayById(id, 100, pan);
+}
+
+void DiceScene::PlayNamed(const char* name, int16_t id)
+{
+    if (GameApp* app = GameApp::Get())
+        if (SoundPlayer* player = app->GetSoundPlayer())
+            player->Play(MakeTypeCode("SOUN"), name, id, 0);
 }
 
 void DiceScene::Remark(const char* line)
@@ -369,7 +383,11 @@ void DiceScene::SetLevel(int32_t level)
     level = std::clamp(level, 0, 2);
     PimScene::SetLevel(level);
     m_target = kTargets[level];
-    m_diceCount = level == 0 ? 1 : 2;
+    const int32_t diceCount = level == 0 ? 1 : 2;
+    if (diceCount != m_diceCount) {
+        m_diceCount = diceCount;
+        BuildDice();
+    }
     if (m_scoreboard)
         m_scoreboard->SetTarget(m_target);
     const int32_t used = m_target / 10;
@@ -394,9 +412,7 @@ void DiceScene::SetLevel(int32_t level)
             }
         }
     m_platformFrames = kPlatformFlightFrames;
-    if (GameApp* app = GameApp::Get())
-        if (SoundPlayer* player = app->GetSoundPlayer())
-            player->Play(MakeTypeCode("SND#"), "pig_platform_02", 0, 50);
+    PlayNamed("pig_platform_02", 0);
 }
 
 void DiceScene::PlatformsArrived()
@@ -441,7 +457,7 @@ void DiceScene::ResetRound(int32_t startingSide)
         m_sides[static_cast<size_t>(s)] = SideRecord();
         m_pending[static_cast<size_t>(s)] = 0;
         m_tokenCount[static_cast<size_t>(s)] = 0;
-        SetCaptionNumber(*m_scoreCaptions[static_cast<size_t>(s)], 0);
+        SetScoreCaption(s, 0);
         ShowScore(s, false);
         m_scoreboard->SetMode(DiceScoreboard::kHidden, s);
         m_scoreboard->SetScore(0);
@@ -495,7 +511,7 @@ void DiceScene::Roll(int32_t kind, int32_t die1, int32_t die2)
         m_scoreboard->SetScore(record.score);
         m_scoreboard->SetSum(sum);
         m_scoreboard->SetTotal(record.score + sum);
-        SetCaptionNumber(*m_scoreCaptions[static_cast<size_t>(side)], record.score + sum);
+        SetScoreCaption(side, record.score + sum);
         record.score = -1;
         EndGame();
         return;
@@ -565,9 +581,7 @@ bool DiceScene::SideRetreating(int32_t side) const
 
 void DiceScene::StepEntry(int32_t step)
 {
-    if (GameApp* app = GameApp::Get())
-        if (SoundPlayer* player = app->GetSoundPlayer())
-            player->Play(MakeTypeCode("SND#"), step > 0 ? "pig_plusBtn_02" : "pig_minusBtn_01", step > 0 ? 6515 : 6516, 50);
+    PlayNamed(step > 0 ? "pig_plusBtn_02" : "pig_minusBtn_01", static_cast<int16_t>(step > 0 ? 6515 : 6516));
     if (m_tutorialRunning)
         return;
     RemoveGlow();
@@ -657,7 +671,7 @@ void DiceScene::ScoreTurn(bool totalAsked)
         SetEntryButtons(false, false, false);
     ColourTokens(side);
     record.score += record.die1 + record.die2;
-    SetCaptionNumber(*m_scoreCaptions[static_cast<size_t>(side)], record.score);
+    SetScoreCaption(side, record.score);
     ShowScore(side, true);
     Remark(totalAsked ? (record.score == m_target ? "DRPI158" : "DRPI084") : "DRPI004");
     PlaySceneSound(6509);
@@ -885,9 +899,7 @@ bool DiceScene::KeyDown(int16_t key, uint16_t)
     }
     if (m_state == kEnterTotal && ownEntry) {
         m_scoreboard->TypeDigit(key - '0');
-        if (GameApp* app = GameApp::Get())
-            if (SoundPlayer* player = app->GetSoundPlayer())
-                player->Play(MakeTypeCode("SND#"), "ui_keystroke_01", 0, 50);
+        PlayNamed("ui_keystroke_01", 0);
     }
     return true;
 }
@@ -960,6 +972,7 @@ void DiceScene::FrameTick()
     if (GetAnimator()->StopCount() != 0)
         return;
     TickTokens();
+    m_scoreboard->Tick();
     if (m_platformFrames > 0 && --m_platformFrames == 0)
         PlatformsArrived();
     for (int32_t s = 0; s < 2; ++s) {
@@ -988,9 +1001,7 @@ void DiceScene::FrameTick()
         std::unique_ptr<RobotInfo> token = std::move(m_celebrating.back());
         m_celebrating.pop_back();
         RemoveTokenSprite(token.get());
-        if (GameApp* app = GameApp::Get())
-            if (SoundPlayer* player = app->GetSoundPlayer())
-                player->Play(MakeTypeCode("SND#"), "holo_yourTurn_01", 0, 50);
+        PlayNamed("holo_yourTurn_01", 0);
         Point at = PlacePoint(token->owner, std::max(token->position, 0));
         at.y = static_cast<int16_t>(at.y - 18 - Random(0, 7));
         token->state = RobotInfo::kSparkle;

@@ -179,6 +179,7 @@ private:
     void EnableButton(int32_t id, bool enable);
     void ShowButton(int32_t id, bool show);
     void ShowScore(int32_t side, bool show);
+    void SetScoreCaption(int32_t side, int32_t score);
     void SubmitSum(bool withSound);
     void ScoreTurn(bool totalAsked);
     void AwardWinner(int32_t winner);
@@ -186,6 +187,7 @@ private:
     void RemoveGlow();
     void Remark(const char* line);
     void PlaySceneSound(int16_t id, int16_t pan = 0);
+    void PlayNamed(const char* name, int16_t id);
     void OpenPlay();
     void TickTurnFlow();
     void TickTokens();

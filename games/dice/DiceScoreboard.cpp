@@ -168,6 +168,7 @@ void DiceScoreboard::SetMode(int32_t mode, int32_t side)
         ShowField(m_side, kTotal, false);
         s.total->outline = false;
         s.sum->drawText = CaptionNumber(*s.sum) != 0 && m_armed[static_cast<size_t>(m_side)];
+        Refresh(s.sum.get());
         s.plus->SetColor(s.highlight);
         s.sum->SetColor(s.highlight);
         s.total->SetColor(s.normal);
@@ -198,11 +199,26 @@ void DiceScoreboard::SetMode(int32_t mode, int32_t side)
 void DiceScoreboard::SetTarget(int32_t target)
 {
     SetCaptionNumber(*m_target, target);
+    Refresh(m_target.get());
+}
+
+void DiceScoreboard::Refresh(Caption* caption)
+{
+    // A caption's text does not redraw it by itself.
+    if (Animator* animator = m_scene ? m_scene->GetAnimator() : nullptr)
+        animator->Invalidate(caption->GetBounds(), Animator::kAnimatorOnly);
+}
+
+void DiceScoreboard::Tick()
+{
+    if (Shown().total->outline)
+        Refresh(Shown().total.get());
 }
 
 void DiceScoreboard::SetScore(int32_t score)
 {
     SetCaptionNumber(*Shown().score, score);
+    Refresh(Shown().score.get());
 }
 
 int32_t DiceScoreboard::Score() const
@@ -218,6 +234,7 @@ int32_t DiceScoreboard::Sum() const
 void DiceScoreboard::SetSum(int32_t sum)
 {
     SetCaptionNumber(*Shown().sum, sum);
+    Refresh(Shown().sum.get());
 }
 
 int32_t DiceScoreboard::Total() const
@@ -228,6 +245,7 @@ int32_t DiceScoreboard::Total() const
 void DiceScoreboard::SetTotal(int32_t total)
 {
     SetCaptionNumber(*Shown().total, total);
+    Refresh(Shown().total.get());
 }
 
 void DiceScoreboard::TypeDigit(int32_t digit)
@@ -235,8 +253,10 @@ void DiceScoreboard::TypeDigit(int32_t digit)
     NumberCaption* caption = m_mode == kEnterTotal ? Shown().total.get()
                              : m_mode == kEnterSum  ? Shown().sum.get()
                                                     : nullptr;
-    if (caption && caption->Text().Length() < 2)
+    if (caption && caption->Text().Length() < 2) {
         AppendDigit(*caption, digit);
+        Refresh(caption);
+    }
 }
 
 void DiceScoreboard::ShowSum(bool show, int32_t side)
@@ -246,6 +266,7 @@ void DiceScoreboard::ShowSum(bool show, int32_t side)
     ShowField(m_side, kPlus, show);
     ShowField(m_side, kSum, show);
     m_sides[static_cast<size_t>(which)].sum->drawText = show;
+    Refresh(m_sides[static_cast<size_t>(which)].sum.get());
 }
 
 bool DiceScoreboard::HoverHelp(Point point)

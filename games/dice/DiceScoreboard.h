@@ -56,6 +56,8 @@ public:
     void TypeDigit(int32_t digit);
     // Side -1: the shown side.
     void ShowSum(bool show, int32_t side);
+    // Each frame: the total's blinking outline is drawn again.
+    void Tick();
 
     int32_t GetMode() const { return m_mode; }
     int32_t Side() const { return m_side; }
@@ -82,6 +84,7 @@ private:
     };
 
     void ShowField(int32_t side, int32_t field, bool show);
+    void Refresh(Caption* caption);
     SideCaptions& Shown() { return m_sides[static_cast<size_t>(m_side)]; }
     const SideCaptions& Shown() const { return m_sides[static_cast<size_t>(m_side)]; }
     bool TutorialRunning() const;
