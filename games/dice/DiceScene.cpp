@@ -111,13 +111,15 @@ DiceScene::DiceScene(int32_t layer, bool ownedByLayers, bool spare)
             const bool left = s == 0;
             const char* skiff = (r % 2 == 0) == left ? "PG_L_Skiff.amc" : "PG_R_Skiff.amc";
             const char* lights = (r % 2 == 0) == left ? "PG_L_Skiff_Lights.amc" : "PG_R_Skiff_Lights.amc";
-            const Point at(0, static_cast<int16_t>(-50 * r));
+            const Point at = PlatformHome(s, r);
             auto* platform = new DiceSprite(kAnmc, skiff, &at, static_cast<int16_t>(base + 9));
             platform->SetPaletteSlot(163);
             GetAnimator()->AddSprite(platform, true);
             ShowDrawable(platform, false);
             m_platforms[static_cast<size_t>(s)][static_cast<size_t>(r)] = platform;
-            const Point lightAt(static_cast<int16_t>(r % 2 == 1 ? (left ? -11 : 11) : 0), static_cast<int16_t>(-50 * r));
+            // The light at the platform's inner end, on odd rows 11 pixels further out.
+            const int16_t out = static_cast<int16_t>(r % 2 == 1 ? (left ? -11 : 11) : 0);
+            const Point lightAt(static_cast<int16_t>((left ? 224 : 402) + out), static_cast<int16_t>(at.y + 1));
             auto* light = new DiceSprite(kAnmc, lights, &lightAt, static_cast<int16_t>(base + 11));
             light->SetPaletteSlot(171);
             GetAnimator()->AddSprite(light, true);
@@ -165,6 +167,12 @@ DiceScene::~DiceScene()
     if (PaletteTable* table = GetAppPaletteTable())
         for (int32_t slot : m_loadedTables)
             table->ReleasePalette(slot);
+}
+
+Point DiceScene::PlatformHome(int32_t side, int32_t row)
+{
+    // Under the row's ten places: their feet stand on its top edge.
+    return Point(static_cast<int16_t>(side == 0 ? 18 : 422), static_cast<int16_t>(357 - 50 * row));
 }
 
 void DiceScene::SetRandomSource(RandomSource source)
@@ -401,7 +409,7 @@ void DiceScene::SetLevel(int32_t level)
                 ShowDrawable(platform, r < used);
                 if (r < used) {
                     const int16_t off = static_cast<int16_t>((s == 0 ? -1 : 1) * (300 - 50 * r));
-                    const Point home(0, static_cast<int16_t>(-50 * r));
+                    const Point home = PlatformHome(s, r);
                     platform->MoveTo(static_cast<int16_t>(home.x + off), home.y);
                     platform->StartMotion(home, kPlatformFlightFrames, 1);
                 }

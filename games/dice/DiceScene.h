@@ -127,6 +127,8 @@ public:
     // A place's point on the side's track, and on the tilted platform (mirrored numbering).
     static Point PlacePoint(int32_t side, int32_t place);
     static Point RampPoint(int32_t side, int32_t place);
+    // The top left of a platform at its place.
+    static Point PlatformHome(int32_t side, int32_t row);
 
     // What the tests and the other parts of the game look at.
     int32_t GetState() const { return m_state; }
