@@ -17,7 +17,11 @@
 #include "games/widgets/DiceSprite.h"
 #include "shell/app/GameApp.h"
 #include "shell/controls/Caption.h"
+#include "shell/app/Preferences.h"
 #include "shell/controls/StdButton.h"
+#include "shell/scenes/OptionsScene.h"
+#include "shell/scenes/PlayerFile.h"
+#include "shell/scenes/UserRecord.h"
 #include "shell/sound/GameSoundList.h"
 #include "shell/sound/SoundPlayer.h"
 #include "engine/media/sound/SoundChannelPool.h"
@@ -870,10 +874,56 @@ bool DiceScene::HandleEvent(const EventMessage& message)
             scheduler->AddTask(2.5 + 0.5 * Random(0, 6), 1, EventMessage(kMsgIdleGesture), this);
         return true;
     case kMsgOptions:
+        ChangeLevel();
         return true;
     default:
         return PimScene::HandleEvent(message);
     }
+}
+
+void DiceScene::ChangeLevel()
+{
+    // Not while the platforms still fly in.
+    if (m_platformFrames > 0 || m_tutorialRunning)
+        return;
+    RemoveGlow();
+    int32_t result = kMsgDialogCancel;
+    {
+        OptionsScene options(OptionsScene::kLayer, 3);
+        result = options.Run();
+    }
+    SetPaletteRangeHsl(kNeutralTable, 1, 253, -1, 0, -1);
+    SetPaletteRangeHsl(kLeavingTable, 1, 253, -1, 0, -1);
+    ApplyLevelChange(result, StoredLevel());
+}
+
+int32_t DiceScene::StoredLevel() const
+{
+    GameApp* app = GameApp::Get();
+    const size_t index = static_cast<size_t>(kSceneDice / 1000);
+    if (!app)
+        return Level();
+    if (app->IsOnePlayer()) {
+        if (PlayerFile* file = app->GetPlayerFile()) {
+            UserRecord record;
+            record.Read(*file);
+            return record.levels[index];
+        }
+    } else if (Preferences* preferences = app->GetPreferences()) {
+        return preferences->levels[index];
+    }
+    return Level();
+}
+
+void DiceScene::ApplyLevelChange(int32_t result, int32_t level)
+{
+    if (result != kMsgDialogOk || level == Level())
+        return;
+    ResetRound(1);
+    ClearTokens();
+    SetLevel(level);
+    m_state = kAllGone;
+    m_remarks.clear();
 }
 
 bool DiceScene::KeyDown(int16_t key, uint16_t)

@@ -110,6 +110,11 @@ public:
     void HideAllDice();
     void BuildDice();
     void LockEntry();
+    // The options dialog of this game; on OK with another level a new game at that level.
+    void ChangeLevel();
+    void ApplyLevelChange(int32_t result, int32_t level);
+    // The level the player's record (one player) or the preferences (two) hold.
+    int32_t StoredLevel() const;
 
     // The tokens.
     bool LaunchToken(int32_t side);

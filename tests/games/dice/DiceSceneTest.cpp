@@ -110,6 +110,23 @@ TEST_F(DiceSceneTest, SetLevelGivesTargetDiceAndPlatforms)
     }
 }
 
+TEST_F(DiceSceneTest, ALevelChangedInTheOptionsStartsANewGame)
+{
+    Start(false, 1);
+    ASSERT_NO_FATAL_FAILURE(Throw(2, 3));
+    Plus(2);
+    Settle();
+    scene->ApplyLevelChange(kMsgDialogCancel, 2);
+    EXPECT_EQ(scene->Target(), 30) << "cancelled";
+    scene->ApplyLevelChange(kMsgDialogOk, 1);
+    EXPECT_EQ(scene->GetState(), DiceScene::kEnterSum) << "the same level";
+    scene->ApplyLevelChange(kMsgDialogOk, 2);
+    EXPECT_EQ(scene->Target(), 50);
+    EXPECT_TRUE(scene->TrackTokens().empty());
+    EXPECT_TRUE(WaitUntil([this] { return scene->GetState() == DiceScene::kShaking; }));
+    EXPECT_EQ(scene->CurrentSide(), 0) << "side 0 opens the new game";
+}
+
 TEST_F(DiceSceneTest, FirstScoringThrowIsNeverADoubleOne)
 {
     Start(false, 1);
