@@ -6,6 +6,7 @@
 #include "games/GameScenes.h"
 #include "games/dice/DiceScene.h"
 #include "games/dice/DiceScoreboard.h"
+#include "shell/controls/StdButton.h"
 
 #include "support/SceneHarness.h"
 
@@ -32,11 +33,32 @@ protected:
         return scene;
     }
     void Command(int32_t id) { scene->HandleEvent(EventMessage(kMsgControlCommand, id)); }
-    // The dice fall as given and the card comes up.
+    // A click in the middle of the button.
+    void ClickButton(int32_t id)
+    {
+        StdButton* button = scene->Button(id);
+        ASSERT_NE(button, nullptr);
+        const Rect& b = button->GetBounds();
+        Click(Point(static_cast<int16_t>((b.left + b.right) / 2), static_cast<int16_t>((b.top + b.bottom) / 2)));
+    }
+    // The dice fall as given and the card comes up; by Space on the side's cup when asked.
     void Throw(int32_t die1, int32_t die2 = 0)
     {
         ASSERT_EQ(scene->GetState(), DiceScene::kShaking);
-        scene->Roll(1, die1, die2);
+        if (byCup) {
+            std::deque<int32_t> faces = {die1 - 1, die2 - 1};
+            scene->SetRandomSource([&faces](int32_t lo, int32_t) {
+                const int32_t face = faces.empty() ? lo : faces.front();
+                if (!faces.empty())
+                    faces.pop_front();
+                return face;
+            });
+            Key(' ');
+            scene->SetRandomSource(nullptr);
+            ASSERT_EQ(scene->Side(scene->CurrentSide()).die1, die1);
+        } else {
+            scene->Roll(1, die1, die2);
+        }
         Frame(5);
     }
     // Every token has arrived.
@@ -88,6 +110,7 @@ protected:
     }
 
     DiceScene* scene = nullptr;
+    bool byCup = false;
 };
 
 TEST_F(DiceSceneTest, SetLevelGivesTargetDiceAndPlatforms)
@@ -418,6 +441,7 @@ TEST_F(DiceSceneTest, CreditsForAWinAndATieByLevelAndMode)
 
 TEST_F(DiceSceneTest, TwoChildrenPlayToAWin)
 {
+    byCup = true;
     Start(false, 0);
     PlayTurn(5);
     WaitForShaking();
@@ -425,13 +449,13 @@ TEST_F(DiceSceneTest, TwoChildrenPlayToAWin)
     WaitForShaking();
     PlayTurn(4);
     WaitForShaking();
-    Key(' '); // side 1 throws with its cup
-    EXPECT_EQ(scene->GetState(), DiceScene::kEnterSum);
+    ASSERT_EQ(scene->CurrentSide(), 1);
+    EXPECT_TRUE(scene->IsButtonEnabled(DiceScene::kStop1)) << "until it throws again";
     credits.clear();
-    Command(DiceScene::kStop1);
+    ClickButton(DiceScene::kStop1);
     EXPECT_EQ(scene->CurrentSide(), 0);
     WaitForShaking();
-    Command(DiceScene::kStop0);
+    ClickButton(DiceScene::kStop0);
     EXPECT_TRUE(WaitUntil([this] { return CreditsTo(0) == 10; }, 200));
     EXPECT_EQ(CreditsTo(1), 0);
     EXPECT_TRUE(WaitUntil([this] { return scene->GetState() == DiceScene::kShaking; }, 400)) << "a new game";
@@ -441,16 +465,17 @@ TEST_F(DiceSceneTest, TwoChildrenPlayToAWin)
 
 TEST_F(DiceSceneTest, TwoChildrenPlayToATie)
 {
+    byCup = true;
     Start(false, 1);
     PlayTurn(4, 2);
     WaitForShaking();
     PlayTurn(3, 3);
     WaitForShaking();
-    Command(DiceScene::kStop0);
+    ClickButton(DiceScene::kStop0);
     WaitForShaking();
     ASSERT_EQ(scene->CurrentSide(), 1);
     credits.clear();
-    Command(DiceScene::kStop1);
+    ClickButton(DiceScene::kStop1);
     EXPECT_TRUE(WaitUntil([this] { return CreditsTo(0) == 15 && CreditsTo(1) == 15; }, 200));
     EXPECT_TRUE(WaitUntil([this] { return scene->GetState() == DiceScene::kShaking; }, 400));
 }
