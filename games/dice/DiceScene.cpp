@@ -159,6 +159,7 @@ DiceScene::~DiceScene()
     if (Scheduler* scheduler = GetAppScheduler())
         scheduler->RemoveTasksFor(this);
     ClearTokens();
+    DeleteDice();
     m_scoreboard.reset();
     if (EventManager* events = GetAppEventManager())
         for (auto& button : m_buttons)
@@ -315,18 +316,28 @@ void DiceScene::LockEntry()
     m_entryLocked = false;
 }
 
+void DiceScene::DeleteDice()
+{
+    for (auto* sprites : {&m_dice, &m_blur})
+        for (auto& side : *sprites)
+            for (DiceSprite*& sprite : side) {
+                if (!sprite)
+                    continue;
+                GetAnimator()->RemoveSprite(sprite, false);
+                delete sprite;
+                sprite = nullptr;
+            }
+}
+
 void DiceScene::BuildDice()
 {
     const Point one[2] = {{132, 400}, {462, 400}};
     const Point two[2][2] = {{{106, 400}, {159, 400}}, {{436, 400}, {489, 400}}};
+    DeleteDice();
     for (int32_t s = 0; s < 2; ++s)
         for (int32_t d = 0; d < 2; ++d) {
             DiceSprite*& face = m_dice[static_cast<size_t>(s)][static_cast<size_t>(d)];
             DiceSprite*& blur = m_blur[static_cast<size_t>(s)][static_cast<size_t>(d)];
-            if (face)
-                GetAnimator()->RemoveSprite(face, false), delete face, face = nullptr;
-            if (blur)
-                GetAnimator()->RemoveSprite(blur, false), delete blur, blur = nullptr;
             if (d == 1 && m_diceCount == 1)
                 continue;
             const Point at = m_diceCount == 1 ? one[s] : two[s][d];

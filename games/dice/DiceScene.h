@@ -109,6 +109,7 @@ public:
     void ShowDiceFaces(bool all);
     void HideAllDice();
     void BuildDice();
+    void DeleteDice();
     void LockEntry();
     // The options dialog of this game; on OK with another level a new game at that level.
     void ChangeLevel();
