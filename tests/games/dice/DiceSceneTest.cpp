@@ -5,6 +5,9 @@
 #include "engine/core/KeyCodes.h"
 #include "games/GameScenes.h"
 #include "games/dice/DiceScene.h"
+#include "engine/media/graphics/ColorMath.h"
+#include "engine/media/graphics/Palette.h"
+#include "engine/media/graphics/PaletteTable.h"
 #include "games/dice/DiceScoreboard.h"
 #include "shell/controls/StdButton.h"
 
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
@@ -148,6 +152,47 @@ TEST_F(DiceSceneTest, ALevelChangedInTheOptionsStartsANewGame)
     EXPECT_TRUE(scene->TrackTokens().empty());
     EXPECT_TRUE(WaitUntil([this] { return scene->GetState() == DiceScene::kShaking; }));
     EXPECT_EQ(scene->CurrentSide(), 0) << "side 0 opens the new game";
+}
+
+TEST_F(DiceSceneTest, EachSidesTokensTakeTheHueOfItsColour)
+{
+    // Two players with colours 2 and 5, then one player whose opponent gets colour + 3.
+    struct Case {
+        bool onePlayer;
+        uint8_t colour0;
+        uint8_t colour1;
+        int32_t expected1;
+    };
+    for (const Case& c : {Case{false, 2, 5, 5}, Case{true, 6, 0, 1}}) {
+        SCOPED_TRACE(c.onePlayer);
+        app->SetColourChoice(0, c.colour0);
+        app->SetColourChoice(1, c.colour1);
+        RegisterGameScenes();
+        if (c.onePlayer)
+            app->OpenPlayer("Harness");
+        app->SetOnePlayer(c.onePlayer);
+        app->SetColourChoice(0, c.colour0);
+        app->SetColourChoice(1, c.colour1);
+        DeferredPtr<PimScene> made = MakeScene(kSceneDice, 0, false, false);
+        auto* dice = dynamic_cast<DiceScene*>(made.get());
+        ASSERT_NE(dice, nullptr);
+        EXPECT_EQ(dice->SideColour(0), c.colour0);
+        EXPECT_EQ(dice->SideColour(1), c.expected1);
+        for (int32_t side = 0; side < 2; ++side) {
+            Palette* palette = GetAppPaletteTable()->GetPalette(175 + side);
+            ASSERT_NE(palette, nullptr);
+            // The reference colour (entry 110 of the pack's table) now has the side's hue.
+            Rgb16Color rgb;
+            ColorToRgb16(palette->Entries()[110], rgb);
+            HslColor hsl;
+            RgbToHsl(rgb, hsl);
+            const int32_t want = DiceScene::kTintHue[dice->SideColour(side)] * 256;
+            const int32_t diff = std::abs(static_cast<int32_t>(hsl.hue) - want);
+            EXPECT_LE(std::min(diff, 65536 - diff), 512) << side;
+        }
+        app->SetScene(made.release(), nullptr, nullptr);
+        app->SetScene(nullptr, nullptr, nullptr);
+    }
 }
 
 TEST_F(DiceSceneTest, FirstScoringThrowIsNeverADoubleOne)
