@@ -195,6 +195,19 @@ TEST_F(DiceSceneTest, EachSidesTokensTakeTheHueOfItsColour)
     }
 }
 
+TEST_F(DiceSceneTest, HelpStopsTheSceneAndHoverHelpFindsItsElements)
+{
+    Start(false, 1);
+    scene->HelperOn();
+    EXPECT_NE(scene->GetAnimator()->StopCount(), 0) << "the scene rests while help is on";
+    const int32_t state = scene->GetState();
+    Frame(5);
+    EXPECT_EQ(scene->GetState(), state);
+    EXPECT_TRUE(scene->HoverHelp(Point(315, 50))) << "the target";
+    EXPECT_TRUE(scene->HoverHelp(Point(300, 150))) << "the scoreboard";
+    EXPECT_FALSE(scene->HoverHelp(Point(600, 60))) << "nothing there";
+}
+
 TEST_F(DiceSceneTest, FirstScoringThrowIsNeverADoubleOne)
 {
     Start(false, 1);
