@@ -77,11 +77,6 @@ constexpr ButtonSpec kButtons[] = {
 
 constexpr Rect kScoreRects[2] = {{100, 68, 150, 93}, {490, 68, 540, 93}};
 
-int16_t SidePan(int32_t side)
-{
-    return side == 0 ? -75 : 75;
-}
-
 } // namespace
 
 DiceScene::DiceScene(int32_t layer, bool ownedByLayers, bool spare)
