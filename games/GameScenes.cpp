@@ -1,5 +1,6 @@
 #include "games/GameScenes.h"
 
+#include "games/dice/DiceScene.h"
 #include "games/quadrello/HoloBoardScene.h"
 #include "games/race/BoardGameScene.h"
 
@@ -10,11 +11,6 @@ GameSceneStandIn::GameSceneStandIn(int32_t sceneId, int32_t panelStyle, int32_t 
     : PimScene(sceneId, layer, ownedByLayers, spare), m_panelStyle(panelStyle)
 {
     PlaySceneMusic();
-}
-
-DiceScene::DiceScene(int32_t layer, bool ownedByLayers, bool spare)
-    : GameSceneStandIn(kSceneDice, 3, layer, ownedByLayers, spare)
-{
 }
 
 DigitsScene::DigitsScene(int32_t layer, bool ownedByLayers, bool spare)

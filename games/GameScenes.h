@@ -17,11 +17,6 @@ private:
     int32_t m_panelStyle;
 };
 
-class DiceScene : public GameSceneStandIn {
-public:
-    DiceScene(int32_t layer, bool ownedByLayers, bool spare);
-};
-
 // The place-value game.
 class DigitsScene : public GameSceneStandIn {
 public:

@@ -1,0 +1,97 @@
+// One frame of the dice game at level 2 with 50 robot tokens a side on their tracks, every
+// one of them playing an idle animation: the scene's tick, the sprites' update and the
+// whole screen drawn on the null display (the goal is under 2 ms). The game starts on
+// the content pack of this build, headless, with settings and data folders of its own.
+#include "games/GameScenes.h"
+#include "games/dice/DiceScene.h"
+#include "platform/Settings.h"
+#include "shell/app/ArchiveSet.h"
+#include "shell/app/GameApp.h"
+#include "shell/scenes/ControlScene.h"
+#include "shell/scenes/SceneMakers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool PrepareEnvironment(benchmark::State& state)
+{
+    static const fs::path home = fs::temp_directory_path() / "zm-dice-bench";
+    fs::create_directories(home / "etc");
+    fs::create_directories(home / "run");
+    fs::create_directories(home / "data");
+    setenv("ZM_SYSTEM_SETTINGS_DIR", (home / "etc").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (platform::WriteSettingString(platform::SettingsRoot::Machine, ArchiveSet::kSettingsKey,
+                                     ArchiveSet::kSourcePathValue, std::string(ZM_BUILD_DIR) + "/") !=
+        platform::SettingsResult::Ok) {
+        state.SkipWithError("the bench's settings cannot be written");
+        return false;
+    }
+    return true;
+}
+
+// The frame's tick, sprite update, redraw and screen update, without the wait for the
+// vertical blank that DrawFrameNow adds.
+void DrawOneFrame(GameApp& app)
+{
+    app.FrameTick();
+    app.UpdateSprites();
+    app.DrawFrame();
+}
+
+void BM_DiceFrameWithIdlingTokens(benchmark::State& state)
+{
+    if (!PrepareEnvironment(state))
+        return;
+    auto app = std::make_unique<GameApp>();
+    if (app->Init() != kNoError) {
+        state.SkipWithError("the start-up failed");
+        return;
+    }
+    if (!app->GetControlScene()) {
+        auto control = MakeDeferred<ControlScene>(ControlScene::kLayer, false, false);
+        app->SetControlScene(DeferredPtr<PimScene>(control.release()));
+        app->GetControlScene()->Activate();
+    }
+    RegisterGameScenes();
+    app->SetOnePlayer(false);
+    DeferredPtr<PimScene> made = MakeScene(kSceneDice, 0, false, false);
+    auto* scene = dynamic_cast<DiceScene*>(made.get());
+    if (!scene) {
+        state.SkipWithError("no dice scene");
+        return;
+    }
+    app->SetScene(made.release(), nullptr, nullptr);
+    scene->SetLevel(2);
+    for (int i = 0; i < 20; ++i)
+        DrawOneFrame(*app);
+    for (int side = 0; side < 2; ++side)
+        for (int place = 0; place < 50; ++place)
+            scene->PlaceToken(side, place);
+    // Every standing token starts its idle at once, and again when it ends.
+    scene->SetRandomSource([](int32_t lo, int32_t) { return lo; });
+    DrawOneFrame(*app);
+    int idling = 0;
+    for (const auto& token : scene->TrackTokens())
+        idling += token->state == RobotInfo::kIdling ? 1 : 0;
+    for (auto _ : state)
+        DrawOneFrame(*app);
+    state.counters["tokens"] = static_cast<double>(scene->TrackTokens().size());
+    state.counters["idling"] = idling;
+    app->SetScene(nullptr, nullptr, nullptr);
+}
+BENCHMARK(BM_DiceFrameWithIdlingTokens)->Unit(benchmark::kMillisecond);
+
+} // namespace

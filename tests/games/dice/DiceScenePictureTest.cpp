@@ -1,0 +1,110 @@
+// The dice game as it is seen: every picture, animation, colour table, sound and line list
+// it names is in the pack, its first frame matches the golden picture, and a game in play
+// is kept as a screenshot (under Xvfb from the game's own window too).
+#include "engine/media/graphics/DrawTarget.h"
+#include "engine/media/graphics/ScreenSurface.h"
+#include "engine/media/graphics/Display.h"
+#include "games/GameScenes.h"
+#include "games/dice/DiceScene.h"
+#include "games/dice/DiceScoreboard.h"
+
+#include "support/GoldenPicture.h"
+#include "support/SceneHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+class DiceScenePictureTest : public SceneHarness {
+protected:
+    DiceScene* Start(bool onePlayer)
+    {
+        RegisterGameScenes();
+        return dynamic_cast<DiceScene*>(Enter(kSceneDice, onePlayer));
+    }
+    // A game in play: three tokens out for the sum, a total being typed.
+    void PlayABit(DiceScene* scene)
+    {
+        scene->SetLevel(2);
+        Frame(16);
+        scene->Roll(1, 4, 5);
+        Frame(5);
+        for (int i = 0; i < 9; ++i)
+            Key('+');
+        Frame(60);
+    }
+    // The back surface sampled every 8th pixel, each colour a letter in the order first seen.
+    std::string Picture()
+    {
+        app->DrawFrameNow();
+        ScreenSurface* back = app->GetDisplay()->GetBackSurface();
+        std::string text;
+        if (!back)
+            return text;
+        std::map<uint16_t, char> letters;
+        const std::string alphabet = ".abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        SurfaceLock lock(*back);
+        const DrawTarget& t = lock.Target();
+        for (int y = 0; y < back->Height(); y += 8) {
+            const auto* row = reinterpret_cast<const uint16_t*>(t.pixels + static_cast<ptrdiff_t>(y) * t.stride);
+            for (int x = 0; x < back->Width(); x += 8) {
+                auto found = letters.find(row[x]);
+                if (found == letters.end())
+                    found = letters.emplace(row[x], letters.size() < alphabet.size() ? alphabet[letters.size()] : '#').first;
+                text += found->second;
+            }
+            text += '\n';
+        }
+        return text;
+    }
+};
+
+TEST_F(DiceScenePictureTest, EverythingItNamesIsInThePack)
+{
+    for (bool onePlayer : {false, true}) {
+        DiceScene* scene = Start(onePlayer);
+        ASSERT_NE(scene, nullptr);
+        PlayABit(scene);
+        scene->StopPressed(0);
+        scene->StopPressed(1);
+        Frame(120);
+    }
+    EXPECT_EQ(MissingResources(), "");
+}
+
+TEST_F(DiceScenePictureTest, FirstFrameMatchesTheGoldenPicture)
+{
+    ASSERT_NE(Start(false), nullptr);
+    Frame();
+    ExpectGoldenPicture("games/dice", "dice_first_frame", Picture());
+}
+
+TEST_F(DiceScenePictureTest, AGameInPlayIsKeptAsAScreenshot)
+{
+    DiceScene* scene = Start(false);
+    ASSERT_NE(scene, nullptr);
+    PlayABit(scene);
+    EXPECT_TRUE(std::filesystem::exists(Screenshot("DiceInPlay")));
+}
+
+// Under Xvfb: the same game in the game's real window.
+class XvfbDiceSceneTest : public DiceScenePictureTest {};
+
+TEST_F(XvfbDiceSceneTest, AGameInPlayShowsInTheWindow)
+{
+    if (!UnderXvfb())
+        GTEST_SKIP() << "needs Xvfb";
+    DiceScene* scene = Start(false);
+    ASSERT_NE(scene, nullptr);
+    PlayABit(scene);
+    app->HideCursor();
+    Frame();
+    const std::filesystem::path back = Screenshot("XvfbDiceInPlay");
+    EXPECT_TRUE(std::filesystem::exists(back.parent_path() / "XvfbDiceInPlay-window.ppm"));
+    EXPECT_EQ(MissingResources(), "");
+}
+
+} // namespace

@@ -1,0 +1,541 @@
+// The dice game's rules through the scene harness: levels, throws, entering the sum and
+// the total with keys and buttons, stopping, the end of a game with its credits, and the
+// robot tokens on their tracks.
+#include "engine/core/EventMessage.h"
+#include "engine/core/KeyCodes.h"
+#include "games/GameScenes.h"
+#include "games/dice/DiceScene.h"
+#include "engine/media/graphics/ColorMath.h"
+#include "engine/media/graphics/Palette.h"
+#include "engine/media/graphics/PaletteTable.h"
+#include "games/dice/DiceScoreboard.h"
+#include "shell/controls/StdButton.h"
+
+#include "support/SceneHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+class DiceSceneTest : public SceneHarness {
+protected:
+    DiceScene* Start(bool onePlayer, int32_t level)
+    {
+        RegisterGameScenes();
+        scene = dynamic_cast<DiceScene*>(Enter(kSceneDice, onePlayer));
+        EXPECT_NE(scene, nullptr);
+        if (!scene)
+            return nullptr;
+        scene->SetLevel(level);
+        Frame(16); // the platforms fly in
+        return scene;
+    }
+    void Command(int32_t id) { scene->HandleEvent(EventMessage(kMsgControlCommand, id)); }
+    // A click in the middle of the button.
+    void ClickButton(int32_t id)
+    {
+        StdButton* button = scene->Button(id);
+        ASSERT_NE(button, nullptr);
+        const Rect& b = button->GetBounds();
+        Click(Point(static_cast<int16_t>((b.left + b.right) / 2), static_cast<int16_t>((b.top + b.bottom) / 2)));
+    }
+    // The dice fall as given and the card comes up; by Space on the side's cup when asked.
+    void Throw(int32_t die1, int32_t die2 = 0)
+    {
+        ASSERT_EQ(scene->GetState(), DiceScene::kShaking);
+        if (byCup) {
+            std::deque<int32_t> faces = {die1 - 1, die2 - 1};
+            scene->SetRandomSource([&faces](int32_t lo, int32_t) {
+                const int32_t face = faces.empty() ? lo : faces.front();
+                if (!faces.empty())
+                    faces.pop_front();
+                return face;
+            });
+            Key(' ');
+            scene->SetRandomSource(nullptr);
+            ASSERT_EQ(scene->Side(scene->CurrentSide()).die1, die1);
+        } else {
+            scene->Roll(1, die1, die2);
+        }
+        Frame(5);
+    }
+    // Every token has arrived.
+    void Settle()
+    {
+        EXPECT_TRUE(WaitUntil([this] {
+            if (scene->Pending(0) != 0 || scene->Pending(1) != 0 || !scene->LeavingTokens().empty())
+                return false;
+            return std::all_of(scene->TrackTokens().begin(), scene->TrackTokens().end(), [](const auto& t) {
+                return t->state == RobotInfo::kStanding || t->state == RobotInfo::kIdling;
+            });
+        }));
+    }
+    void Plus(int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            Key('+');
+    }
+    // The current side enters the sum with '+' and (from its second scoring turn on) its
+    // new total with typed digits, then waits for the next turn's shaking.
+    void PlayTurn(int32_t die1, int32_t die2 = 0)
+    {
+        const int32_t side = scene->CurrentSide();
+        const int32_t before = scene->Side(side).score;
+        ASSERT_NO_FATAL_FAILURE(Throw(die1, die2));
+        Plus(die1 + die2);
+        if (before == 0) {
+            Key(kKeyEnter);
+        } else {
+            const std::string total = std::to_string(before + die1 + die2);
+            for (char c : total)
+                Key(c);
+            Key(kKeyEnter);
+        }
+        EXPECT_EQ(scene->Side(side).score, before + die1 + die2);
+        Settle();
+    }
+    void WaitForShaking()
+    {
+        EXPECT_TRUE(WaitUntil([this] { return scene->GetState() == DiceScene::kShaking; }));
+    }
+    int32_t CreditsTo(int32_t slot) const
+    {
+        int32_t sum = 0;
+        for (const CreditChange& change : credits)
+            if (change.slot == slot)
+                sum += change.to - change.from;
+        return sum;
+    }
+
+    DiceScene* scene = nullptr;
+    bool byCup = false;
+};
+
+TEST_F(DiceSceneTest, SetLevelGivesTargetDiceAndPlatforms)
+{
+    struct Case {
+        int32_t level;
+        int32_t target;
+        int32_t dice;
+        int32_t platforms;
+    };
+    for (const Case& c : {Case{0, 10, 1, 1}, Case{1, 30, 2, 3}, Case{2, 50, 2, 5}}) {
+        SCOPED_TRACE(c.level);
+        Start(false, c.level);
+        EXPECT_EQ(scene->Target(), c.target);
+        EXPECT_EQ(scene->DiceCount(), c.dice);
+        EXPECT_EQ(scene->Scoreboard()->TargetCaption()->Text(), std::to_string(c.target).c_str());
+        for (int32_t side = 0; side < 2; ++side)
+            for (int32_t row = 0; row < DiceScene::kRows; ++row)
+                EXPECT_EQ(scene->PlatformShown(side, row), row < c.platforms) << side << " " << row;
+    }
+}
+
+TEST_F(DiceSceneTest, ALevelChangedInTheOptionsStartsANewGame)
+{
+    Start(false, 1);
+    ASSERT_NO_FATAL_FAILURE(Throw(2, 3));
+    Plus(2);
+    Settle();
+    scene->ApplyLevelChange(kMsgDialogCancel, 2);
+    EXPECT_EQ(scene->Target(), 30) << "cancelled";
+    scene->ApplyLevelChange(kMsgDialogOk, 1);
+    EXPECT_EQ(scene->GetState(), DiceScene::kEnterSum) << "the same level";
+    scene->ApplyLevelChange(kMsgDialogOk, 2);
+    EXPECT_EQ(scene->Target(), 50);
+    EXPECT_TRUE(scene->TrackTokens().empty());
+    EXPECT_TRUE(WaitUntil([this] { return scene->GetState() == DiceScene::kShaking; }));
+    EXPECT_EQ(scene->CurrentSide(), 0) << "side 0 opens the new game";
+}
+
+TEST_F(DiceSceneTest, EachSidesTokensTakeTheHueOfItsColour)
+{
+    // Two players with colours 2 and 5, then one player whose opponent gets colour + 3.
+    struct Case {
+        bool onePlayer;
+        uint8_t colour0;
+        uint8_t colour1;
+        int32_t expected1;
+    };
+    for (const Case& c : {Case{false, 2, 5, 5}, Case{true, 6, 0, 1}}) {
+        SCOPED_TRACE(c.onePlayer);
+        app->SetColourChoice(0, c.colour0);
+        app->SetColourChoice(1, c.colour1);
+        RegisterGameScenes();
+        if (c.onePlayer)
+            app->OpenPlayer("Harness");
+        app->SetOnePlayer(c.onePlayer);
+        app->SetColourChoice(0, c.colour0);
+        app->SetColourChoice(1, c.colour1);
+        DeferredPtr<PimScene> made = MakeScene(kSceneDice, 0, false, false);
+        auto* dice = dynamic_cast<DiceScene*>(made.get());
+        ASSERT_NE(dice, nullptr);
+        EXPECT_EQ(dice->SideColour(0), c.colour0);
+        EXPECT_EQ(dice->SideColour(1), c.expected1);
+        for (int32_t side = 0; side < 2; ++side) {
+            Palette* palette = GetAppPaletteTable()->GetPalette(175 + side);
+            ASSERT_NE(palette, nullptr);
+            // The reference colour (entry 110 of the pack's table) now has the side's hue.
+            Rgb16Color rgb;
+            ColorToRgb16(palette->Entries()[110], rgb);
+            HslColor hsl;
+            RgbToHsl(rgb, hsl);
+            const int32_t want = DiceScene::kTintHue[dice->SideColour(side)] * 256;
+            const int32_t diff = std::abs(static_cast<int32_t>(hsl.hue) - want);
+            EXPECT_LE(std::min(diff, 65536 - diff), 512) << side;
+        }
+        app->SetScene(made.release(), nullptr, nullptr);
+        app->SetScene(nullptr, nullptr, nullptr);
+    }
+}
+
+TEST_F(DiceSceneTest, HelpStopsTheSceneAndHoverHelpFindsItsElements)
+{
+    Start(false, 1);
+    scene->HelperOn();
+    EXPECT_NE(scene->GetAnimator()->StopCount(), 0) << "the scene rests while help is on";
+    const int32_t state = scene->GetState();
+    Frame(5);
+    EXPECT_EQ(scene->GetState(), state);
+    EXPECT_TRUE(scene->HoverHelp(Point(315, 50))) << "the target";
+    EXPECT_TRUE(scene->HoverHelp(Point(300, 150))) << "the scoreboard";
+    EXPECT_FALSE(scene->HoverHelp(Point(600, 60))) << "nothing there";
+}
+
+TEST_F(DiceSceneTest, FirstScoringThrowIsNeverADoubleOne)
+{
+    Start(false, 1);
+    std::deque<int32_t> draws = {0, 0, 2, 3};
+    scene->SetRandomSource([&draws](int32_t lo, int32_t) {
+        if (draws.empty())
+            return lo;
+        const int32_t value = draws.front();
+        draws.pop_front();
+        return value;
+    });
+    scene->Roll(1, -1, -1);
+    EXPECT_EQ(scene->Side(0).die1, 3);
+    EXPECT_EQ(scene->Side(0).die2, 4);
+    EXPECT_TRUE(scene->Side(0).inPlay);
+    EXPECT_EQ(scene->GetState(), DiceScene::kEnterSum);
+}
+
+TEST_F(DiceSceneTest, ThrowsScoreStopOrEndTheGame)
+{
+    // Two players at level 1: side 0 reaches 28, side 1 has 4.
+    Start(false, 1);
+    PlayTurn(6, 5);
+    WaitForShaking();
+    PlayTurn(1, 3);
+    WaitForShaking();
+    PlayTurn(6, 6);
+    WaitForShaking();
+    ASSERT_EQ(scene->CurrentSide(), 1);
+    Command(DiceScene::kStop1);
+    WaitForShaking();
+    ASSERT_EQ(scene->CurrentSide(), 0);
+    EXPECT_EQ(scene->Side(0).score, 23);
+
+    SCOPED_TRACE("a later double one scores nothing and stops the side");
+    scene->Roll(1, 1, 1);
+    EXPECT_EQ(scene->Side(0).score, 23);
+    EXPECT_FALSE(scene->Side(0).inPlay);
+    EXPECT_EQ(scene->DiceBlink(), 48);
+    EXPECT_EQ(scene->GetState(), DiceScene::kScored);
+    credits.clear();
+    Frame(47);
+    EXPECT_EQ(scene->GetState(), DiceScene::kScored) << "the dice blink first";
+    EXPECT_TRUE(WaitUntil([this] { return CreditsTo(0) == 30; }, 200)) << "both sides are out: 23 wins over 4";
+}
+
+TEST_F(DiceSceneTest, HittingTheTargetScoresAndGoingOverLosesWhileTheOtherPlays)
+{
+    Start(false, 0);
+    PlayTurn(6);
+    WaitForShaking();
+    PlayTurn(2);
+    WaitForShaking();
+    PlayTurn(4); // side 0 on 10: the target exactly
+    EXPECT_EQ(scene->Side(0).score, 10);
+    WaitForShaking();
+    PlayTurn(3);
+    WaitForShaking();
+    ASSERT_EQ(scene->CurrentSide(), 0);
+    ASSERT_TRUE(scene->Side(1).inPlay);
+    scene->Roll(1, 1, 0);
+    EXPECT_EQ(scene->Side(0).score, 0) << "the side that went over is cleared at the end";
+    EXPECT_EQ(scene->GetState(), DiceScene::kGameOver);
+    EXPECT_TRUE(WaitUntil([this] { return CreditsTo(1) == 10; }, 200)) << "side 1 wins with 5";
+    EXPECT_EQ(CreditsTo(0), 0);
+}
+
+TEST_F(DiceSceneTest, EntryByKeysAndButtons)
+{
+    Start(false, 1);
+    SCOPED_TRACE("score 0: the sum is the new score, no total is asked");
+    ASSERT_NO_FATAL_FAILURE(Throw(2, 3));
+    EXPECT_TRUE(scene->IsButtonEnabled(DiceScene::kPlus));
+    EXPECT_FALSE(scene->IsButtonEnabled(DiceScene::kEnter));
+    EXPECT_TRUE(scene->IsGlowShown());
+    Command(DiceScene::kPlus);
+    EXPECT_FALSE(scene->IsGlowShown()) << "+ takes the glow away";
+    Plus(4);
+    EXPECT_EQ(scene->Scoreboard()->Sum(), 5);
+    Key(kKeyEnter);
+    EXPECT_EQ(scene->Side(0).score, 5);
+    EXPECT_EQ(scene->GetState(), DiceScene::kScored);
+    EXPECT_EQ(scene->Scoreboard()->GetMode(), DiceScoreboard::kResult);
+    EXPECT_FALSE(scene->Scoreboard()->IsShown(0, DiceScoreboard::kScore)) << "mode 3 hides a score of 0";
+    Settle();
+    WaitForShaking();
+    PlayTurn(2, 2);
+    WaitForShaking();
+
+    SCOPED_TRACE("a digit submits the sum built with + and -");
+    ASSERT_NO_FATAL_FAILURE(Throw(3, 3));
+    Plus(6);
+    SCOPED_TRACE("+ beyond 12 is refused with a spoken correction");
+    Settle();
+    Plus(7);
+    EXPECT_EQ(scene->Scoreboard()->Sum(), 12);
+    EXPECT_EQ(scene->Remarks().back(), "DRPI049");
+    EXPECT_FALSE(scene->EntryLocked()) << "the line is over at once, and so is the lock";
+    Settle();
+    for (int i = 0; i < 6; ++i) {
+        Key('-');
+        Settle();
+    }
+    EXPECT_EQ(scene->Scoreboard()->Sum(), 6);
+    EXPECT_EQ(scene->TokenCount(0), 11);
+    Key('1');
+    EXPECT_EQ(scene->GetState(), DiceScene::kEnterTotal);
+    Key('7');
+    Key('9') ; // a third digit is ignored
+    EXPECT_EQ(scene->Scoreboard()->Total(), 17);
+    Key(kKeyEscape);
+    EXPECT_EQ(scene->Scoreboard()->Total(), -1);
+    Key('1');
+    Key('1');
+    Key(kKeyReturn);
+    EXPECT_EQ(scene->Side(0).score, 11);
+}
+
+TEST_F(DiceSceneTest, MinusUndoingALaunchIsRefusedWhileTheTokenJumps)
+{
+    Start(false, 1);
+    ASSERT_NO_FATAL_FAILURE(Throw(2, 3));
+    Command(DiceScene::kPlus);
+    EXPECT_EQ(scene->Pending(0), 1);
+    Command(DiceScene::kMinus);
+    EXPECT_EQ(scene->Pending(0), 1) << "refused: the launch goes on";
+    EXPECT_EQ(scene->Scoreboard()->Sum(), 1);
+    Settle();
+    Command(DiceScene::kMinus);
+    EXPECT_EQ(scene->Scoreboard()->Sum(), 0);
+    EXPECT_EQ(scene->TokenCount(0), 0);
+}
+
+TEST_F(DiceSceneTest, ThreeQuickPlusesEndOnTwoOneZero)
+{
+    Start(false, 1);
+    ASSERT_NO_FATAL_FAILURE(Throw(2, 3));
+    Plus(3);
+    EXPECT_EQ(scene->Scoreboard()->Sum(), 3) << "the sum shows 3 at once";
+    Settle();
+    std::vector<int32_t> places;
+    for (const auto& token : scene->TrackTokens())
+        places.push_back(token->position);
+    EXPECT_EQ(places, (std::vector<int32_t>{0, 1, 2})) << "newest first";
+    EXPECT_EQ(scene->TokenCount(0), 3);
+}
+
+TEST_F(DiceSceneTest, MinusAtPlaceZeroJumpsBackIntoTheLauncher)
+{
+    Start(false, 1);
+    ASSERT_NO_FATAL_FAILURE(Throw(2, 3));
+    Plus(2);
+    Settle();
+    Key('-');
+    ASSERT_EQ(scene->LeavingTokens().size(), 1u);
+    EXPECT_EQ(scene->LeavingTokens().front()->state, RobotInfo::kJumpingIntoLauncher);
+    Settle();
+    ASSERT_EQ(scene->TrackTokens().size(), 1u);
+    EXPECT_EQ(scene->TrackTokens().front()->position, 0);
+    EXPECT_TRUE(scene->LeavingTokens().empty()) << "deleted at the launcher's foot";
+}
+
+TEST_F(DiceSceneTest, PlacesLieOnTheTrack)
+{
+    Start(false, 2);
+    struct Case {
+        int32_t side;
+        int32_t place;
+        Point at;
+    };
+    for (const Case& c : {Case{0, 0, {30, 357}}, Case{0, 9, {210, 357}}, Case{0, 10, {210, 307}},
+                          Case{0, 19, {30, 307}}, Case{1, 0, {610, 357}}, Case{1, 12, {470, 307}},
+                          Case{1, 45, {510, 157}}}) {
+        EXPECT_EQ(DiceScene::PlacePoint(c.side, c.place), c.at) << c.side << " " << c.place;
+    }
+    EXPECT_EQ(DiceScene::RampPoint(0, 0), Point(210, 400));
+    EXPECT_EQ(DiceScene::RampPoint(1, 19), Point(430, 309));
+}
+
+TEST_F(DiceSceneTest, RowLightsCountTheTokens)
+{
+    Start(false, 2);
+    struct Case {
+        int32_t tokens;
+        std::array<int32_t, 5> frames;
+    };
+    for (const Case& c : {Case{0, {0, 0, 0, 0, 0}}, Case{1, {1, 0, 0, 0, 0}}, Case{10, {10, 0, 0, 0, 0}},
+                          Case{11, {10, 1, 0, 0, 0}}, Case{23, {10, 10, 3, 0, 0}}}) {
+        scene->ClearTokens();
+        scene->ResetRound(0);
+        for (int32_t p = 0; p < c.tokens; ++p)
+            scene->PlaceToken(0, p);
+        for (int32_t row = 0; row < 5; ++row)
+            EXPECT_EQ(scene->LightFrame(0, row), c.frames[static_cast<size_t>(row)]) << c.tokens << " row " << row;
+    }
+}
+
+TEST_F(DiceSceneTest, SettlingTakesStepsByRow)
+{
+    Start(false, 2);
+    const int32_t steps[5] = {1, 3, 4, 6, 7};
+    for (int32_t row = 0; row < 5; ++row) {
+        RobotInfo* token = scene->PlaceToken(0, 10 * row);
+        token->row = row;
+        token->state = RobotInfo::kJumpingSideways;
+        scene->SettleToken(token);
+        EXPECT_EQ(token->state, RobotInfo::kFalling);
+        EXPECT_EQ(token->framesLeft, steps[row]) << row;
+    }
+}
+
+TEST_F(DiceSceneTest, DropsAreMirroredAndATieDropsBoth)
+{
+    Start(false, 1);
+    scene->PlaceToken(0, 2);
+    scene->PlaceToken(0, 13);
+    scene->PlaceToken(1, 0);
+    scene->DropTokens(0);
+    std::vector<int32_t> places;
+    for (const auto& token : scene->FallingTokens())
+        places.push_back(token->position);
+    EXPECT_EQ(places, (std::vector<int32_t>{16, 7}));
+    EXPECT_EQ(scene->TrackTokens().size(), 1u);
+
+    SCOPED_TRACE("a tie: both sides fall");
+    scene->ClearTokens();
+    scene->ResetRound(0);
+    scene->PlaceToken(0, 0);
+    scene->PlaceToken(1, 0);
+    scene->StopPressed(1);
+    scene->StopPressed(0);
+    EXPECT_EQ(scene->GetState(), DiceScene::kGameOver);
+    EXPECT_TRUE(WaitUntil([this] { return scene->GetState() == DiceScene::kTokensFalling; }));
+    EXPECT_EQ(scene->FallingTokens().size(), 2u);
+    EXPECT_TRUE(scene->TrackTokens().empty());
+}
+
+TEST_F(DiceSceneTest, StoppingTheSideNotOnTurnKeepsTheTurn)
+{
+    Start(false, 1);
+    ASSERT_NO_FATAL_FAILURE(Throw(2, 3));
+    Command(DiceScene::kStop1);
+    EXPECT_FALSE(scene->Side(1).inPlay);
+    EXPECT_EQ(scene->CurrentSide(), 0);
+    EXPECT_EQ(scene->GetState(), DiceScene::kEnterSum);
+    Plus(5);
+    Key(kKeyEnter);
+    Settle();
+    WaitForShaking();
+    EXPECT_EQ(scene->CurrentSide(), 0) << "the same side goes again";
+    Command(DiceScene::kStop0);
+    EXPECT_EQ(scene->GetState(), DiceScene::kGameOver) << "both out: the game ends";
+}
+
+TEST_F(DiceSceneTest, CreditsForAWinAndATieByLevelAndMode)
+{
+    struct Case {
+        bool onePlayer;
+        int32_t level;
+        bool tie;
+        int32_t slot0;
+        int32_t otherSlot;
+        int32_t other;
+    };
+    for (const Case& c : {Case{false, 0, true, 5, 1, 5}, Case{false, 1, true, 15, 1, 15}, Case{false, 2, true, 25, 1, 25},
+                          Case{true, 2, true, 25, 2, 25}, Case{false, 1, false, 0, 1, 30},
+                          Case{true, 1, false, 0, 2, 30}}) {
+        SCOPED_TRACE(::testing::Message() << c.onePlayer << " " << c.level << " " << c.tie);
+        Start(c.onePlayer, c.level);
+        credits.clear();
+        if (!c.tie) {
+            scene->PlaceToken(1, 0);
+            scene->StopPressed(0);
+            // Side 1 scored 3 off the record.
+            const_cast<DiceScene::SideRecord&>(scene->Side(1)).score = 3;
+            scene->StopPressed(1);
+        } else {
+            scene->StopPressed(0);
+            scene->StopPressed(1);
+        }
+        EXPECT_TRUE(WaitUntil([&] { return CreditsTo(0) == c.slot0 && CreditsTo(c.otherSlot) == c.other; }, 200));
+        Frame(30);
+        EXPECT_EQ(CreditsTo(0), c.slot0);
+        EXPECT_EQ(CreditsTo(c.otherSlot), c.other);
+        for (const CreditChange& change : credits)
+            EXPECT_EQ(change.to - change.from, 1) << "one credit a frame";
+    }
+}
+
+TEST_F(DiceSceneTest, TwoChildrenPlayToAWin)
+{
+    byCup = true;
+    Start(false, 0);
+    PlayTurn(5);
+    WaitForShaking();
+    PlayTurn(3);
+    WaitForShaking();
+    PlayTurn(4);
+    WaitForShaking();
+    ASSERT_EQ(scene->CurrentSide(), 1);
+    EXPECT_TRUE(scene->IsButtonEnabled(DiceScene::kStop1)) << "until it throws again";
+    credits.clear();
+    ClickButton(DiceScene::kStop1);
+    EXPECT_EQ(scene->CurrentSide(), 0);
+    WaitForShaking();
+    ClickButton(DiceScene::kStop0);
+    EXPECT_TRUE(WaitUntil([this] { return CreditsTo(0) == 10; }, 200));
+    EXPECT_EQ(CreditsTo(1), 0);
+    EXPECT_TRUE(WaitUntil([this] { return scene->GetState() == DiceScene::kShaking; }, 400)) << "a new game";
+    EXPECT_TRUE(scene->TrackTokens().empty());
+    EXPECT_EQ(scene->Side(0).score, 0);
+}
+
+TEST_F(DiceSceneTest, TwoChildrenPlayToATie)
+{
+    byCup = true;
+    Start(false, 1);
+    PlayTurn(4, 2);
+    WaitForShaking();
+    PlayTurn(3, 3);
+    WaitForShaking();
+    ClickButton(DiceScene::kStop0);
+    WaitForShaking();
+    ASSERT_EQ(scene->CurrentSide(), 1);
+    credits.clear();
+    ClickButton(DiceScene::kStop1);
+    EXPECT_TRUE(WaitUntil([this] { return CreditsTo(0) == 15 && CreditsTo(1) == 15; }, 200));
+    EXPECT_TRUE(WaitUntil([this] { return scene->GetState() == DiceScene::kShaking; }, 400));
+}
+
+} // namespace
