@@ -1,9 +1,19 @@
 #include "games/quadrello/HoloBoardScene.h"
 
 #include "engine/core/AppServices.h"
+#include "engine/core/EventManager.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Tokenizer.h"
+#include "engine/media/graphics/Animator.h"
+#include "engine/media/graphics/DrawableImage.h"
+#include "games/quadrello/HoloBoardView.h"
 #include "games/quadrello/HoloOpponent.h"
+#include "games/quadrello/HoloPieceSprite.h"
+#include "games/quadrello/HoloSounds.h"
+#include "shell/app/GameApp.h"
+#include "engine/media/sound/SoundChannelPool.h"
+#include "shell/sound/SoundPlayer.h"
 
 #include <cstdio>
 
@@ -13,6 +23,46 @@ int32_t g_opponentCountdown = HoloBoardScene::kCountdownAfterSearch;
 
 constexpr const char* kBigDecorations = "bigboard.txt";
 constexpr const char* kSmallDecorations = "smallboard.txt";
+constexpr TypeCode kSoundType = MakeTypeCode("SOUN");
+constexpr int16_t kSoundPriority = 32;
+constexpr int32_t kMaxBoards = 50;
+constexpr int32_t kBonus[3] = {50, 100, 200};
+// The piece kinds, ogre first and worm second as the captured icons are.
+constexpr const char* kKinds[2] = {"ogre.txt", "worm.txt"};
+
+SoundPlayer* Player()
+{
+    GameApp* app = GameApp::Get();
+    return app ? app->GetSoundPlayer() : nullptr;
+}
+
+bool OnePlayer()
+{
+    GameApp* app = GameApp::Get();
+    return !app || app->IsOnePlayer();
+}
+
+} // namespace
+
+void PlayHoloSound(const char* name, int32_t offset)
+{
+    if (SoundPlayer* player = Player())
+        player->Play(kSoundType, name, static_cast<int16_t>(kSceneQuadrello + offset), kSoundPriority);
+}
+
+bool HoloSoundPlaying(int32_t offset)
+{
+    SoundPlayer* player = Player();
+    return player && player->Pool() && player->Pool()->IsPlaying(static_cast<int16_t>(kSceneQuadrello + offset));
+}
+
+void FadeHoloSound(int32_t offset)
+{
+    if (SoundPlayer* player = Player())
+        player->StopSound(static_cast<int16_t>(kSceneQuadrello + offset));
+}
+
+namespace {
 
 } // namespace
 
@@ -29,9 +79,28 @@ void HoloBoardScene::SetOpponentCountdown(int32_t frames)
 HoloBoardScene::HoloBoardScene(int32_t layer, bool ownedByLayers, bool spare)
     : GameSceneStandIn(kSceneQuadrello, 1, layer, ownedByLayers, spare), m_random(RandomInRange)
 {
+    if (GameApp* app = GameApp::Get()) {
+        m_secondSlot = app->IsOnePlayer() ? 4 : 1;
+        app->SetSecondSide(m_secondSlot);
+    }
+    SetBounds(Rect(0, 0, 640, 480));
+    for (int32_t n = 0; n < kMaxBoards; ++n) {
+        char grid[32];
+        std::snprintf(grid, sizeof grid, "board%02d.txt", static_cast<int>(n));
+        Tokenizer probe(MakeTypeCode("BORD"), grid);
+        if (probe.Length() > 0)
+            m_boardNumbers.push_back(n);
+    }
+    SetSideKinds(kKinds[0], kKinds[1]);
+    if (!m_boardNumbers.empty())
+        LoadBoard(m_boardNumbers[0], false);
 }
 
-HoloBoardScene::~HoloBoardScene() = default;
+HoloBoardScene::~HoloBoardScene()
+{
+    CancelOpponentMove();
+    DeleteBoard();
+}
 
 void HoloBoardScene::SetRandomSource(RandomSource source)
 {
@@ -46,15 +115,32 @@ void HoloBoardScene::SetSideKinds(std::string sideOne, std::string sideTwo)
 
 void HoloBoardScene::SetBoard(std::unique_ptr<HoloBoard> board)
 {
+    DeleteBoard();
     m_board = std::move(board);
-    if (m_board)
+    if (m_board) {
         m_board->SetTurnCounters(&m_counters);
+        NewView();
+    }
 }
 
 void HoloBoardScene::DeleteBoard()
 {
+    if (m_view && GetAnimator())
+        GetAnimator()->RemoveSprite(m_view, true);
+    m_view = nullptr;
     m_board.reset();
     m_loadedBoard = kNoBoard;
+}
+
+void HoloBoardScene::NewView()
+{
+    if (m_view && GetAnimator())
+        GetAnimator()->RemoveSprite(m_view, true);
+    m_view = nullptr;
+    if (!m_board || !GetAnimator())
+        return;
+    m_view = new HoloBoardView(m_board.get());
+    GetAnimator()->AddSprite(m_view, true);
 }
 
 void HoloBoardScene::LoadBoard(int32_t number, bool big)
@@ -66,6 +152,7 @@ void HoloBoardScene::LoadBoard(int32_t number, bool big)
     std::snprintf(grid, sizeof grid, "board%02d.txt", static_cast<int>(number));
     if (m_board) {
         m_board->ParseGrid(grid);
+        NewView();
     } else if (big) {
         SetBoard(std::make_unique<HoloBoard>(grid, kBigDecorations, this));
         m_board->LoadPieceSets(m_kinds[1].c_str(), m_kinds[2].c_str());
@@ -74,6 +161,8 @@ void HoloBoardScene::LoadBoard(int32_t number, bool big)
         SetBoard(std::make_unique<HoloBoard>(grid, kSmallDecorations, this));
     }
     m_loadedBoard = number;
+    if (GetAnimator())
+        GetAnimator()->Invalidate(Rect(0, 0, 640, 480), Animator::kAllPages);
 }
 
 void HoloBoardScene::ScheduleOpponentMove(int32_t type, int32_t from, int32_t to)
@@ -156,4 +245,443 @@ void HoloBoardScene::MoveOpponentJump()
         m_state = kJumping;
         return;
     }
+}
+
+void HoloBoardScene::Say(const std::string& what)
+{
+    m_said.push_back(what);
+    // Single lines are voice ids; lists (".txt", ".str") are Groska's line lists.
+    if (what.find('.') == std::string::npos)
+        SayVoice(what.c_str(), this, true, kCaptionDefault);
+}
+
+void HoloBoardScene::CancelOpponentMove()
+{
+    if (m_pendingMove != 0) {
+        if (Scheduler* scheduler = GetAppScheduler())
+            scheduler->RemoveTask(m_pendingMove);
+        m_pendingMove = 0;
+    }
+}
+
+int32_t HoloBoardScene::SideColour(int32_t side) const
+{
+    GameApp* app = GameApp::Get();
+    if (!app)
+        return 16;
+    if (app->IsOnePlayer())
+        return app->ColourChoice(0) + (side == 2 ? 64 : 16);
+    return app->ColourChoice(side == 2 ? 1 : 0) + 16;
+}
+
+bool HoloBoardScene::SideCanMove(int32_t side) const
+{
+    // A slide is legal only when the side has no jump, so a jump or a slidable piece
+    // is a legal move.
+    return m_board && (m_board->HasJump(side) || m_board->CountSliders(side) > 0);
+}
+
+void HoloBoardScene::ShowTurn(int32_t side)
+{
+    m_currentSide = side;
+    if (side == 1)
+        PlayHoloSound("holo_yourTurn_01", 4);
+    else if (side == 2)
+        PlayHoloSound("holo_groskasTurn", 4);
+    if (m_view)
+        m_view->TintForPlayer(SideColour(side));
+}
+
+void HoloBoardScene::ChooseBoard(int32_t step)
+{
+    if (m_state != kSetup || m_boardNumbers.empty())
+        return;
+    const int32_t count = static_cast<int32_t>(m_boardNumbers.size());
+    m_boardChoice = ((m_boardChoice + step) % count + count) % count;
+    PlayHoloSound("holo_boardSelect_02", 0);
+    LoadBoard(m_boardNumbers[static_cast<size_t>(m_boardChoice)], false);
+}
+
+void HoloBoardScene::SetShowMoves(bool on)
+{
+    m_showMoves = on;
+    if (!m_board || !m_view)
+        return;
+    if (on) {
+        m_view->TintForPlayer(47);
+        m_board->ShowAllMoves(m_currentSide);
+    } else {
+        m_view->ClearPaths();
+        m_view->TintForPlayer(SideColour(m_currentSide));
+    }
+}
+
+void HoloBoardScene::PlayOrStop()
+{
+    if (m_state == kSetup)
+        Play();
+    else
+        Stop();
+}
+
+void HoloBoardScene::Play()
+{
+    PlayHoloSound("holo_beginPlay", 0);
+    DeleteBoard();
+    m_captures = 0;
+    m_selectedCell = -1;
+    m_state = kAwaitSelection;
+    const int32_t number = m_boardNumbers.empty() ? 0 : m_boardNumbers[static_cast<size_t>(m_boardChoice)];
+    LoadBoard(number, true);
+    ShowTurn(2);
+    if (m_board)
+        m_board->ClearPaths();
+    // A side that cannot move at the start loses at once.
+    if (m_board && !SideCanMove(2))
+        EndGame(1);
+}
+
+void HoloBoardScene::Stop()
+{
+    CancelOpponentMove();
+    DeleteBoard();
+    m_boardChoice = 0;
+    if (!m_boardNumbers.empty())
+        LoadBoard(m_boardNumbers[0], false);
+    m_currentSide = 0;
+    m_selectedCell = -1;
+    m_state = kSetup;
+    m_captures = 0;
+}
+
+int32_t HoloBoardScene::CellAt(Point point) const
+{
+    if (!m_board)
+        return -1;
+    for (int32_t i = 0; i < m_board->CellCount(); ++i) {
+        const HoloCell& cell = m_board->Cell(i);
+        if (PointInRect(point, cell.rect) || (cell.sprite && cell.sprite->HitTest(point)))
+            return i;
+    }
+    return -1;
+}
+
+bool HoloBoardScene::HitTest(Point point)
+{
+    return CellAt(point) >= 0;
+}
+
+bool HoloBoardScene::MouseDown(Point point, int16_t, uint16_t, int16_t)
+{
+    if (IsInputBlocked())
+        return false;
+    Click(point);
+    return true;
+}
+
+void HoloBoardScene::Click(Point point)
+{
+    if (m_state == kSliding || m_state == kJumping) {
+        PlayHoloSound("holo_illegalMove", 3);
+        return;
+    }
+    if (OnePlayer() && m_currentSide == 2)
+        return;
+    if (m_state != kAwaitSelection && m_state != kSlideSelected && m_state != kJumpSelected)
+        return;
+    const int32_t cell = CellAt(point);
+    if (m_showMoves)
+        SetShowMoves(false);
+    // Every cell of the board takes clicks, however many the board holds.
+    if (cell < 0)
+        return;
+    ClickCell(cell);
+}
+
+void HoloBoardScene::SelectionClick(int32_t cell)
+{
+    const HoloCell& c = m_board->Cell(cell);
+    if (c.side != m_currentSide)
+        return;
+    const bool jump = m_board->CanJump(cell);
+    if (!jump && !m_board->CanSlide(cell)) {
+        Say("GRHO066");
+        return;
+    }
+    PlayHoloSound("holo_pieceSelected", 0);
+    if (HoloPieceSprite* sprite = m_board->Sprite(cell))
+        sprite->ToggleSelected();
+    m_selectedCell = cell;
+    m_state = jump ? kJumpSelected : kSlideSelected;
+    m_board->MarkSelected(cell);
+}
+
+void HoloBoardScene::MustJumpLines(bool anyPlayerMode)
+{
+    const int32_t jumpers = m_board->CountJumpers(m_currentSide);
+    const bool two = anyPlayerMode && !OnePlayer();
+    if (m_board->WrongClicks() > 1) {
+        if (jumpers > 1)
+            Say(two ? "HO_TP_IG_MustJumpMutli.str" : "HO_SP_IG_MustJumpMutli.str");
+        else if (jumpers == 1)
+            Say(two ? "HO_TP_IG_MustJumpOne.str" : "HO_SP_IG_MustJumpOne.str");
+    } else if (jumpers > 0) {
+        Say("HO_SP_IG_MustJumpPrep.str");
+    }
+}
+
+void HoloBoardScene::IllegalClick(int32_t cell)
+{
+    if (HoloPieceSprite* sprite = m_board->Sprite(m_selectedCell); sprite && sprite->IsSelected())
+        sprite->ToggleSelected();
+    m_state = kAwaitSelection;
+    m_captures = 0;
+    m_selectedCell = -1;
+    m_board->ClearPaths();
+    m_board->CountWrongClick();
+    SelectionClick(cell);
+    if (m_state != kAwaitSelection)
+        return;
+    PlayHoloSound("holo_illegalMove", 3);
+    MustJumpLines(false);
+}
+
+void HoloBoardScene::ClickCell(int32_t cell)
+{
+    switch (m_state) {
+    case kAwaitSelection:
+        SelectionClick(cell);
+        break;
+    case kSlideSelected:
+        if (!m_board->IsLegalSlide(m_selectedCell, cell)) {
+            IllegalClick(cell);
+            break;
+        }
+        PlayHoloSound("holo_destinationSquare", 0);
+        m_board->ShowMovePath(m_selectedCell, cell);
+        m_board->Slide(m_selectedCell, cell);
+        if (HoloPieceSprite* sprite = m_board->Sprite(cell))
+            sprite->ToggleSelected();
+        m_state = kSliding;
+        break;
+    case kJumpSelected:
+        if (m_board->IsLegalJump(m_selectedCell, cell)) {
+            PlayHoloSound("holo_destinationSquare", 0);
+            ++m_captures;
+            m_board->ShowMovePath(m_selectedCell, cell);
+            m_board->Jump(m_selectedCell, cell);
+            if (HoloPieceSprite* sprite = m_board->Sprite(cell))
+                sprite->ToggleSelected();
+            m_selectedCell = cell;
+            m_state = kJumping;
+            ReactToJump();
+        } else if (m_captures > 0) {
+            // In the middle of a multi-jump the same piece must go on.
+            m_board->CountWrongClick();
+            MustJumpLines(true);
+        } else {
+            IllegalClick(cell);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void HoloBoardScene::ReactToJump()
+{
+    if (m_board->PieceCount(1) == 0 || m_board->PieceCount(2) == 0)
+        return;
+    const bool again = m_board->CanJump(m_selectedCell);
+    if (!again) {
+        if (OnePlayer())
+            Say("HO_PlayerTakePiece.txt");
+        else if (m_random(0, 4) == 0)
+            Say("GRHO002");
+        return;
+    }
+    static constexpr const char* kFirst[4] = {"GRHO010", "GRHO010a", "GRHO015", "GRHO015a"};
+    static constexpr const char* kSecond[3] = {"GRHO012", "GRHO012a", "GRHO110a"};
+    if (m_captures == 1)
+        Say(kFirst[m_random(0, 4)]);
+    else if (m_captures == 2)
+        Say(kSecond[m_random(0, 3)]);
+}
+
+void HoloBoardScene::OnArrival(int32_t cell)
+{
+    if (m_state == kSetup || m_state == kGameOver || !m_board)
+        return;
+    const bool jumped = m_state == kJumping;
+    m_board->SettlePiece(cell, jumped);
+    if (m_board->PieceCount(1) == 0 || m_board->PieceCount(2) == 0) {
+        EndGame(m_board->PieceCount(1) > 0 ? 1 : 2);
+        return;
+    }
+    if (jumped && m_board->CanJump(cell)) {
+        m_state = kJumpSelected;
+        m_selectedCell = cell;
+        m_board->MarkSelected(cell);
+        return;
+    }
+    if (HoloPieceSprite* sprite = m_board->Sprite(cell); sprite && sprite->IsSelected())
+        sprite->ToggleSelected();
+    PassTurn();
+}
+
+void HoloBoardScene::PassTurn()
+{
+    m_state = kAwaitSelection;
+    m_captures = 0;
+    m_selectedCell = -1;
+    const int32_t next = OtherSide(m_currentSide);
+    ShowTurn(next);
+    m_board->ClearPaths();
+    // A side left without a legal move loses, as when its last piece is taken.
+    if (!SideCanMove(next))
+        EndGame(OtherSide(next));
+}
+
+void HoloBoardScene::EndGame(int32_t winner)
+{
+    const int32_t level = Level();
+    const int32_t bonus = level >= 0 && level <= 2 ? kBonus[level] : 0;
+    if (GameApp* app = GameApp::Get()) {
+        if (winner == 1)
+            app->AddCredits(0, m_board->CapturedCount(2) + bonus);
+        else
+            app->AddCredits(m_secondSlot, m_board->CapturedCount(1) + bonus);
+    }
+    m_state = kGameOver;
+    g_opponentCountdown = kCountdownAfterGame;
+    m_board->ClearPaths();
+    PieceAnimationSet* set = m_board->PieceSet(winner);
+    const bool ogre = set ? set->IsOgre() : m_kinds[winner].rfind("ogre", 0) == 0;
+    const bool one = m_board->PieceCount(winner) == 1;
+    PlayHoloSound(ogre ? (one ? "holo_strider_cheer_01" : "holo_strider_victory_lp")
+                       : (one ? "holo_slug_cheer_04" : "holo_slug_victory_lp"),
+                  kGameOverSound);
+    m_board->PlayVictory();
+}
+
+void HoloBoardScene::FrameTick()
+{
+    if (GetAnimator() && GetAnimator()->StopCount() > 0)
+        return;
+    if (m_state == kSetup || m_state == kTutorial || !m_board)
+        return;
+    m_board->Tick();
+    if (m_state == kGameOver) {
+        if (g_opponentCountdown > 0 && --g_opponentCountdown == 0) {
+            FadeHoloSound(kGameOverSound);
+            if (OnePlayer())
+                Say(m_board->PieceCount(1) == 0 ? "HO_GroskaWinsGame.txt" : "HO_PlayerWinsGame.txt");
+            EventMessage stop(kMsgControlCommand, kCmdPlay);
+            stop.target = this;
+            if (EventManager* events = GetAppEventManager())
+                events->Send(stop, this);
+            else
+                HandleEvent(stop);
+        }
+        return;
+    }
+    if (!OnePlayer() || m_currentSide != 2 || (m_state != kAwaitSelection && m_state != kJumpSelected))
+        return;
+    if (g_opponentCountdown <= 0) {
+        if (m_state == kJumpSelected)
+            MoveOpponentJump();
+        else
+            MoveOpponent();
+        if (m_counters.repeat[1] > 9 || m_counters.repeat[2] > 9) {
+            m_counters.repeat[1] = m_counters.repeat[2] = 0;
+            Say("HO_TimeForADraw.txt");
+        }
+        return;
+    }
+    if (IsVoicePlaying(kVoiceId))
+        return;
+    --g_opponentCountdown;
+}
+
+bool HoloBoardScene::HandleEvent(const EventMessage& message)
+{
+    if (GameSceneStandIn::HandleEvent(message))
+        return true;
+    switch (message.type) {
+    case kMsgControlCommand:
+        if (message.param1 != kCmdPlay)
+            return false;
+        PlayOrStop();
+        return true;
+    case HoloBoard::kMsgGlideEnd:
+        OnArrival(static_cast<int32_t>(message.param2));
+        return true;
+    case HoloBoard::kMsgSettledJump:
+        if (m_board && m_state != kGameOver)
+            m_board->PlayCaptureSpecial(static_cast<int32_t>(message.param2));
+        return true;
+    case HoloBoard::kMsgSettledSlide:
+        if (m_board && m_state != kGameOver) {
+            const int32_t cell = static_cast<int32_t>(message.param2);
+            const bool selected = m_board->Sprite(cell) && m_board->Sprite(cell)->IsSelected();
+            const HoloCell& c = m_board->Cell(cell);
+            if (PieceAnimationSet* set = m_board->PieceSet(c.side)) {
+                HoloPieceSprite* sprite = m_board->SetPieceAnimation(set->Animation(HoloBoard::kStand, c.facing), cell);
+                if (sprite && selected)
+                    sprite->ToggleSelected();
+            }
+        }
+        return true;
+    case HoloBoard::kMsgCaptured:
+        if (m_board && m_board->CaptureEffect()) {
+            HoloPieceSprite* effect = m_board->CaptureEffect();
+            effect->NotifyMessage().type = HoloBoard::kMsgFadedOut;
+            PlayHoloSound("holo_creatureDisappear_02", 9);
+            effect->StartFading();
+        }
+        return true;
+    case HoloBoard::kMsgFadedOut:
+        if (m_board && m_board->CaptureEffect()) {
+            if (GetAnimator())
+                GetAnimator()->RemoveSprite(m_board->CaptureEffect(), true);
+            m_board->ForgetCaptureEffect();
+        }
+        return true;
+    case HoloBoard::kMsgBodyFall:
+        PlayHoloSound(message.param1 != 0 ? "holo_strider_bodyfall_02" : "holo_slug_bodyfall_02",
+                      message.param1 != 0 ? 7 : 8);
+        if (m_board)
+            m_board->ClearPendingFall();
+        return true;
+    case HoloBoard::kMsgSpecialEnd:
+        return true;
+    case kMsgOpponentSlide:
+    case kMsgOpponentJump: {
+        m_pendingMove = 0;
+        if (!m_board)
+            return true;
+        const int32_t from = static_cast<int32_t>(message.param1), to = static_cast<int32_t>(message.param2);
+        m_board->ShowMovePath(from, to);
+        if (message.type == kMsgOpponentSlide) {
+            m_board->Slide(from, to);
+            m_state = kSliding;
+        } else {
+            m_board->Jump(from, to);
+            m_selectedCell = to;
+            m_state = kJumping;
+            if (m_board->PieceCount(1) == 0)
+                Say("HO_GroskaWinsGame.txt");
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void HoloBoardScene::Draw(const DrawTarget& target, const Rect& clip)
+{
+    GameSceneStandIn::Draw(target, clip);
+    if (m_board)
+        m_board->DrawLinks(target, clip);
 }

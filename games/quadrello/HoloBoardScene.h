@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
-// The Quadrello scene: for now its board loading and its opponent Groska's choice of
-// move, on top of the stand-in's way back and music.
+class HoloBoardView;
+
+// The Quadrello scene: the set-up (board chooser), play and stop (command 8507), the
+// clicks that select and move pieces, the turn flow, the end of a game with its
+// credits, and Groska's moves.
 class HoloBoardScene : public GameSceneStandIn {
 public:
     enum HoloState : int32_t {
@@ -28,12 +31,43 @@ public:
     static constexpr int32_t kCountdownAfterSearch = 20;
     static constexpr int32_t kCountdownAfterJump = 5;
     static constexpr int32_t kNoBoard = -1;
+    static constexpr int32_t kCmdPlay = 8507;
+    static constexpr int32_t kCountdownAfterGame = 40;
+    // Clicks on cells are taken on every cell of a board.
+    static constexpr int32_t kGameOverSound = 99;
 
     // random(lo, hi) in [lo, hi); the game's generator unless a test sets another.
     using RandomSource = std::function<int32_t(int32_t, int32_t)>;
 
     HoloBoardScene(int32_t layer, bool ownedByLayers, bool spare);
     ~HoloBoardScene() override;
+
+    bool HandleEvent(const EventMessage& message) override;
+    void FrameTick() override;
+    void Draw(const DrawTarget& target, const Rect& clip) override;
+    bool HitTest(Point point) override;
+    bool MouseDown(Point point, int16_t button, uint16_t modifiers, int16_t clickCount) override;
+
+    // Play from the set-up, or stop a game (command 8507).
+    void PlayOrStop();
+    // A click at a point of the screen.
+    void Click(Point point);
+    // The first cell whose rectangle holds the point or whose piece shows there; -1.
+    int32_t CellAt(Point point) const;
+    // The side to move changes; a side without a legal move loses at once.
+    void PassTurn();
+    // The end of a game won by the side.
+    void EndGame(int32_t winner);
+    void SetShowMoves(bool on);
+    bool ShowMoves() const { return m_showMoves; }
+    int32_t CapturesThisTurn() const { return m_captures; }
+    int32_t BoardChoice() const { return m_boardChoice; }
+    void ChooseBoard(int32_t step);
+    const std::vector<int32_t>& BoardNumbers() const { return m_boardNumbers; }
+    HoloBoardView* View() const { return m_view; }
+    // What Groska said or played, in order: voice ids and line list names.
+    const std::vector<std::string>& Said() const { return m_said; }
+    int32_t SecondSlot() const { return m_secondSlot; }
 
     // Resets both sides' repeat counters and last destinations; a board other than the
     // loaded one is parsed into the model ("board%02d.txt"), or a new model is built
@@ -70,6 +104,28 @@ public:
 
 private:
     void ScheduleOpponentMove(int32_t type, int32_t from, int32_t to);
+    void ClickCell(int32_t cell);
+    void SelectionClick(int32_t cell);
+    void IllegalClick(int32_t cell);
+    void MustJumpLines(bool multiJump);
+    void ReactToJump();
+    void OnArrival(int32_t cell);
+    void ShowTurn(int32_t side);
+    void Say(const std::string& what);
+    void Play();
+    void Stop();
+    void NewView();
+    void CancelOpponentMove();
+    bool SideCanMove(int32_t side) const;
+    int32_t SideColour(int32_t side) const;
+
+    HoloBoardView* m_view = nullptr;  // owned by the animator
+    std::vector<int32_t> m_boardNumbers;
+    int32_t m_boardChoice = 0;
+    int32_t m_captures = 0;
+    bool m_showMoves = false;
+    int32_t m_secondSlot = 4;
+    std::vector<std::string> m_said;
 
     std::unique_ptr<HoloBoard> m_board;
     int32_t m_loadedBoard = kNoBoard;
