@@ -4,7 +4,7 @@
 #include "engine/core/EventManager.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scheduler.h"
-#include "engine/core/Tokenizer.h"
+#include "engine/core/Loader.h"
 #include "engine/media/graphics/Animator.h"
 #include "engine/media/graphics/DrawableImage.h"
 #include "games/quadrello/HoloBoardView.h"
@@ -12,6 +12,10 @@
 #include "games/quadrello/HoloPieceSprite.h"
 #include "games/quadrello/HoloSounds.h"
 #include "shell/app/GameApp.h"
+#include "shell/controls/StdButton.h"
+#include "shell/scenes/LineList.h"
+#include "shell/scenes/Puppet.h"
+#include "shell/scenes/ScenePalettes.h"
 #include "engine/media/sound/SoundChannelPool.h"
 #include "shell/sound/SoundPlayer.h"
 
@@ -29,6 +33,17 @@ constexpr int32_t kMaxBoards = 50;
 constexpr int32_t kBonus[3] = {50, 100, 200};
 // The piece kinds, ogre first and worm second as the captured icons are.
 constexpr const char* kKinds[2] = {"ogre.txt", "worm.txt"};
+constexpr TypeCode kPictureType = MakeTypeCode("BMPC");
+constexpr int32_t kPlayFont = 12;
+constexpr int32_t kBackgroundSlot = 150;
+struct SceneTable {
+    int32_t slot;
+    const char* name;
+};
+constexpr SceneTable kSceneTables[] = {
+    {150, "HO_Background.act"}, {151, "HO_Check.act"}, {152, "HO_Buttons.act"}, {153, "HO_Glow1.act"},
+    {154, "HO_Glow2.act"},      {156, "Groska.act"},   {167, "HO_Rim.act"},     {168, "HO_Colors.act"},
+};
 
 SoundPlayer* Player()
 {
@@ -83,23 +98,59 @@ HoloBoardScene::HoloBoardScene(int32_t layer, bool ownedByLayers, bool spare)
         m_secondSlot = app->IsOnePlayer() ? 4 : 1;
         app->SetSecondSide(m_secondSlot);
     }
+    if (GameApp* app = GameApp::Get())
+        app->LoadFont(kPlayFont);
     SetBounds(Rect(0, 0, 640, 480));
+    for (const SceneTable& table : kSceneTables)
+        LoadSceneTable(table.slot, table.name);
+    m_background = std::make_unique<DrawableImage>(kPictureType, "HO_Background.bmc");
+    m_background->SetPaletteSlot(kBackgroundSlot);
+    m_table = std::make_unique<DrawableImage>(kPictureType, "HO_Table.bmc");
+    m_table->SetPaletteSlot(kBackgroundSlot);
     for (int32_t n = 0; n < kMaxBoards; ++n) {
         char grid[32];
         std::snprintf(grid, sizeof grid, "board%02d.txt", static_cast<int>(n));
-        Tokenizer probe(MakeTypeCode("BORD"), grid);
-        if (probe.Length() > 0)
+        Loader* loader = GetAppLoader();
+        if (loader && loader->Exists(MakeTypeCode("BORD"), grid))
             m_boardNumbers.push_back(n);
     }
-    SetSideKinds(kKinds[0], kKinds[1]);
+    SetSideKinds(KindName(0), KindName(1));
+    BuildSetup();
     if (!m_boardNumbers.empty())
         LoadBoard(m_boardNumbers[0], false);
+    ShowPiecePreviews();
+    if (OnePlayer())
+        Say("HO_Welcome.txt");
 }
 
 HoloBoardScene::~HoloBoardScene()
 {
     CancelOpponentMove();
     DeleteBoard();
+    RemovePreviews();
+    if (m_groska)
+        m_groska->StopTalking();
+    m_lists.clear();
+    m_groska.reset();
+    // The sprites that show the controls go before the controls.
+    if (GetAnimator()) {
+        for (OvkSprite* sprite : GetAnimator()->Sprites())
+            GetAnimator()->RemoveSprite(sprite, false);
+    }
+    if (EventManager* events = GetAppEventManager()) {
+        for (const auto& button : m_buttons)
+            events->Unregister(button.get());
+    }
+    m_buttons.clear();
+    for (const SceneTable& table : kSceneTables)
+        ReleaseSceneTables(table.slot, table.slot);
+    if (GameApp* app = GameApp::Get())
+        app->RemoveFont(kPlayFont);
+}
+
+const char* HoloBoardScene::KindName(int32_t index)
+{
+    return kKinds[index == 1 ? 1 : 0];
 }
 
 void HoloBoardScene::SetRandomSource(RandomSource source)
@@ -251,8 +302,10 @@ void HoloBoardScene::Say(const std::string& what)
 {
     m_said.push_back(what);
     // Single lines are voice ids; lists (".txt", ".str") are Groska's line lists.
-    if (what.find('.') == std::string::npos)
-        SayVoice(what.c_str(), this, true, kCaptionDefault);
+    if (what.find('.') != std::string::npos)
+        SayList(what.c_str());
+    else if (m_groska)
+        m_groska->Say(String(what.c_str()), nullptr, true, kCaptionDefault);
 }
 
 void HoloBoardScene::CancelOpponentMove()
@@ -288,6 +341,7 @@ void HoloBoardScene::ShowTurn(int32_t side)
         PlayHoloSound("holo_yourTurn_01", 4);
     else if (side == 2)
         PlayHoloSound("holo_groskasTurn", 4);
+    ShowRims(side);
     if (m_view)
         m_view->TintForPlayer(SideColour(side));
 }
@@ -327,7 +381,12 @@ void HoloBoardScene::PlayOrStop()
 void HoloBoardScene::Play()
 {
     PlayHoloSound("holo_beginPlay", 0);
+    ShowSetup(false);
     DeleteBoard();
+    if (OnePlayer())
+        m_kindIndex[2] = (m_kindIndex[1] + 1) % 2;
+    SetSideKinds(KindName(m_kindIndex[1]), KindName(m_kindIndex[2]));
+    RemovePreviews();
     m_captures = 0;
     m_selectedCell = -1;
     m_state = kAwaitSelection;
@@ -349,9 +408,12 @@ void HoloBoardScene::Stop()
     if (!m_boardNumbers.empty())
         LoadBoard(m_boardNumbers[0], false);
     m_currentSide = 0;
+    ShowRims(0);
     m_selectedCell = -1;
     m_state = kSetup;
     m_captures = 0;
+    ShowSetup(true);
+    ShowPiecePreviews();
 }
 
 int32_t HoloBoardScene::CellAt(Point point) const
@@ -598,7 +660,7 @@ void HoloBoardScene::FrameTick()
         }
         return;
     }
-    if (IsVoicePlaying(kVoiceId))
+    if (IsVoicePlaying(kVoiceId) || (m_groska && m_groska->IsTalking()))
         return;
     --g_opponentCountdown;
 }
@@ -609,10 +671,23 @@ bool HoloBoardScene::HandleEvent(const EventMessage& message)
         return true;
     switch (message.type) {
     case kMsgControlCommand:
-        if (message.param1 != kCmdPlay)
+        switch (message.param1) {
+        case 8500: case 8501: case 8502: case 8503:
+            if (m_state == kSetup)
+                StepKind(message.param1 < 8502 ? 1 : 2, message.param1 % 2 == 0 ? 1 : -1);
+            return true;
+        case 8504: case 8505:
+            ChooseBoard(message.param1 == 8504 ? -1 : 1);
+            return true;
+        case 8506:
+            SetShowMoves(!m_showMoves);
+            return true;
+        case kCmdPlay:
+            PlayOrStop();
+            return true;
+        default:
             return false;
-        PlayOrStop();
-        return true;
+        }
     case HoloBoard::kMsgGlideEnd:
         OnArrival(static_cast<int32_t>(message.param2));
         return true;
@@ -682,6 +757,11 @@ bool HoloBoardScene::HandleEvent(const EventMessage& message)
 void HoloBoardScene::Draw(const DrawTarget& target, const Rect& clip)
 {
     GameSceneStandIn::Draw(target, clip);
+    if (m_background)
+        m_background->Draw(target, clip);
+    if (m_table)
+        m_table->Draw(target, clip);
     if (m_board)
         m_board->DrawLinks(target, clip);
+    DrawIcons(target, clip);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Geometry.h"
+#include "engine/media/graphics/FrameImage.h"
 #include "games/GameScenes.h"
 #include "games/quadrello/HoloBoard.h"
 
@@ -9,7 +11,14 @@
 #include <string>
 #include <vector>
 
+class DrawableImage;
+class FadingStaticSprite;
 class HoloBoardView;
+class HoloPieceSprite;
+class LineList;
+class Puppet;
+class StaticSprite;
+class StdButton;
 
 // The Quadrello scene: the set-up (board chooser), play and stop (command 8507), the
 // clicks that select and move pieces, the turn flow, the end of a game with its
@@ -68,6 +77,12 @@ public:
     // What Groska said or played, in order: voice ids and line list names.
     const std::vector<std::string>& Said() const { return m_said; }
     int32_t SecondSlot() const { return m_secondSlot; }
+    int32_t KindIndex(int32_t side) const { return m_kindIndex[side == 2 ? 2 : 1]; }
+    // Steps a side's kind (set-up arrows) and rebuilds the previews.
+    void StepKind(int32_t side, int32_t step);
+    StdButton* Button(int32_t id) const;
+    bool RimShown(int32_t rim) const;
+    Puppet* Groska() const { return m_groska.get(); }
 
     // Resets both sides' repeat counters and last destinations; a board other than the
     // loaded one is parsed into the model ("board%02d.txt"), or a new model is built
@@ -126,6 +141,33 @@ private:
     bool m_showMoves = false;
     int32_t m_secondSlot = 4;
     std::vector<std::string> m_said;
+
+    // The set-up screen and the turn display.
+    void BuildSetup();
+    void ShowSetup(bool shown);
+    void ShowPiecePreviews();
+    void RemovePreviews();
+    void ShowRims(int32_t side);
+    void DrawIcons(const DrawTarget& target, const Rect& clip);
+    void SayList(const char* name);
+    // The piece kind ('PIEC' name) of a kind index: 0 the ogre, 1 the worm.
+    static const char* KindName(int32_t index);
+
+    std::unique_ptr<DrawableImage> m_background;
+    std::unique_ptr<DrawableImage> m_table;
+    std::unique_ptr<DrawableImage> m_icons[2];
+    Point m_iconCell;
+    int16_t m_nameScoreHeight = 0;
+    std::vector<std::unique_ptr<StdButton>> m_buttons;
+    std::vector<StaticSprite*> m_buttonSprites;  // owned by the animator
+    std::vector<StaticSprite*> m_circles;        // owned by the animator
+    std::vector<FadingStaticSprite*> m_glows;    // owned by the animator
+    OvkSprite* m_rims[4] = {};                   // owned by the animator
+    HoloPieceSprite* m_previews[3] = {};         // owned by the animator
+    std::unique_ptr<FrameImage> m_previewImages[3];
+    int32_t m_kindIndex[3] = {0, 0, 1};
+    std::unique_ptr<Puppet> m_groska;
+    std::vector<std::pair<std::string, std::unique_ptr<LineList>>> m_lists;
 
     std::unique_ptr<HoloBoard> m_board;
     int32_t m_loadedBoard = kNoBoard;

@@ -1,5 +1,6 @@
 #include "games/quadrello/HoloBoardView.h"
 
+#include "engine/media/graphics/Animator.h"
 #include "engine/media/graphics/BlendBlitter.h"
 #include "engine/media/graphics/ColorMath.h"
 #include "engine/media/graphics/DrawableImage.h"
@@ -87,8 +88,13 @@ void HoloBoardView::Tick(Animator* animator)
     if (m_glowLevel <= kLowGlow || m_glowLevel >= kHighGlow)
         m_glowStep = -m_glowStep;
     m_blitter->SetLevel(m_glowLevel);
-    if (m_board && m_board->HasHighlights())
-        AddChangeFlags(kChangedLook);
+    // Only the highlighted cells pulse: they alone are drawn again.
+    if (m_board && animator) {
+        for (int32_t i = 0; i < m_board->CellCount(); ++i) {
+            if (m_board->Cell(i).highlight)
+                animator->Invalidate(m_board->Cell(i).HitRect(), Animator::kAllPages);
+        }
+    }
     OvkSprite::Tick(animator);
 }
 

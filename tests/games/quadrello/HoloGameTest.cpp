@@ -1,0 +1,200 @@
+// Whole Quadrello games through the harness: the scene from the pack, a child's clicks
+// on the pieces, Groska's moves on the fake clock, and the pictures of the set-up and
+// of a game in play.
+#include "engine/core/Random.h"
+#include "engine/media/graphics/Animator.h"
+#include "games/quadrello/HoloBoardScene.h"
+#include "games/quadrello/HoloBoardView.h"
+#include "games/quadrello/HoloPieceSprite.h"
+#include "shell/controls/StdButton.h"
+
+#include "support/GoldenPicture.h"
+#include "support/SceneHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class HoloGameTest : public SceneHarness {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SceneHarness::SetUp());
+        RegisterSceneMaker(kSceneQuadrello, MakeSceneOf<HoloBoardScene>);
+    }
+    HoloBoardScene* Scene() const { return dynamic_cast<HoloBoardScene*>(Current()); }
+
+    Point Centre(const Rect& r) const
+    {
+        return Point(static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>((r.top + r.bottom) / 2));
+    }
+    void ClickButton(int32_t id)
+    {
+        StdButton* button = Scene()->Button(id);
+        ASSERT_NE(button, nullptr) << id;
+        Click(Centre(button->GetBounds()));
+    }
+    void ClickCell(int32_t cell) { Click(Scene()->Board()->Cell(cell).Centre()); }
+
+    // The child's move for the side to move: a jump when there is one (the first in
+    // cell order), else a slide chosen at random among those that give the other side
+    // a jump (a reckless child) or none (a careful one), else among all; false when the
+    // side has none.
+    bool ChildMoves(bool reckless)
+    {
+        HoloBoard& board = *Scene()->Board();
+        const int32_t side = Scene()->CurrentSide();
+        const int32_t n = board.CellCount();
+        if (Scene()->State() == HoloBoardScene::kJumpSelected) {
+            for (int32_t to = 0; to < n; ++to) {
+                if (board.IsLegalJump(Scene()->SelectedCell(), to)) {
+                    ClickCell(to);
+                    return true;
+                }
+            }
+            return false;
+        }
+        std::vector<std::pair<int32_t, int32_t>> safe, all;
+        for (int32_t from = 0; from < n; ++from) {
+            if (board.Cell(from).side != side)
+                continue;
+            for (int32_t to = 0; to < n; ++to) {
+                if (board.IsLegalJump(from, to)) {
+                    ClickCell(from);
+                    ClickCell(to);
+                    return true;
+                }
+                if (board.IsLegalSlide(from, to)) {
+                    int32_t own = 0, other = 0;
+                    board.TrialMove(from, to, own, other);
+                    ((other == 0) != reckless ? safe : all).push_back({from, to});
+                }
+            }
+        }
+        const auto& moves = safe.empty() ? all : safe;
+        if (moves.empty())
+            return false;
+        const auto [from, to] = moves[static_cast<size_t>(RandomInRange(0, static_cast<int32_t>(moves.size())))];
+        ClickCell(from);
+        ClickCell(to);
+        return true;
+    }
+
+    // A voice line under way is heard to its end, as the sound timer would tell.
+    void FinishVoice()
+    {
+        SoundChannelPool* pool = app->GetSoundPool();
+        const int32_t index = pool ? pool->FindChannel(PimScene::kVoiceId) : -1;
+        SoundFkt* sound = index < 0 ? nullptr : pool->Channel(index)->Sound();
+        if (!sound || !sound->NotifyTarget())
+            return;
+        EventHandler* speaker = sound->NotifyTarget();
+        speaker->HandleEvent(EventMessage(kMsgSpokenLineEnd, -1, reinterpret_cast<intptr_t>(sound)));
+        speaker->HandleEvent(EventMessage(kMsgSpokenLineEnd, -2, reinterpret_cast<intptr_t>(sound)));
+    }
+
+    // Plays until the game is over: the children's clicks whenever a child is to move
+    // and nothing glides. Answers whether it ended within the frames.
+    bool PlayToTheEnd(bool childrenOnBothSides, int frames = 20000)
+    {
+        for (int i = 0; i < frames; ++i) {
+            HoloBoardScene* scene = Scene();
+            if (!scene)
+                return false;
+            if (scene->State() == HoloBoardScene::kGameOver)
+                return true;
+            const bool childToMove = scene->CurrentSide() == 1 || childrenOnBothSides;
+            if (childToMove && (scene->State() == HoloBoardScene::kAwaitSelection ||
+                                scene->State() == HoloBoardScene::kJumpSelected))
+                ChildMoves(!childrenOnBothSides || scene->CurrentSide() == 2);
+            FinishVoice();
+            Frame();
+        }
+        return false;
+    }
+
+    // A coarse picture of the back surface: a character for each 8 x 8 block's centre.
+    std::string CoarsePicture()
+    {
+        app->DrawFrameNow();
+        ScreenSurface* back = app->GetDisplay()->GetBackSurface();
+        std::string text;
+        SurfaceLock lock(*back);
+        const DrawTarget& t = lock.Target();
+        for (int y = 4; y < back->Height(); y += 8) {
+            const auto* row = reinterpret_cast<const uint16_t*>(t.pixels + static_cast<ptrdiff_t>(y) * t.stride);
+            for (int x = 4; x < back->Width(); x += 8) {
+                const uint16_t v = row[x];
+                const int r = (v >> 11) & 31, g = ((v >> 5) & 63) / 2, b = v & 31;
+                const int bright = (r + g + b) / 12;  // 0 to 7
+                const char* shades = r >= g && r >= b ? " .rRRRRR" : g >= b ? " .gGGGGG" : " .bBBBBB";
+                text += shades[bright];
+            }
+            text += '\n';
+        }
+        return text;
+    }
+};
+
+class HoloLevelTest : public HoloGameTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(HoloLevelTest, AOnePlayerGameAgainstGroskaEnds)
+{
+    {
+        const int32_t level = GetParam();
+        ASSERT_NE(Enter(kSceneQuadrello, true), nullptr);
+        Scene()->SetLevel(level);
+        EXPECT_EQ(app->SecondSide(), 4);
+        EXPECT_EQ(Scene()->State(), HoloBoardScene::kSetup);
+        ASSERT_NO_FATAL_FAILURE(ClickButton(HoloBoardScene::kCmdPlay));
+        ASSERT_EQ(Scene()->State(), HoloBoardScene::kAwaitSelection);
+        EXPECT_EQ(Scene()->LoadedBoard(), 0);
+        EXPECT_EQ(Scene()->CurrentSide(), 2) << "Groska moves first";
+        EXPECT_TRUE(Scene()->RimShown(1) && Scene()->RimShown(2));
+        EXPECT_FALSE(Scene()->RimShown(3) || Scene()->RimShown(4));
+        credits.clear();
+        ASSERT_TRUE(PlayToTheEnd(false));
+        ASSERT_EQ(credits.size(), 1u);
+        const HoloBoard& board = *Scene()->Board();
+        const int32_t bonus[3] = {50, 100, 200};
+        if (board.PieceCount(2) == 0 || credits[0].slot == 0)
+            EXPECT_EQ(credits[0].to - credits[0].from, board.CapturedCount(2) + bonus[level]);
+        else
+            EXPECT_EQ(credits[0].to - credits[0].from, board.CapturedCount(1) + bonus[level]);
+        // The countdown runs down, Groska has his say and the game stops.
+        ASSERT_TRUE(WaitUntil([&] { return Scene()->State() == HoloBoardScene::kSetup; }, 100));
+        EXPECT_EQ(MissingResources(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HoloLevelTest, ::testing::Values(0, 1, 2));
+
+TEST_F(HoloGameTest, TwoChildrenPlayAGame)
+{
+    ASSERT_NE(Enter(kSceneQuadrello, false), nullptr);
+    EXPECT_EQ(app->SecondSide(), 1);
+    ASSERT_NO_FATAL_FAILURE(ClickButton(HoloBoardScene::kCmdPlay));
+    EXPECT_TRUE(Scene()->RimShown(1) && Scene()->RimShown(4));
+    ASSERT_TRUE(PlayToTheEnd(true));
+    EXPECT_EQ(credits.size(), 1u);
+    EXPECT_EQ(MissingResources(), "");
+}
+
+TEST_F(HoloGameTest, SetUpAndPlayMatchTheirPictures)
+{
+    ASSERT_NE(Enter(kSceneQuadrello, true), nullptr);
+    Frame(2);
+    Screenshot("quadrello-setup");
+    ExpectGoldenPicture("games/quadrello", "setup", CoarsePicture());
+    ASSERT_NO_FATAL_FAILURE(ClickButton(HoloBoardScene::kCmdPlay));
+    Frame(2);
+    Screenshot("quadrello-play");
+    ExpectGoldenPicture("games/quadrello", "play", CoarsePicture());
+    EXPECT_EQ(MissingResources(), "");
+}
+
+} // namespace
