@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -223,6 +224,91 @@ TEST_F(HoloGameTest, SetUpAndPlayMatchTheirPictures)
     Screenshot("quadrello-play");
     ExpectNearGoldenPicture("play", CoarsePicture());
     EXPECT_EQ(MissingResources(), "");
+}
+
+} // namespace
+
+namespace {
+
+// A capture on the fake clock: the hit comes 6 frames after a straight jump, the
+// captured piece flies up (action 4, once), then fades level by level and is removed;
+// the body falls (frame count of the fly-up - 5) / 15 s after the hit.
+TEST_F(HoloGameTest, ACapturedPieceFliesUpFadesAndFalls)
+{
+    ASSERT_NE(Enter(kSceneQuadrello, false), nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickButton(HoloBoardScene::kCmdPlay));
+    HoloBoard& board = *Scene()->Board();
+    // Side 2 to move: the first jump the children can make.
+    int32_t from = -1, to = -1;
+    for (int turn = 0; turn < 40 && from < 0; ++turn) {
+        ASSERT_TRUE(WaitUntil([&] { return Scene()->State() == HoloBoardScene::kAwaitSelection; }, 200));
+        for (int32_t f = 0; f < board.CellCount() && from < 0; ++f)
+            for (int32_t t = 0; t < board.CellCount() && from < 0; ++t)
+                if (board.Cell(f).side == Scene()->CurrentSide() && board.IsLegalJump(f, t))
+                    from = f, to = t;
+        if (from < 0)
+            ChildMoves(true);
+    }
+    ASSERT_GE(from, 0) << "no jump came up";
+    const int32_t captured = board.JumpedCell(from, to);
+    const int32_t capturedSide = board.Cell(captured).side;
+    ClickCell(from);
+    ClickCell(to);
+    ASSERT_EQ(Scene()->State(), HoloBoardScene::kJumping);
+    const int32_t countdown = board.HitCountdown();
+    EXPECT_TRUE(countdown == 6 || countdown == 9);
+    Frame(countdown - 1);
+    EXPECT_EQ(board.CaptureEffect(), nullptr);
+    Frame();
+    HoloPieceSprite* effect = board.CaptureEffect();
+    ASSERT_NE(effect, nullptr) << "the fly-up starts with the hit";
+    EXPECT_EQ(effect->GetContent(),
+              board.PieceSet(capturedSide)->Animation(HoloBoard::kHit, board.Cell(captured).facing));
+    EXPECT_NE(board.PendingFall(), 0);
+    const int32_t frames = effect->GetContent()->GetFrameCount();
+    sounds.clear();
+    // The body falls (frames - 5) / 15 s later: that many frames at 15 a second.
+    const int fallFrames = (frames - 5);
+    Frame(fallFrames - 1);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), std::string("holo_strider_bodyfall_02.afc")) +
+                  std::count(sounds.begin(), sounds.end(), std::string("holo_slug_bodyfall_02.afc")),
+              0);
+    ASSERT_TRUE(WaitUntil([&] { return board.PendingFall() == 0; }, 3));
+    ASSERT_TRUE(WaitUntil([&] { return board.CaptureEffect() && board.CaptureEffect()->IsFading(); }, 300));
+    uint8_t level = board.CaptureEffect()->Level();
+    Frame();
+    if (board.CaptureEffect()) {
+        EXPECT_EQ(board.CaptureEffect()->Level(), level - 1) << "a level a frame";
+    }
+    EXPECT_TRUE(WaitUntil([&] { return board.CaptureEffect() == nullptr; }, 40)) << "removed when faded out";
+}
+
+// With the idle chance always met, a standing piece gets a special each frame, one at
+// a time, never a piece that glides.
+TEST_F(HoloGameTest, IdleSpecialsOnlyOnStandingPiecesAtMostOneAFrame)
+{
+    ASSERT_NE(Enter(kSceneQuadrello, false), nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickButton(HoloBoardScene::kCmdPlay));
+    HoloBoard& board = *Scene()->Board();
+    board.SetRandom([](int32_t lo, int32_t) { return lo; });
+    ASSERT_TRUE(ChildMoves(false));
+    int32_t glider = -1;
+    for (int32_t c = 0; c < board.CellCount(); ++c)
+        if (board.Sprite(c) && board.Sprite(c)->IsMoving())
+            glider = c;
+    ASSERT_GE(glider, 0);
+    HoloPieceSprite* gliding = board.Sprite(glider);
+    for (int i = 0; i < 5; ++i) {
+        int32_t playingBefore = 0;
+        for (int32_t c = 0; c < board.CellCount(); ++c)
+            playingBefore += board.Sprite(c) && board.Sprite(c)->NotifyMessage().type == HoloBoard::kMsgSpecialEnd;
+        board.Tick();
+        int32_t playingAfter = 0;
+        for (int32_t c = 0; c < board.CellCount(); ++c)
+            playingAfter += board.Sprite(c) && board.Sprite(c)->NotifyMessage().type == HoloBoard::kMsgSpecialEnd;
+        EXPECT_LE(playingAfter - playingBefore, 1) << "at most one special a frame";
+        EXPECT_EQ(board.Sprite(glider), gliding) << "the gliding piece keeps its sprite";
+    }
 }
 
 } // namespace
