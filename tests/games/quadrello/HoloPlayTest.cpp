@@ -167,6 +167,28 @@ TEST_F(HoloPlayTest, ASideWithoutALegalMoveLoses)
     EXPECT_EQ(app.Credits(0), 200);
 }
 
+// Groska moving one piece back and forth: once a repeat counter passes 9 he offers a
+// draw and both counters start again.
+TEST_F(HoloPlayTest, RepeatedMovesBringTheDrawOffer)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({"2-0", "", "1-0"}, 2, 0));
+    int moves = 0;
+    for (; moves < 30 && !Said("HO_TimeForADraw.txt"); ++moves) {
+        scene->SetCurrentSide(2);
+        scene->SetState(HoloBoardScene::kAwaitSelection);
+        HoloBoardScene::SetOpponentCountdown(0);
+        scene->FrameTick();
+        if (Said("HO_TimeForADraw.txt"))
+            break;
+        ASSERT_EQ(scene->State(), HoloBoardScene::kSliding);
+        scene->HandleEvent(EventMessage(HoloBoardScene::kMsgOpponentSlide, scene->PendingFrom(), scene->PendingTo()));
+        Arrive(scene->PendingTo());
+    }
+    EXPECT_TRUE(Said("HO_TimeForADraw.txt"));
+    EXPECT_EQ(moves, 10) << "the counter passes 9 after ten moves of the same piece";
+    EXPECT_EQ(scene->TurnCounters().repeat[2], 0);
+}
+
 TEST_F(HoloPlayTest, PathPairsLowerIndexFirstAndAtMostAHundred)
 {
     ASSERT_NO_FATAL_FAILURE(Start({"0-2-1", "", "1"}));
