@@ -13,7 +13,10 @@
 #include "games/quadrello/HoloSounds.h"
 #include "shell/app/GameApp.h"
 #include "shell/controls/StdButton.h"
+#include "shell/app/Preferences.h"
 #include "shell/scenes/LineList.h"
+#include "shell/scenes/OptionsScene.h"
+#include "shell/scenes/UserRecord.h"
 #include "shell/scenes/Puppet.h"
 #include "shell/scenes/ScenePalettes.h"
 #include "engine/media/sound/SoundChannelPool.h"
@@ -35,6 +38,7 @@ constexpr int32_t kBonus[3] = {50, 100, 200};
 constexpr const char* kKinds[2] = {"ogre.txt", "worm.txt"};
 constexpr TypeCode kPictureType = MakeTypeCode("BMPC");
 constexpr int32_t kPlayFont = 12;
+constexpr int32_t kOptionsKind = 2;
 constexpr int32_t kBackgroundSlot = 150;
 struct SceneTable {
     int32_t slot;
@@ -370,6 +374,12 @@ void HoloBoardScene::SetShowMoves(bool on)
     }
 }
 
+void HoloBoardScene::AfterOptions(int32_t levelBefore)
+{
+    if (m_state != kSetup && Level() != levelBefore)
+        Stop();
+}
+
 void HoloBoardScene::PlayOrStop()
 {
     if (m_state == kSetup)
@@ -688,6 +698,25 @@ bool HoloBoardScene::HandleEvent(const EventMessage& message)
         default:
             return false;
         }
+    case kMsgDifficultyButton: {
+        const int32_t before = Level();
+        OptionsScene options(OptionsScene::kLayer, kOptionsKind);
+        options.Run();
+        // The dialog keeps the level in the player's record (one player) or in the
+        // preferences (two players).
+        if (GameApp* app = GameApp::Get()) {
+            const size_t index = static_cast<size_t>(kSceneQuadrello / 1000);
+            if (app->IsOnePlayer() && app->GetPlayerFile()) {
+                UserRecord record;
+                record.Read(*app->GetPlayerFile());
+                SetLevel(record.levels[index]);
+            } else if (!app->IsOnePlayer() && app->GetPreferences()) {
+                SetLevel(app->GetPreferences()->levels[index]);
+            }
+        }
+        AfterOptions(before);
+        return true;
+    }
     case HoloBoard::kMsgGlideEnd:
         OnArrival(static_cast<int32_t>(message.param2));
         return true;

@@ -65,6 +65,8 @@ public:
     int32_t CellAt(Point point) const;
     // The side to move changes; a side without a legal move loses at once.
     void PassTurn();
+    // After the options dialog: a game under way stops when the level changed.
+    void AfterOptions(int32_t levelBefore);
     // The end of a game won by the side.
     void EndGame(int32_t winner);
     void SetShowMoves(bool on);

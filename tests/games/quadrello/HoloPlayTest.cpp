@@ -189,6 +189,17 @@ TEST_F(HoloPlayTest, RepeatedMovesBringTheDrawOffer)
     EXPECT_EQ(scene->TurnCounters().repeat[2], 0);
 }
 
+TEST_F(HoloPlayTest, ALevelChangeStopsTheGame)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({"1-0-2"}, 1, 1));
+    scene->AfterOptions(1);
+    EXPECT_EQ(scene->State(), HoloBoardScene::kAwaitSelection) << "the same level plays on";
+    scene->SetLevel(2);
+    scene->AfterOptions(1);
+    EXPECT_EQ(scene->State(), HoloBoardScene::kSetup);
+    EXPECT_EQ(scene->CurrentSide(), 0);
+}
+
 TEST_F(HoloPlayTest, PathPairsLowerIndexFirstAndAtMostAHundred)
 {
     ASSERT_NO_FATAL_FAILURE(Start({"0-2-1", "", "1"}));
