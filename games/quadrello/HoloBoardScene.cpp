@@ -20,8 +20,11 @@
 #include "shell/scenes/Puppet.h"
 #include "shell/scenes/ScenePalettes.h"
 #include "engine/media/sound/SoundChannelPool.h"
+#include "engine/media/sound/SoundFkt.h"
 #include "shell/sound/SoundPlayer.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -371,6 +374,125 @@ void HoloBoardScene::SetShowMoves(bool on)
     } else {
         m_view->ClearPaths();
         m_view->TintForPlayer(SideColour(m_currentSide));
+    }
+}
+
+void HoloBoardScene::Schedule(int32_t type, double seconds, uint16_t repeats, intptr_t p1, intptr_t p2)
+{
+    EventMessage message(type, p1, p2);
+    message.target = this;
+    message.sender = this;
+    if (Scheduler* scheduler = GetAppScheduler())
+        m_tutorialTask = scheduler->AddTask(seconds, repeats, message, this);
+}
+
+void HoloBoardScene::StartSequence()
+{
+    if (m_state != kSetup)
+        Stop();
+    BlockInput();
+    m_state = kTutorial;
+    SayList(OnePlayer() ? "HO_TU_SP_Script.str" : "HO_TU_TP_Script.str");
+}
+
+void HoloBoardScene::InterruptSequence()
+{
+    RemoveBackground();
+    UnblockInput();
+    if (m_groska)
+        m_groska->StopTalking();
+    if (m_tutorialTask != 0) {
+        if (Scheduler* scheduler = GetAppScheduler())
+            scheduler->RemoveTask(m_tutorialTask);
+        m_tutorialTask = 0;
+    }
+    if (m_state != kSetup)
+        Stop();
+}
+
+bool HoloBoardScene::OnVoiceEvent(const EventMessage& message)
+{
+    // The sound is gone by the time its end is told: its name is kept from its start.
+    if (message.param1 == -1) {
+        const auto* sound = reinterpret_cast<const SoundFkt*>(message.param2);
+        m_lineName = sound && sound->GetName() ? sound->GetName() : "";
+        TutorialCue(m_lineName.c_str(), true);
+    } else if (message.param1 == -2 && !m_lineName.empty()) {
+        const std::string name = std::move(m_lineName);
+        m_lineName.clear();
+        TutorialCue(name.c_str(), false);
+    }
+    return false;
+}
+
+void HoloBoardScene::TutorialCue(const char* voiceName, bool start)
+{
+    // The first seven characters of the line's name, in any case.
+    auto is = [voiceName](const char* cue) {
+        for (int i = 0; i < 7; ++i) {
+            if (voiceName[i] == 0 || std::tolower(static_cast<unsigned char>(voiceName[i])) !=
+                                         std::tolower(static_cast<unsigned char>(cue[i])))
+                return false;
+        }
+        return true;
+    };
+    if (start) {
+        if (is("GRHT037") && m_board) {
+            ShowTurn(1);
+            m_demoFrom = m_demoTo = -1;
+            for (int32_t f = 0; f < m_board->CellCount() && m_demoFrom < 0; ++f) {
+                if (m_board->Cell(f).side != 1 || !m_board->CanJump(f))
+                    continue;
+                for (int32_t t = 0; t < m_board->CellCount(); ++t) {
+                    if (m_board->IsLegalJump(f, t)) {
+                        m_demoFrom = f;
+                        m_demoTo = t;
+                        break;
+                    }
+                }
+            }
+            if (m_demoFrom >= 0)
+                m_board->ShowMovePath(m_demoFrom, m_demoTo);
+        }
+        return;
+    }
+    if (is("GRHT012")) {
+        ShowSetup(false);
+        DeleteBoard();
+        m_currentSide = 1;
+        m_captures = 0;
+        m_state = kSlideSelected;
+        RemovePreviews();
+        if (!m_boardNumbers.empty())
+            LoadBoard(m_boardNumbers[0], true);
+        if (m_board)
+            m_board->ClearPaths();
+    } else if (is("GRHT024")) {
+        ShowTurn(2);
+    } else if (is("GRHT042") || is("GRHC006")) {
+        HandleEvent(EventMessage(kMsgControlCommand, kCmdPlay));
+    } else if (is("GRHT028") && m_board) {
+        m_tourCounter = 0;
+        Schedule(kMsgTourStep, 0.5, static_cast<uint16_t>(m_board->CountSliders(2) + 1));
+    } else if (is("GRHT034")) {
+        if (m_groska)
+            m_groska->PlaySequence("Gesture", false, 0);
+        Schedule(kMsgDemoSlide, 0.5, 1, m_demoFrom, m_demoTo);
+    } else if (is("GRHT037") && m_board && m_board->IsLegalJump(m_demoFrom, m_demoTo)) {
+        m_board->Jump(m_demoFrom, m_demoTo);
+        Schedule(kMsgGoOn, 2.0, 1);
+    } else if (is("GRHO086") || is("GRHO088")) {
+        // The draw: each side keeps its captures, without a bonus.
+        if (GameApp* app = GameApp::Get(); app && m_board) {
+            app->AddCredits(m_secondSlot, m_board->CapturedCount(1));
+            app->AddCredits(0, m_board->CapturedCount(2));
+        }
+        EventMessage stop(kMsgControlCommand, kCmdPlay);
+        stop.target = this;
+        if (EventManager* events = GetAppEventManager())
+            events->Post(stop, this);
+    } else if (is("GRHT016")) {
+        InterruptSequence();
     }
 }
 
@@ -758,6 +880,44 @@ bool HoloBoardScene::HandleEvent(const EventMessage& message)
             m_board->ClearPendingFall();
         return true;
     case HoloBoard::kMsgSpecialEnd:
+        return true;
+    case kMsgTourStep:
+        if (m_board) {
+            std::vector<int32_t> sliders;
+            for (int32_t c = 0; c < m_board->CellCount(); ++c)
+                if (m_board->Cell(c).side == 2 && m_board->CanSlide(c))
+                    sliders.push_back(c);
+            const int32_t count = static_cast<int32_t>(sliders.size());
+            if (m_tourCounter < count && m_tourCounter < 32) {
+                m_tour[m_tourCounter] = sliders[static_cast<size_t>(m_tourCounter)];
+                m_board->MarkCell(m_tour[m_tourCounter], false);
+            } else if (count > 0) {
+                m_board->ClearPaths();
+                const int32_t piece = m_tour[m_random(0, std::min(count, 32))];
+                for (int32_t t = 0; t < m_board->CellCount(); ++t) {
+                    if (m_board->IsLegalSlide(piece, t)) {
+                        m_demoFrom = piece;
+                        m_demoTo = t;
+                        m_board->ShowMovePath(piece, t);
+                        break;
+                    }
+                }
+            }
+            ++m_tourCounter;
+        }
+        return true;
+    case kMsgDemoSlide:
+        if (m_board && m_board->IsLegalSlide(static_cast<int32_t>(message.param1), static_cast<int32_t>(message.param2)))
+            m_board->Slide(static_cast<int32_t>(message.param1), static_cast<int32_t>(message.param2));
+        Schedule(kMsgGoOn, 2.0, 1);
+        return true;
+    case kMsgGoOn:
+        m_tutorialTask = 0;
+        return true;
+    case kMsgTutorialPlay:
+        InterruptSequence();
+        if (m_state == kSetup)
+            Play();
         return true;
     case kMsgOpponentSlide:
     case kMsgOpponentJump: {

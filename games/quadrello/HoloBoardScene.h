@@ -52,6 +52,16 @@ public:
     ~HoloBoardScene() override;
 
     bool HandleEvent(const EventMessage& message) override;
+    bool OnVoiceEvent(const EventMessage& message) override;
+    void StartSequence() override;
+    void InterruptSequence() override;
+    // The tutorial's step on a cue: the start (marker -1) or end (-2) of a line whose
+    // first seven characters name it, in any case.
+    void TutorialCue(const char* voiceName, bool start);
+    static constexpr int32_t kMsgTourStep = 8010;
+    static constexpr int32_t kMsgDemoSlide = 8011;
+    static constexpr int32_t kMsgGoOn = 8012;
+    static constexpr int32_t kMsgTutorialPlay = 8009;
     void FrameTick() override;
     void Draw(const DrawTarget& target, const Rect& clip) override;
     bool HitTest(Point point) override;
@@ -142,6 +152,13 @@ private:
     int32_t m_captures = 0;
     bool m_showMoves = false;
     int32_t m_secondSlot = 4;
+    int32_t m_demoFrom = -1;
+    int32_t m_demoTo = -1;
+    int32_t m_tourCounter = 0;
+    int32_t m_tour[32] = {};
+    uint16_t m_tutorialTask = 0;
+    std::string m_lineName;  // the line under way
+    void Schedule(int32_t type, double seconds, uint16_t repeats, intptr_t p1 = 0, intptr_t p2 = 0);
     std::vector<std::string> m_said;
 
     // The set-up screen and the turn display.

@@ -312,3 +312,34 @@ TEST_F(HoloGameTest, IdleSpecialsOnlyOnStandingPiecesAtMostOneAFrame)
 }
 
 } // namespace
+
+namespace {
+
+// The tutorial from its script: Groska's lines are heard one after another, the big
+// board comes up for the demonstration and the script's stop brings back the set-up.
+TEST_F(HoloGameTest, TheTutorialRunsToItsEnd)
+{
+    ASSERT_NE(Enter(kSceneQuadrello, true), nullptr);
+    Scene()->StartSequence();
+    EXPECT_EQ(Scene()->State(), HoloBoardScene::kTutorial);
+    EXPECT_TRUE(Scene()->IsInputBlocked());
+    bool sawBigBoard = false;
+    auto heardEnd = [&] {
+        return std::find(lines.begin(), lines.end(), std::string("GRHT016.afc")) != lines.end();
+    };
+    for (int i = 0; i < 300 && !heardEnd(); ++i) {
+        sawBigBoard = sawBigBoard || (Scene()->Board() && Scene()->Board()->PieceCount(1) > 0);
+        if (i % 3 == 0)
+            FinishVoice();
+        Frame();
+    }
+    EXPECT_TRUE(sawBigBoard) << "the big board came up for the demonstration";
+    EXPECT_EQ(Scene()->State(), HoloBoardScene::kSetup);
+    std::string heard;
+    for (const std::string& line : lines)
+        heard += line + " ";
+    EXPECT_NE(heard.find("GRHT042"), std::string::npos) << heard;
+    EXPECT_EQ(MissingResources(), "");
+}
+
+} // namespace

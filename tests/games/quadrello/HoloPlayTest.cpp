@@ -200,6 +200,23 @@ TEST_F(HoloPlayTest, ALevelChangeStopsTheGame)
     EXPECT_EQ(scene->CurrentSide(), 0);
 }
 
+// The tutorial's cues are the lines' names, their first seven characters in any case.
+TEST_F(HoloPlayTest, TutorialCuesInMixedCase)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({"1-2-0", "", "2-0-0"}, 2, 1));
+    scene->TutorialCue("grht024.afc", false);
+    EXPECT_EQ(scene->CurrentSide(), 2);
+    scene->TutorialCue("GrHt037b.afc", true);
+    EXPECT_EQ(scene->CurrentSide(), 1) << "the demonstration's side";
+    EXPECT_EQ(Board().ShownPaths(), (std::vector<HoloBoard::Path>{{0, 1}, {0, 2}})) << "its first jump shown";
+    scene->TutorialCue("gRhT037.afc", false);
+    EXPECT_EQ(Board().Cell(2).side, 1) << "the demonstration jump is made";
+    EXPECT_EQ(Board().Cell(1).side, 0);
+    scene->TutorialCue("GRHT03", false);
+    scene->TutorialCue("grhc006.AFC", false);
+    EXPECT_EQ(scene->State(), HoloBoardScene::kSetup) << "the script's end stops the game";
+}
+
 TEST_F(HoloPlayTest, PathPairsLowerIndexFirstAndAtMostAHundred)
 {
     ASSERT_NO_FATAL_FAILURE(Start({"0-2-1", "", "1"}));
