@@ -340,3 +340,32 @@ TEST_F(HoloGameTest, TheTutorialRunsToItsEnd)
 }
 
 } // namespace
+
+namespace {
+
+// Under Xvfb: a one-player game in play in the game's real window, its picture kept in
+// the test output beside the back surface's.
+class XvfbHoloGameTest : public HoloGameTest {};
+
+TEST_F(XvfbHoloGameTest, AGameInPlayShowsInTheWindow)
+{
+    if (!UnderXvfb())
+        GTEST_SKIP() << "needs Xvfb";
+    ASSERT_NE(Enter(kSceneQuadrello, true), nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickButton(HoloBoardScene::kCmdPlay));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            FinishVoice();
+            return Scene()->CurrentSide() == 1;
+        },
+        200))
+        << "Groska has moved";
+    Frame(4);
+    app->HideCursor();
+    Frame();
+    const std::filesystem::path back = Screenshot("XvfbQuadrello");
+    EXPECT_TRUE(std::filesystem::exists(back.parent_path() / "XvfbQuadrello-window.ppm"));
+    EXPECT_EQ(MissingResources(), "");
+}
+
+} // namespace
