@@ -64,6 +64,7 @@ HoloBoard::HoloBoard(const char* gridName, const char* decorationListName, PimSc
 
 HoloBoard::~HoloBoard()
 {
+    RemoveSprites();
     if (PaletteTable* table = GetAppPaletteTable()) {
         for (int32_t slot : m_loadedSlots)
             table->ReleasePalette(slot);
@@ -147,6 +148,7 @@ ErrorCode HoloBoard::ParseGrid(const char* gridName)
 
 ErrorCode HoloBoard::ParseGridText(const char* text, uint32_t length, bool twoPlayers, Image* regionMap)
 {
+    RemoveSprites();
     m_cells.clear();
     m_paths.clear();
     m_shownPaths.clear();
@@ -270,8 +272,11 @@ ErrorCode HoloBoard::LoadPieceSets(const char* sideOneKind, const char* sideTwoK
 
 void HoloBoard::PlaceStartPieces()
 {
-    for (const HoloCell& cell : m_cells) {
-        if (cell.side == 1 || cell.side == 2)
-            ++m_pieces[cell.side];
+    for (HoloCell& cell : m_cells) {
+        if (cell.side != 1 && cell.side != 2)
+            continue;
+        ++m_pieces[cell.side];
+        if (PieceSet(cell.side))
+            SetPieceAnimation(PieceSet(cell.side)->Animation(kStand, cell.facing), cell.index);
     }
 }

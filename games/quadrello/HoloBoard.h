@@ -10,9 +10,12 @@
 
 class BlendBlitter;
 class DrawableImage;
+class FrameImage;
+class HoloPieceSprite;
 class Image;
 class OvkSprite;
 class PimScene;
+struct DrawTarget;
 
 // Per side (index 1 and 2): how often in a row the side moved the same piece, and the
 // cell its last move ended on. The scene keeps them; the moves update them.
@@ -44,6 +47,28 @@ public:
     static constexpr int32_t kSideColoursSlot = 168;
     static constexpr int32_t kRecolourReference = 128;
     static constexpr uint8_t kStartBlendLevel = 20;
+    static constexpr int kMaxShownPaths = 100;
+    static constexpr int32_t kLinkSlot = 157;
+    static constexpr int16_t kFirstPieceLayer = 2000;
+    // The messages of the piece sprites to the scene.
+    static constexpr int32_t kMsgGlideEnd = 8000;
+    static constexpr int32_t kMsgSettledSlide = 8002;
+    static constexpr int32_t kMsgSettledJump = 8003;
+    static constexpr int32_t kMsgCaptured = 8004;
+    static constexpr int32_t kMsgFadedOut = 8005;
+    static constexpr int32_t kMsgSpecialEnd = 8006;
+    static constexpr int32_t kMsgBodyFall = 8013;
+    // The actions of a piece set.
+    enum Action : int {
+        kStand = 0,
+        kSlideAction = 1,
+        kSettle = 2,
+        kJumpAction = 3,
+        kHit = 4,
+        kVictory = 5,
+        kSpecial = 6,
+        kWormSpecial = 7,
+    };
 
     struct Path {
         int16_t low;
@@ -92,8 +117,50 @@ public:
 
     // Highlights and the move paths shown by the board view.
     void MarkCell(int32_t cell, bool clear);
+    void MarkSelected(int32_t cell);
     void ShowMovePath(int32_t from, int32_t to);
+    // Every move of the side: its movable pieces, their targets and the jumped cells.
+    void ShowAllMoves(int32_t side);
     void ClearPaths();
+    // Appends the pair lower index first; past 100 pairs nothing is kept.
+    void AddShownPath(int32_t a, int32_t b);
+    bool HasHighlights() const;
+
+    // The display (pieces, specials, capture effect, links).
+    // Where an animation stands on a cell: centred on the cell, its foot on the
+    // cell's bottom edge.
+    Point SpritePosition(FrameImage* animation, int32_t cell) const;
+    // A new piece sprite on the cell (the cell's old one removed), message 8000.
+    HoloPieceSprite* SetPieceAnimation(FrameImage* animation, int32_t cell);
+    // The same playing a special sequence of the type once, message 8006.
+    HoloPieceSprite* PlaySpecial(FrameImage* animation, int32_t cell, int32_t type);
+    // The captured piece's fly-up on the captured cell, message 8004.
+    HoloPieceSprite* StartCaptureEffect(FrameImage* animation, int32_t cell);
+    // The frame list of a special of type 0 to 3, played once by the sprite.
+    void BuildSpecialSequence(HoloPieceSprite* sprite, int32_t type);
+    std::vector<uint16_t> SpecialSequence(int32_t type) const;
+    // The arrival of a slide (message 8002) or a jump (8003) on the cell.
+    void SettlePiece(int32_t cell, bool afterJump);
+    // After a capture: the ogre's special of type 1, the worm's of type 3.
+    void PlayCaptureSpecial(int32_t cell);
+    // The victory dance of every piece, each from a random frame.
+    void PlayVictory();
+    // Each frame: the capture's hit countdown and the idle specials.
+    void Tick();
+    // The links and the cell spots under the pieces.
+    void DrawLinks(const DrawTarget& target, const Rect& clip);
+    // Whether the board is the small one (its first decoration under 300 pixels wide).
+    bool IsSmall() const;
+    // Every piece sprite out of the scene's animator.
+    void RemoveSprites();
+    HoloPieceSprite* Sprite(int32_t cell) const;
+    HoloPieceSprite* CaptureEffect() const { return m_captureEffect; }
+    // The scene removed the faded capture effect.
+    void ForgetCaptureEffect() { m_captureEffect = nullptr; }
+    uint16_t PendingFall() const { return m_fallTask; }
+    void ClearPendingFall() { m_fallTask = 0; }
+    // random(lo, hi) in [lo, hi); the game's generator unless a test sets another.
+    void SetRandom(int32_t (*random)(int32_t, int32_t)) { m_random = random; }
     const std::vector<Path>& ShownPaths() const { return m_shownPaths; }
 
     int32_t CellCount() const { return static_cast<int32_t>(m_cells.size()); }
@@ -124,6 +191,11 @@ private:
     void LoadSideColours();
     void LoadColourTable(int32_t slot, const char* name);
     void MovePiece(int32_t from, int32_t to, int32_t direction);
+    // The mover's sprite replaced by its action in the direction, gliding to `to`.
+    void StartGlide(int32_t from, int32_t to, int action, int32_t direction, uint32_t steps);
+    HoloPieceSprite* NewSprite(FrameImage* animation, int32_t cell, int32_t side, int32_t type);
+    void RemoveSprite(OvkSprite* sprite);
+    FrameImage* ActionOf(int32_t side, int action, int32_t direction) const;
 
     std::unique_ptr<BlendBlitter> m_blitter;
     std::vector<std::unique_ptr<DrawableImage>> m_decorations;
@@ -136,6 +208,9 @@ private:
     int32_t m_capturedCell = -1;
     int32_t m_capturedSide = 0;
     OvkSprite* m_capturedSprite = nullptr;
+    HoloPieceSprite* m_captureEffect = nullptr;
+    uint16_t m_fallTask = 0;
+    int32_t (*m_random)(int32_t, int32_t) = nullptr;
     int32_t m_lastDirection = 0;
     std::vector<HoloCell> m_cells;
     std::vector<Path> m_paths;

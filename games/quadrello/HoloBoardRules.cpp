@@ -5,6 +5,10 @@ namespace {
 
 constexpr int32_t kHitFramesStraight = 6;
 constexpr int32_t kHitFramesDiagonal = 9;
+constexpr uint32_t kSlideFramesStraight = 9;
+constexpr uint32_t kSlideFramesDiagonal = 13;
+constexpr uint32_t kJumpFramesStraight = 15;
+constexpr uint32_t kJumpFramesDiagonal = 21;
 
 } // namespace
 
@@ -131,7 +135,9 @@ void HoloBoard::Slide(int32_t from, int32_t to)
     if (slot < 0 || !IsCell(to))
         return;
     const int32_t side = Cell(from).side;
-    MovePiece(from, to, Cell(from).links[slot].direction);
+    const int32_t direction = Cell(from).links[slot].direction;
+    MovePiece(from, to, direction);
+    StartGlide(from, to, kSlideAction, direction, direction % 2 == 1 ? kSlideFramesDiagonal : kSlideFramesStraight);
     if (side == 1 || side == 2) {
         HoloTurnCounters& counters = *m_counters;
         counters.repeat[side] = from == counters.lastDestination[side] ? counters.repeat[side] + 1 : 0;
@@ -159,6 +165,7 @@ void HoloBoard::Jump(int32_t from, int32_t to)
     captured.side = 0;
     captured.sprite = nullptr;
     m_hitCountdown = direction % 2 == 1 ? kHitFramesDiagonal : kHitFramesStraight;
+    StartGlide(from, to, kJumpAction, direction, direction % 2 == 1 ? kJumpFramesDiagonal : kJumpFramesStraight);
     if (side == 1 || side == 2) {
         m_counters->repeat[side] = 0;
         m_counters->lastDestination[side] = to;
@@ -182,20 +189,17 @@ void HoloBoard::MarkCell(int32_t cell, bool clear)
 
 void HoloBoard::ShowMovePath(int32_t from, int32_t to)
 {
-    auto path = [](int32_t a, int32_t b) {
-        return Path{static_cast<int16_t>(a < b ? a : b), static_cast<int16_t>(a < b ? b : a)};
-    };
     const bool slide = IsLegalSlide(from, to);
     const bool jump = !slide && IsLegalJump(from, to);
     ClearPaths();
     MarkCell(from, false);
     MarkCell(to, false);
     if (slide) {
-        m_shownPaths.push_back(path(from, to));
+        AddShownPath(from, to);
     } else if (jump) {
         const int32_t jumped = JumpedCell(from, to);
         MarkCell(jumped, false);
-        m_shownPaths.push_back(path(jumped, from));
-        m_shownPaths.push_back(path(from, to));
+        AddShownPath(jumped, from);
+        AddShownPath(from, to);
     }
 }

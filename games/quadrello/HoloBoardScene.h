@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Geometry.h"
+#include "engine/media/graphics/FrameImage.h"
 #include "games/GameScenes.h"
 #include "games/quadrello/HoloBoard.h"
 
@@ -9,8 +11,18 @@
 #include <string>
 #include <vector>
 
-// The Quadrello scene: for now its board loading and its opponent Groska's choice of
-// move, on top of the stand-in's way back and music.
+class DrawableImage;
+class FadingStaticSprite;
+class HoloBoardView;
+class HoloPieceSprite;
+class LineList;
+class Puppet;
+class StaticSprite;
+class StdButton;
+
+// The Quadrello scene: the set-up (board chooser), play and stop (command 8507), the
+// clicks that select and move pieces, the turn flow, the end of a game with its
+// credits, and Groska's moves.
 class HoloBoardScene : public GameSceneStandIn {
 public:
     enum HoloState : int32_t {
@@ -28,12 +40,61 @@ public:
     static constexpr int32_t kCountdownAfterSearch = 20;
     static constexpr int32_t kCountdownAfterJump = 5;
     static constexpr int32_t kNoBoard = -1;
+    static constexpr int32_t kCmdPlay = 8507;
+    static constexpr int32_t kCountdownAfterGame = 40;
+    // Clicks on cells are taken on every cell of a board.
+    static constexpr int32_t kGameOverSound = 99;
 
     // random(lo, hi) in [lo, hi); the game's generator unless a test sets another.
     using RandomSource = std::function<int32_t(int32_t, int32_t)>;
 
     HoloBoardScene(int32_t layer, bool ownedByLayers, bool spare);
     ~HoloBoardScene() override;
+
+    bool HandleEvent(const EventMessage& message) override;
+    bool OnVoiceEvent(const EventMessage& message) override;
+    void StartSequence() override;
+    void InterruptSequence() override;
+    // The tutorial's step on a cue: the start (marker -1) or end (-2) of a line whose
+    // first seven characters name it, in any case.
+    void TutorialCue(const char* voiceName, bool start);
+    static constexpr int32_t kMsgTourStep = 8010;
+    static constexpr int32_t kMsgDemoSlide = 8011;
+    static constexpr int32_t kMsgGoOn = 8012;
+    static constexpr int32_t kMsgTutorialPlay = 8009;
+    void FrameTick() override;
+    void Draw(const DrawTarget& target, const Rect& clip) override;
+    bool HitTest(Point point) override;
+    bool MouseDown(Point point, int16_t button, uint16_t modifiers, int16_t clickCount) override;
+
+    // Play from the set-up, or stop a game (command 8507).
+    void PlayOrStop();
+    // A click at a point of the screen.
+    void Click(Point point);
+    // The first cell whose rectangle holds the point or whose piece shows there; -1.
+    int32_t CellAt(Point point) const;
+    // The side to move changes; a side without a legal move loses at once.
+    void PassTurn();
+    // After the options dialog: a game under way stops when the level changed.
+    void AfterOptions(int32_t levelBefore);
+    // The end of a game won by the side.
+    void EndGame(int32_t winner);
+    void SetShowMoves(bool on);
+    bool ShowMoves() const { return m_showMoves; }
+    int32_t CapturesThisTurn() const { return m_captures; }
+    int32_t BoardChoice() const { return m_boardChoice; }
+    void ChooseBoard(int32_t step);
+    const std::vector<int32_t>& BoardNumbers() const { return m_boardNumbers; }
+    HoloBoardView* View() const { return m_view; }
+    // What Groska said or played, in order: voice ids and line list names.
+    const std::vector<std::string>& Said() const { return m_said; }
+    int32_t SecondSlot() const { return m_secondSlot; }
+    int32_t KindIndex(int32_t side) const { return m_kindIndex[side == 2 ? 2 : 1]; }
+    // Steps a side's kind (set-up arrows) and rebuilds the previews.
+    void StepKind(int32_t side, int32_t step);
+    StdButton* Button(int32_t id) const;
+    bool RimShown(int32_t rim) const;
+    Puppet* Groska() const { return m_groska.get(); }
 
     // Resets both sides' repeat counters and last destinations; a board other than the
     // loaded one is parsed into the model ("board%02d.txt"), or a new model is built
@@ -70,6 +131,62 @@ public:
 
 private:
     void ScheduleOpponentMove(int32_t type, int32_t from, int32_t to);
+    void ClickCell(int32_t cell);
+    void SelectionClick(int32_t cell);
+    void IllegalClick(int32_t cell);
+    void MustJumpLines(bool multiJump);
+    void ReactToJump();
+    void OnArrival(int32_t cell);
+    void ShowTurn(int32_t side);
+    void Say(const std::string& what);
+    void Play();
+    void Stop();
+    void NewView();
+    void CancelOpponentMove();
+    bool SideCanMove(int32_t side) const;
+    int32_t SideColour(int32_t side) const;
+
+    HoloBoardView* m_view = nullptr;  // owned by the animator
+    std::vector<int32_t> m_boardNumbers;
+    int32_t m_boardChoice = 0;
+    int32_t m_captures = 0;
+    bool m_showMoves = false;
+    int32_t m_secondSlot = 4;
+    int32_t m_demoFrom = -1;
+    int32_t m_demoTo = -1;
+    int32_t m_tourCounter = 0;
+    int32_t m_tour[32] = {};
+    uint16_t m_tutorialTask = 0;
+    std::string m_lineName;  // the line under way
+    void Schedule(int32_t type, double seconds, uint16_t repeats, intptr_t p1 = 0, intptr_t p2 = 0);
+    std::vector<std::string> m_said;
+
+    // The set-up screen and the turn display.
+    void BuildSetup();
+    void ShowSetup(bool shown);
+    void ShowPiecePreviews();
+    void RemovePreviews();
+    void ShowRims(int32_t side);
+    void DrawIcons(const DrawTarget& target, const Rect& clip);
+    void SayList(const char* name);
+    // The piece kind ('PIEC' name) of a kind index: 0 the ogre, 1 the worm.
+    static const char* KindName(int32_t index);
+
+    std::unique_ptr<DrawableImage> m_background;
+    std::unique_ptr<DrawableImage> m_table;
+    std::unique_ptr<DrawableImage> m_icons[2];
+    Point m_iconCell;
+    int16_t m_nameScoreHeight = 0;
+    std::vector<std::unique_ptr<StdButton>> m_buttons;
+    std::vector<StaticSprite*> m_buttonSprites;  // owned by the animator
+    std::vector<StaticSprite*> m_circles;        // owned by the animator
+    std::vector<FadingStaticSprite*> m_glows;    // owned by the animator
+    OvkSprite* m_rims[4] = {};                   // owned by the animator
+    HoloPieceSprite* m_previews[3] = {};         // owned by the animator
+    std::unique_ptr<FrameImage> m_previewImages[3];
+    int32_t m_kindIndex[3] = {0, 0, 1};
+    std::unique_ptr<Puppet> m_groska;
+    std::vector<std::pair<std::string, std::unique_ptr<LineList>>> m_lists;
 
     std::unique_ptr<HoloBoard> m_board;
     int32_t m_loadedBoard = kNoBoard;
