@@ -4,7 +4,7 @@
 # the game's own cursor where the pointer is. The credits that follow show nothing of the
 # title's buttons. The pictures are kept as PNG files in the folder given (their names
 # are printed). The walk goes without page flipping ("NoFlip.txt"); ZM_WALK_FLIPPING=1
-# walks with it.
+# walks with it, as ctest's xvfb.game.walk.flipping does.
 set -u
 game=$1
 shot=$2
@@ -74,9 +74,9 @@ def load(name):
     print("picture:", png)
     return lambda x, y: pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]
 
-# The field's ink is a dark grey on its blue face; a hole left by a redraw is black.
+# The field's ink is white on its dark blue face; a hole left by a redraw is black.
 def ink(pixel):
-    return max(pixel) - min(pixel) < 12 and 16 < max(pixel) < 120
+    return max(pixel) - min(pixel) < 40 and min(pixel) > 150
 
 # Columns where ink appeared: letters span many, a caret line one.
 def inked_columns(before, after, left, top, right, bottom):
