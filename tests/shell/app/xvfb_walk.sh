@@ -22,9 +22,16 @@ cd "$work"
 export XDG_DATA_HOME=$work/data
 ZM_WINDOWED=1 "$game" &
 pid=$!
-sleep 3
-window=$(xdotool search --name "Zelbrin Math" | head -1)
+# A busy machine may take a while to start the game: its window is looked for until it
+# shows or 20 seconds have passed, and the dialog is given a moment to draw.
+window=
+end=$((SECONDS + 20))
+while [ -z "$window" ] && [ $SECONDS -lt $end ]; do
+    sleep 0.5
+    window=$(xdotool search --onlyvisible --name "Zelbrin Math" 2>/dev/null | head -1)
+done
 [ -n "$window" ] || { echo "window not shown"; exit 1; }
+sleep 2
 
 take() {
     "$shot" "Zelbrin Math" 10 --size 640x480 --ppm "$work/$1.ppm" || { echo "no picture $1"; exit 1; }
