@@ -3,7 +3,9 @@
 #include "engine/core/ByteOrder.h"
 #include "engine/core/DBRecord.h"
 #include "engine/core/File.h"
+#include "platform/FileReplace.h"
 #include "platform/FileSystem.h"
+#include "platform/TextEncoding.h"
 
 #include <random>
 #include <string_view>
@@ -162,8 +164,14 @@ ErrorCode SimpleDatabase::Load()
 
 void SimpleDatabase::MakeTempName(const String& fileName, String& out) const
 {
-    out = fileName;
-    out.Append(".tmp");
+    // The name is cut where its form on the disk (UTF-8) would overflow one folder
+    // entry; the cut part comes back in the engine's own text form.
+    std::string_view path = View(fileName);
+    size_t slash = path.find_last_of("/\\");
+    size_t leafStart = slash == std::string_view::npos ? 0 : slash + 1;
+    std::string prefix(path.substr(0, leafStart));
+    prefix += platform::Utf8ToCp1252Escaped(platform::TempPrefixFor(platform::Cp1252ToUtf8(path.substr(leafStart))));
+    out = String(prefix.data(), static_cast<uint32_t>(prefix.size()));
 }
 
 ErrorCode SimpleDatabase::Lock()
@@ -179,7 +187,6 @@ ErrorCode SimpleDatabase::CreateTemp(std::unique_ptr<File>& temp, String& tempNa
     thread_local std::mt19937 random{std::random_device{}()};
     String prefix;
     MakeTempName(m_fileName, prefix);
-    prefix.Append(".");
     ErrorCode err = kErrFileExists;
     for (int attempt = 0; attempt < 100 && err == kErrFileExists; ++attempt) {
         char suffix[kTempSuffixLength + 1] = {};
@@ -197,7 +204,6 @@ void SimpleDatabase::RemoveStaleTemps(const String& keep) const
 {
     String prefix;
     MakeTempName(m_fileName, prefix);
-    prefix.Append(".");
     File named(prefix);
     String leaf;
     named.GetLeafName(leaf);

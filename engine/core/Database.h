@@ -80,9 +80,10 @@ public:
     ErrorCode DeleteFile() override;
     bool FileExists() override;
 
-    // The start of the file's temporary names: the file name followed by ".tmp". A
-    // save adds "." and six letters or digits that no other file in the folder has, so
-    // two files, or two saves of one file, never share a temporary file.
+    // The start of the file's temporary names: the file name followed by ".tmp.", the
+    // name cut short as platform::TempPrefixFor cuts it so that the whole fits one
+    // folder entry. A save adds six letters or digits that no other file in the folder
+    // has, so two files, or two saves of one file, never share a temporary file.
     virtual void MakeTempName(const String& fileName, String& out) const;
 
     // Takes the lock that writers of the file share (platform::WriterLock), waiting a

@@ -203,7 +203,7 @@ protected:
     }
 
     // The screen as it is now, into the walk's pictures, and the screen's checks.
-    void Screen(const std::string& name, bool check = true)
+    void Screen(const std::string& name)
     {
         SCOPED_TRACE(name);
         app->DrawFrameNow();
@@ -213,8 +213,7 @@ protected:
             fs::create_directories(pictures);
             SaveImageAsBmp((pictures / name).string().c_str(), *screen);
         }
-        if (check)
-            CheckControls(*screen);
+        CheckControls(*screen);
     }
 
     // Over every control that shows: a label fits its button, text stands out from the
@@ -341,9 +340,7 @@ protected:
                  NewPlayerDialog* dialog = ShownDialog<NewPlayerDialog>();
                  for (char c : std::string("Walker"))
                      app->WindowKeyDown(static_cast<int16_t>(c), 0);
-                 // The dialog's drawing of typed names and of its OK button is the
-                 // dialog's own tests' concern; its picture is kept all the same.
-                 Screen("01-new-player", false);
+                 Screen("01-new-player");
                  Heard(dialog->Button(1)->GetBounds(), 1505, "the new player's OK");
              });
         ASSERT_TRUE(RunUntil([&] { return StepsDone() && CurrentId() == kSceneOpening; }));

@@ -364,8 +364,29 @@ TEST(SimpleDatabaseNameTest, TemporaryNamesStartWithTheFileName)
         SimpleDatabase db(name);
         String temp;
         db.MakeTempName(db.FileName(), temp);
-        EXPECT_EQ(std::string(temp.CStr()), std::string(name) + ".tmp") << name;
+        EXPECT_EQ(std::string(temp.CStr()), std::string(name) + ".tmp.") << name;
     }
+}
+
+// A name of 255 bytes on the disk, the most a folder entry holds, used to get a
+// temporary name too long to make, so its saves failed. The second is written in the
+// engine's text form: each "\xE9" takes two bytes on the disk.
+TEST_F(DatabaseTest, SavesAFileWhoseNameFillsAFolderEntry)
+{
+    const std::string names[] = {std::string(251, 'a') + ".sdb", std::string(125, '\xE9') + "x.sdb"};
+    for (const std::string& name : names) {
+        WatchedDatabase db(PathOf(name).c_str());
+        ASSERT_EQ(db.SetRecord(kUser, "u", 1), kNoError);
+        ASSERT_EQ(db.Save(false), kNoError) << name.size();
+        EXPECT_EQ(std::filesystem::path(db.tempName).parent_path(), std::filesystem::path(PathOf(name)).parent_path());
+        SimpleDatabase back(PathOf(name).c_str());
+        ASSERT_EQ(back.Load(), kNoError);
+        EXPECT_EQ(back.Count(), 1);
+    }
+    std::vector<std::string> names255 = FileNames();
+    ASSERT_EQ(names255.size(), 2u);
+    for (const std::string& name : names255)
+        EXPECT_EQ(name.size(), 255u) << "only the saved files stay";
 }
 
 } // namespace

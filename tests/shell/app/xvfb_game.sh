@@ -14,11 +14,11 @@ trap 'kill $pid 2>/dev/null && wait $pid; rm -rf "$XDG_RUNTIME_DIR" "$work"' EXI
 cd "$work"
 ZM_WINDOWED=1 "$game" &
 pid=$!
-# Once the window has had time to draw: the space backdrop behind the title, a dark
-# blue fill over most of the screen and bright stars on it.
-sleep 2
-"$shot" "Zelbrin Math" 10 --size 640x480 --ppm "$work/shot.ppm" || { echo "window not shown"; exit 1; }
-/usr/bin/python3 - "$work/shot.ppm" <<'PY' || { echo "window not shown as expected"; exit 1; }
+# The space backdrop behind the title: a dark blue fill over most of the screen and
+# bright stars on it. A busy machine may take a while to start the game and draw, so
+# pictures are taken until one shows it or 20 seconds have passed.
+check() {
+    /usr/bin/python3 - "$work/shot.ppm" <<'PY'
 import sys
 from collections import Counter
 data = open(sys.argv[1], "rb").read()
@@ -34,6 +34,16 @@ bright = sum(n for c, n in colours.items() if max(c) > 200)
 if bright < 100:
     sys.exit("no stars: %d bright pixels" % bright)
 PY
+}
+verdict="window not shown"
+end=$((SECONDS + 20))
+while [ $SECONDS -lt $end ]; do
+    sleep 0.5
+    kill -0 $pid 2>/dev/null || { echo "game ended early"; exit 1; }
+    "$shot" "Zelbrin Math" 1 --size 640x480 --ppm "$work/shot.ppm" >/dev/null 2>&1 || continue
+    verdict=$(check 2>&1) && { verdict=; break; }
+done
+[ -z "$verdict" ] || { echo "window not shown as expected: $verdict"; exit 1; }
 kill -0 $pid || { echo "game ended early"; exit 1; }
 kill -TERM $pid
 wait $pid

@@ -4,7 +4,7 @@
 # the game's own cursor where the pointer is. The credits that follow show nothing of the
 # title's buttons. The pictures are kept as PNG files in the folder given (their names
 # are printed). The walk goes without page flipping ("NoFlip.txt"); ZM_WALK_FLIPPING=1
-# walks with it.
+# walks with it, as ctest's xvfb.game.walk.flipping does.
 set -u
 game=$1
 shot=$2
@@ -22,9 +22,16 @@ cd "$work"
 export XDG_DATA_HOME=$work/data
 ZM_WINDOWED=1 "$game" &
 pid=$!
-sleep 3
-window=$(xdotool search --name "Zelbrin Math" | head -1)
+# A busy machine may take a while to start the game: its window is looked for until it
+# shows or 20 seconds have passed, and the dialog is given a moment to draw.
+window=
+end=$((SECONDS + 20))
+while [ -z "$window" ] && [ $SECONDS -lt $end ]; do
+    sleep 0.5
+    window=$(xdotool search --onlyvisible --name "Zelbrin Math" 2>/dev/null | head -1)
+done
 [ -n "$window" ] || { echo "window not shown"; exit 1; }
+sleep 2
 
 take() {
     "$shot" "Zelbrin Math" 10 --size 640x480 --ppm "$work/$1.ppm" || { echo "no picture $1"; exit 1; }
@@ -74,9 +81,9 @@ def load(name):
     print("picture:", png)
     return lambda x, y: pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]
 
-# The field's ink is a dark grey on its blue face; a hole left by a redraw is black.
+# The field's ink is white on its dark blue face; a hole left by a redraw is black.
 def ink(pixel):
-    return max(pixel) - min(pixel) < 12 and 16 < max(pixel) < 120
+    return max(pixel) - min(pixel) < 40 and min(pixel) > 150
 
 # Columns where ink appeared: letters span many, a caret line one.
 def inked_columns(before, after, left, top, right, bottom):
