@@ -118,7 +118,7 @@ HoloBoardScene::HoloBoardScene(int32_t layer, bool ownedByLayers, bool spare)
         char grid[32];
         std::snprintf(grid, sizeof grid, "board%02d.txt", static_cast<int>(n));
         Loader* loader = GetAppLoader();
-        if (loader && loader->Exists(MakeTypeCode("BORD"), grid))
+        if (loader && loader->HasEntry(MakeTypeCode("BORD"), grid))
             m_boardNumbers.push_back(n);
     }
     SetSideKinds(KindName(0), KindName(1));
