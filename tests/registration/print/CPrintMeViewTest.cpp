@@ -1,19 +1,16 @@
 #include "platform/ProgramFile.h"
 #include "platform/TextEncoding.h"
 #include "registration/core/FieldList.h"
-#include "registration/core/ScriptStream.h"
-#include "registration/core/StringTable.h"
 #include "registration/print/CPrintMeView.h"
 #include "registration/sending/Roads.h"
 #include "support/SavedEnvironment.h"
 #include "support/TempFolderTest.h"
+#include "tests/registration/BuiltMessageTables.h"
 #include "tests/registration/print/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 namespace {
@@ -124,22 +121,6 @@ protected:
         FreeStringTables();
         CPrintMeViewTest::TearDown();
     }
-    static void ReadTablesOf(const std::string& language)
-    {
-        const std::string program = platform::ProgramFilePath();
-        const std::string path = program.substr(0, program.rfind('/')) + "/Registration/PAGES" + language + ".txt";
-        std::ifstream file(path, std::ios::binary);
-        ASSERT_TRUE(file) << path;
-        const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        VkStrStream in(script.data(), script.size());
-        std::string keyword;
-        while (in >> keyword) {
-            if (keyword == ">STRINGTABLE")
-                VkStringTable::Read(in);
-            else
-                SkipRestOfLine(in);
-        }
-    }
 };
 
 TEST_F(TranslatedFormTest, FaxLineAndConsentBlockComeFromTheLanguagesMessageTable)
@@ -171,7 +152,7 @@ TEST_F(TranslatedFormTest, FaxLineAndConsentBlockComeFromTheLanguagesMessageTabl
     AddFields(1);
     for (const Case& c : cases) {
         FreeStringTables();
-        ASSERT_NO_FATAL_FAILURE(ReadTablesOf(c.language));
+        ASSERT_NO_FATAL_FAILURE(ReadBuiltMessageTables(c.language));
         canvas = RecordingCanvas();
         Print(CPrintMeView::kFax, 1);
         // The tables hold Windows-1252 text, as the page scripts do, and keep the blank
