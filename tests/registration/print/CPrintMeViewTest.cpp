@@ -136,7 +136,7 @@ TEST_F(TranslatedFormTest, FaxLineAndConsentBlockComeFromTheLanguagesMessageTabl
          "Autorisation parentale", "à tout moment."},
         {"DE", "Bitte faxen Sie dieses Formular an Quorvane unter 1-800-555-0198 or 1-503-555-0198.",
          "Einverständniserklärung der Eltern", "jederzeit gekündigt werden."},
-        {"IT", "La preghiamo di inviare questo modulo via fax a Quorvane al numero 1-800-555-0198 or 1-503-555-0198.",
+        {"IT", "Invii questo modulo via fax a Quorvane al numero 1-800-555-0198 or 1-503-555-0198.",
          "Consenso del genitore o tutore", "momento."},
         {"ES", "Envíe este formulario por fax a Quorvane al número 1-800-555-0198 or 1-503-555-0198.",
          "Autorización de los padres o tutores", "cancelarse en cualquier momento."},
