@@ -1,11 +1,13 @@
 #include "registration/print/CPrintMeView.h"
 
 #include "registration/core/FieldList.h"
+#include "registration/core/Messages.h"
 #include "registration/core/StringTable.h"
 #include "registration/sending/SendMethods.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -13,10 +15,16 @@ CPrintMeView* g_printView = nullptr;
 
 const FieldCode kGroup{"PRVW"};
 
-constexpr char kConsentFirst[] = "A parent or guardian must sign below before we can accept this registration:";
-constexpr char kConsentTitle[] = "Parental/Guardian Consent Form";
-constexpr char kSignature[] = "Parent or guardian signature ____________________";
-constexpr char kDate[] = "Date ____________________";
+// The consent block's texts, numbered in the message table from kConsentFirstText on:
+// the call to sign, the title, the signature and date lines, then the lines of the
+// consent itself.
+constexpr int kConsentFirstText = 7;
+constexpr const char* kConsentTexts[] = {
+    "A parent or guardian must sign below before we can accept this registration:",
+    "Parental/Guardian Consent Form",
+    "Parent or guardian signature ____________________",
+    "Date ____________________",
+};
 constexpr const char* kConsentLines[] = {
     "By signing this form I am providing",   "my consent to have my child register ",
     "a Quorvane product.",                   "I understand that in order to",
@@ -27,6 +35,7 @@ constexpr const char* kConsentLines[] = {
     "Finally, there is no obligation,",      "financial or otherwise, for Quorvane",
     "registrants and membership may be",     "canceled at any time.",
 };
+constexpr int kConsentLinesFirstText = kConsentFirstText + static_cast<int>(std::size(kConsentTexts));
 
 std::string Text(int n, const std::string& english)
 {
@@ -83,7 +92,9 @@ void CPrintMeView::OnPrint(FormCanvas& canvas)
     bool consent = m_ageClass != 3;
     int startY = 0, rows = 0;
     if (m_kind == kFax) {
-        canvas.Text(420, -26, Text(4, "Please fax this form to Quorvane at " + ServiceSetting("FaxNumbers") + "."),
+        // The table's text is never a format string: only its "%s" takes the number.
+        canvas.Text(420, -26,
+                    FormatTextMessage(Text(4, "Please fax this form to Quorvane at %s."), ServiceSetting("FaxNumbers")),
                     FormCanvas::Align::Centre);
         canvas.Text(420, -40, Text(5, "Receiving is automated so please do not alter this in any way."),
                     FormCanvas::Align::Centre);
@@ -110,16 +121,18 @@ void CPrintMeView::OnPrint(FormCanvas& canvas)
 void CPrintMeView::DrawConsentBlock(FormCanvas& canvas, int firstY, int titleY, int linesY, int firstX)
 {
     using Align = FormCanvas::Align;
-    canvas.Text(firstX, firstY, kConsentFirst, Align::Left);
-    canvas.Text(420, titleY, kConsentTitle, Align::Left);
+    const auto consentText = [](int i) { return Text(kConsentFirstText + i, kConsentTexts[i]); };
+    canvas.Text(firstX, firstY, consentText(0), Align::Left);
+    canvas.Text(420, titleY, consentText(1), Align::Left);
     int y = linesY;
+    int n = kConsentLinesFirstText;
     for (const char* line : kConsentLines) {
-        canvas.Text(420, y, line, Align::Left);
+        canvas.Text(420, y, Text(n++, line), Align::Left);
         y -= kRowStep;
     }
     y += kRowStep;
-    canvas.Text(250, y - 36, kSignature, Align::Left);
-    canvas.Text(250, y - 72, kDate, Align::Left);
+    canvas.Text(250, y - 36, consentText(2), Align::Left);
+    canvas.Text(250, y - 72, consentText(3), Align::Left);
 }
 
 void CPrintMeView::DrawFieldList(FormCanvas& canvas, int startY, int rowsPerColumn)

@@ -27,6 +27,16 @@ std::string Message(int n, const char* english)
     return LookupLocalString(english, n, kGroup);
 }
 
+// Text n of the message table without the blank that follows its number there, else the
+// default. A proposed file name or the saved file's first line must not start with it.
+std::string TableText(int n, const std::string& english)
+{
+    const char* text = LookupLocalString(english.c_str(), n, kGroup);
+    if (text != english.c_str() && text[0] == ' ')
+        ++text;
+    return text;
+}
+
 // String resource 2022 of the content, else the built-in text.
 std::string FileHeader()
 {
@@ -72,12 +82,17 @@ bool SendByMail(const FieldList& fields, bool mailAllowed, MAPIMailer& mailer, S
 {
     bool useMailProgram = mailAllowed && mailer.IsMailAvailable();
     std::string path;
-    if (!useMailProgram && !chooser.Choose(Message(11, ServiceSetting("SavedFileName").c_str()), path))
+    if (!useMailProgram && !chooser.Choose(TableText(11, ServiceSetting("SavedFileName")), path))
         return false;
 
     std::ostringstream text;
-    if (!useMailProgram)
-        text << Message(9, FileHeader().c_str());
+    if (!useMailProgram) {
+        // A header from the message table is one line: it ends its line before the block.
+        std::string header = TableText(9, FileHeader());
+        if (!header.empty() && header.back() != '\n')
+            header += '\n';
+        text << header;
+    }
     WriteFieldBlock(text, fields, FieldBlockForm::MailOrSavedText);
 
     std::string address = ServiceSetting("RegistrationMail");

@@ -1,14 +1,17 @@
 #include "platform/ProgramFile.h"
+#include "platform/TextEncoding.h"
 #include "registration/core/FieldList.h"
 #include "registration/print/CPrintMeView.h"
 #include "registration/sending/Roads.h"
 #include "support/SavedEnvironment.h"
 #include "support/TempFolderTest.h"
+#include "tests/registration/BuiltMessageTables.h"
 #include "tests/registration/print/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -103,6 +106,69 @@ TEST_F(CPrintMeViewTest, FaxHeaderAndConsentBlockPlaces)
         "restore",
     };
     EXPECT_EQ(std::vector<std::string>(canvas.calls.end() - expectedEnd.size(), canvas.calls.end()), expectedEnd);
+}
+
+// The built page script of each language carries the form's texts in its message tables.
+class TranslatedFormTest : public CPrintMeViewTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(CPrintMeViewTest::SetUp());
+        FreeStringTables();
+    }
+    void TearDown() override
+    {
+        FreeStringTables();
+        CPrintMeViewTest::TearDown();
+    }
+};
+
+TEST_F(TranslatedFormTest, FaxLineAndConsentBlockComeFromTheLanguagesMessageTable)
+{
+    struct Case {
+        const char* language;
+        const char* faxLine;
+        const char* title;
+        const char* lastLine;
+    };
+    const Case cases[] = {
+        {"FR", "Veuillez faxer ce formulaire à Quorvane au 1-800-555-0198 or 1-503-555-0198.",
+         "Autorisation parentale", "à tout moment."},
+        {"DE", "Bitte faxen Sie dieses Formular an Quorvane unter 1-800-555-0198 or 1-503-555-0198.",
+         "Einverständniserklärung der Eltern", "jederzeit gekündigt werden."},
+        {"IT", "Invii questo modulo via fax a Quorvane al numero 1-800-555-0198 or 1-503-555-0198.",
+         "Consenso del genitore o tutore", "momento."},
+        {"ES", "Envíe este formulario por fax a Quorvane al número 1-800-555-0198 or 1-503-555-0198.",
+         "Autorización de los padres o tutores", "cancelarse en cualquier momento."},
+    };
+    const std::set<std::string> english = {
+        "Please fax this form to Quorvane at 1-800-555-0198 or 1-503-555-0198.",
+        "A parent or guardian must sign below before we can accept this registration:",
+        "Parental/Guardian Consent Form",
+        "Parent or guardian signature ____________________",
+        "By signing this form I am providing",
+        "canceled at any time.",
+    };
+    AddFields(1);
+    for (const Case& c : cases) {
+        FreeStringTables();
+        ASSERT_NO_FATAL_FAILURE(ReadBuiltMessageTables(c.language));
+        canvas = RecordingCanvas();
+        Print(CPrintMeView::kFax, 1);
+        // The tables hold Windows-1252 text, as the page scripts do, and keep the blank
+        // after each text's number.
+        const auto at = [&](int y) {
+            for (const auto& t : canvas.texts)
+                if (t.y == y)
+                    return platform::Cp1252ToUtf8(t.text);
+            return std::string();
+        };
+        EXPECT_EQ(at(-26), " " + std::string(c.faxLine)) << c.language;
+        EXPECT_EQ(at(-108), " " + std::string(c.title)) << c.language;
+        EXPECT_EQ(at(-396), " " + std::string(c.lastLine)) << c.language;
+        for (const auto& t : canvas.texts)
+            EXPECT_FALSE(english.count(t.text) || english.count(t.text.substr(1))) << c.language << ": " << t.text;
+    }
 }
 
 TEST_F(CPrintMeViewTest, InternalCodesAreNotPrinted)

@@ -1,9 +1,11 @@
 #include "registration/qt/QtFormPrint.h"
 #include "registration/core/FieldList.h"
 #include "registration/core/Messages.h"
+#include "registration/core/StringTable.h"
 #include "registration/dialogs/DialogTemplate.h"
 #include "support/SavedEnvironment.h"
 #include "support/QtTestApp.h"
+#include "tests/registration/BuiltMessageTables.h"
 
 #include <QApplication>
 #include <QImage>
@@ -76,6 +78,31 @@ TEST_F(QtFormPrintTest, ChildsFaxFormPrintsToPdf)
     EXPECT_EQ(inkIn(0, page.height() - 20, page.width(), page.height()), 0);
 }
 
+// The translated fax lines and consent block keep a fifth of an inch from the page's
+// sides; the pages are kept beside the test's output for a look.
+TEST_F(QtFormPrintTest, TranslatedFaxFormsStayOnThePage)
+{
+    const int kMargin = 8;  // pixels at 40 dots an inch
+    for (const char* language : {"FR", "DE", "IT", "ES"}) {
+        FreeStringTables();
+        ASSERT_NO_FATAL_FAILURE(ReadBuiltMessageTables(language));
+        setenv("ZM_PRINT_TO_FILE", PathOf("form.pdf").c_str(), 1);
+        view.SetAgeClass(1);
+        ASSERT_TRUE(view.PrintForm(CPrintMeView::kFax));
+        const std::filesystem::path out = std::filesystem::current_path() / ("printed-form-" + std::string(language));
+        const std::string command =
+            "pdftoppm -r 40 -png -singlefile '" + PathOf("form.pdf") + "' '" + out.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        QImage page(QString::fromStdString(out.string() + ".png"));
+        ASSERT_FALSE(page.isNull());
+        int edgeInk = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < kMargin; ++x)
+                edgeInk += (qGray(page.pixel(x, y)) < 128) + (qGray(page.pixel(page.width() - 1 - x, y)) < 128);
+        EXPECT_EQ(edgeInk, 0) << language;
+    }
+    FreeStringTables();
+}
 TEST_F(QtFormPrintTest, CancelledPrintDialogFails)
 {
     bool asked = false;
