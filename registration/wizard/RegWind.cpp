@@ -54,19 +54,28 @@ RegWind::RegWind(std::istream& in, PageScript* script) : m_script(script)
 
 RegWind::~RegWind()
 {
-    WriteDataFile();
+    SaveDataFile();
     for (int i = m_pageCount - 1; i >= 0; --i)
         RemoveChild(m_pages[static_cast<size_t>(i)]);
     FreeConstraints();
 }
 
-void RegWind::WriteDataFile()
+bool RegWind::SaveDataFile()
 {
     if (!m_regFile)
-        return;
+        return true;
     m_regFile->MergeIntoGlobal(m_initial);
     m_regFile->MergeIntoSection(m_headers);
-    m_regFile->Write();
+    return m_regFile->Write();
+}
+
+bool RegWind::WriteDataFile()
+{
+    const bool saved = SaveDataFile();
+    if (!saved && !m_dataFileFailed)
+        ShowRegistrationMessage("Registration", "Your details could not be saved in " + m_regFile->Path() + ".");
+    m_dataFileFailed = !saved;
+    return saved;
 }
 
 bool RegWind::AddPage(std::unique_ptr<VkRegPage> page, int kind)

@@ -152,12 +152,16 @@ public:
     void SetActions(WizardActions* actions) { m_actions = actions ? actions : &m_plainActions; }
 
     // Merges the initial values and the header fields into the data file and writes it;
-    // nothing under flag 0x200.
-    void WriteDataFile();
+    // nothing (true) under flag 0x200. A write that fails answers false and tells the
+    // owner, once for a row of failed writes.
+    bool WriteDataFile();
     // The data file read at the start; none under flag 0x200.
     RegFile* DataFile() const { return m_regFile.get(); }
 
 private:
+    // The write of WriteDataFile without a word to the owner.
+    bool SaveDataFile();
+
     int MoveTo(int index, bool validateForward);
     void PostQuit();
     // Whether the field names a member of a group whose own value is kept.
@@ -171,6 +175,8 @@ private:
     FieldList m_initial;
     FieldList m_headers;
     std::unique_ptr<RegFile> m_regFile;
+    // The last write of the data file failed and the owner was told.
+    bool m_dataFileFailed = false;
     MethodPage* m_methodPage = nullptr;
     PageScript* m_script = nullptr;
 

@@ -23,6 +23,7 @@
 #include "registration/status/RegStatus.h"
 #include "registration/wizard/WizardSending.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <arpa/inet.h>
@@ -33,15 +34,16 @@
 
 namespace {
 
-// Three pages: the owner's data, the success page and a last page.
-std::string Script(const char* windFlags, const std::string& ftpLocation = "http://127.0.0.1:9/location")
+// Three pages: the owner's data (with the controls of ownControls too), the success page
+// and a last page.
+std::string Script(const char* windFlags, const std::string& ftpLocation, const std::string& ownControls)
 {
     return std::string(">LIST thankyouURLs\nhttps://thanks.example/done\n") + ">WIND HOLD 0 0 546 405 " + windFlags +
            " Registration\n"
            ">SETHEADER MFGR QUOR\n>SETHEADER PROD PVNX\n>SETHEADER PRNM Zelbrin Math\n>SETHEADER itcd A\n"
            ">FTPREDIRECTLOC " + ftpLocation + "\n>REGSUCCESSPAGE -THK\n"
            ">PAGE -PG0 0 0 546 360 0 Your data\n>EDIT FNAM 10 10 150 18 _\n>EDIT LNAM 10 40 150 18 _\n"
-           ">EDIT PHON 10 70 150 18 _\n"
+           ">EDIT PHON 10 70 150 18 _\n" + ownControls +
            ">PAGE -THK 0 0 546 360 0 Thank you\n"
            ">PAGE -LST 0 0 546 360 0 Last\n";
 }
@@ -101,7 +103,7 @@ protected:
 
     RegWind& Make(const char* windFlags = "0x200", const std::string& ftpLocation = "http://127.0.0.1:9/location")
     {
-        Read(Script(windFlags, ftpLocation));
+        Read(Script(windFlags, ftpLocation, firstPageControls));
         RegWind& window = Window();
         window.SetActions(&sending);
         window.AddListener(listener);
@@ -134,6 +136,8 @@ protected:
         setenv("PATH", (PathOf("bin") + ":/usr/bin:/bin").c_str(), 1);
     }
 
+    // More controls for the first page, script lines.
+    std::string firstPageControls;
     SavedEnvironment pathEnvironment{"PATH"};
     WizardSending sending;
     StatusListener listener;
@@ -228,6 +232,27 @@ TEST_F(WizardSendingTest, MailIsHandedToTheMailProgramAndMarksTheItemInTheDataFi
     EXPECT_TRUE(opened.empty()) << "only the FTP road opens the thank-you page";
 
     EXPECT_EQ(SavedRgit(), "A");
+}
+
+// A data file that could not be written passed for saved: the owner's details and the
+// registered mark were lost without a word.
+TEST_F(WizardSendingTest, DataFileThatCannotBeWrittenIsToldOnceAndNotTakenForSaved)
+{
+    InstallRecordingMailProgram();
+    RegWind& window = Make("0");
+    Method(";EMR");
+    const std::string path = platform::RegistrationDataFolder() + "Kestrane.dat";
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    messages.clear();
+    window.NotifyParent(nullptr, kCmdSend, 0);
+    EXPECT_EQ(Status().substr(0, 2), "E ") << "the mail went out";
+    const auto unsaved = std::count_if(messages.begin(), messages.end(), [&](const std::string& message) {
+        return message.find("could not be saved in " + path) != std::string::npos;
+    });
+    EXPECT_EQ(unsaved, 1) << "both writes of the send failed; told once";
+    EXPECT_FALSE(window.WriteDataFile());
+    EXPECT_TRUE(std::filesystem::is_directory(path)) << "what is in the file's place stays";
 }
 
 TEST_F(WizardSendingTest, NoDataFileIsWrittenUnderFlag0x200)
@@ -601,6 +626,22 @@ TEST_F(WizardModemTest, ServiceCannotReachTheProgramsOwnFieldsOrAddPages)
     EXPECT_EQ(std::string(window.Fields().GetValue(FieldCode("_CAL")).View()), "44 1632 960000");
     EXPECT_EQ(std::string(window.Fields().GetValue(FieldCode("dlpr")).View()), "9,");
     EXPECT_EQ(std::string(window.Fields().GetValue(FieldCode("ZIP_")).View()), "12345") << "its own fields still";
+}
+
+// On a page that holds the number dialled, a reply SETF of it set the control: the next
+// send dialled what the service chose.
+TEST_F(WizardModemTest, ReplySetfLeavesAProgramOwnControlOnThePageAlone)
+{
+    firstPageControls = ">EDIT _CAL 10 100 150 18 _\n>EDIT dlpr 10 130 50 18 _\n";
+    RegWind& window = MakeModemWindow();
+    Type("_CAL", "44 1632 960000");
+    Type("dlpr", "9,");
+    ASSERT_TRUE(Send(window, {{"SETF", "_CAL", std::string("\x0a" "9\rATS0=1;X", 11)},
+                              {"SETF", "dlpr", std::string("\x01" "8", 2)},
+                              {"SETF", "FNAM", std::string("\x03Kim", 4)}}));
+    EXPECT_EQ(window.FindByCode(FieldCode("FNAM"))->GetValue(), "Kim") << "the reply was acted on";
+    EXPECT_EQ(window.FindByCode(FieldCode("_CAL"))->GetValue(), "44 1632 960000");
+    EXPECT_EQ(window.FindByCode(FieldCode("dlpr"))->GetValue(), "9,");
 }
 
 TEST(DialCharactersTest, OnlyDialCharactersReachTheDialCommand)
