@@ -8,6 +8,8 @@
 #include "shell/app/ArchiveSet.h"
 #include "shell/app/GameApp.h"
 
+#include "bench/GameBenchEnvironment.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -19,27 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The bench's own settings, naming this build folder as the installation source.
 bool PrepareEnvironment(benchmark::State& state)
 {
-    static const fs::path home = fs::temp_directory_path() / "zm-coldstart-bench";
-    fs::create_directories(home / "etc");
-    fs::create_directories(home / "run");
-    fs::create_directories(home / "data");
-    setenv("ZM_SYSTEM_SETTINGS_DIR", (home / "etc").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ZM_WINDOWED", "1", 1);
-    if (platform::WriteSettingString(platform::SettingsRoot::Machine, ArchiveSet::kSettingsKey,
-                                     ArchiveSet::kSourcePathValue, std::string(ZM_BUILD_DIR) + "/") !=
-        platform::SettingsResult::Ok) {
-        state.SkipWithError("the bench's settings cannot be written");
-        return false;
-    }
-    return true;
+    return PrepareGameBenchEnvironment(state, "zm-coldstart-bench");
 }
 
 void BM_ColdStartToFirstFrame(benchmark::State& state)

@@ -15,6 +15,8 @@
 #include "shell/scenes/LayerRegistry.h"
 #include "shell/scenes/SceneMakers.h"
 
+#include "bench/GameBenchEnvironment.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -28,23 +30,7 @@ namespace fs = std::filesystem;
 
 bool PrepareEnvironment(benchmark::State& state)
 {
-    static const fs::path home = fs::temp_directory_path() / "zm-race-bench";
-    fs::create_directories(home / "etc");
-    fs::create_directories(home / "run");
-    fs::create_directories(home / "data");
-    setenv("ZM_SYSTEM_SETTINGS_DIR", (home / "etc").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (platform::WriteSettingString(platform::SettingsRoot::Machine, ArchiveSet::kSettingsKey,
-                                     ArchiveSet::kSourcePathValue, std::string(ZM_BUILD_DIR) + "/") !=
-        platform::SettingsResult::Ok) {
-        state.SkipWithError("the bench's settings cannot be written");
-        return false;
-    }
-    return true;
+    return PrepareGameBenchEnvironment(state, "zm-race-bench");
 }
 
 // Side 1 walks six squares on from where it stands, the glows pulsing on the squares
