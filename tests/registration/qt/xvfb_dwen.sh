@@ -2,7 +2,8 @@
 # Under Xvfb: the registration program DWEN itself. It starts on our English page script
 # and shows page 0 (its picture goes to the output folder), "/language=FR" (DE, IT, ES)
 # shows the welcome page in that language (pictures too), Escape and "Yes" end it with
-# status L, and a language without a script, or a test file that makes no window, ends
+# status L, a new owner who walks the pages and sends by FTP ends it with status T, and
+# a language without a script, or a test file that makes no window, ends
 # with a message and a non-zero exit code.
 set -u
 dwen=$1
@@ -52,15 +53,16 @@ wizard=$(xdotool search --name '^ Welcome$' | head -1)
 xdotool windowactivate --sync "$wizard" 2>/dev/null
 xdotool key --window "$wizard" Escape
 for _ in $(seq 100); do
-  box=$(xdotool search --name '^Registration$' 2>/dev/null | head -1)
+  box=$(xdotool search --onlyvisible --name '^Registration$' 2>/dev/null | head -1)
   [ -n "$box" ] && break
   sleep 0.1
 done
 [ -n "$box" ] || fail "Escape brought no cancel dialog"
-sleep 0.5
+# A busy machine can take a while to lay the dialog out and draw it.
+sleep 1.5
 # "Yes" is the dialog's first button, at (16, 100) and 100 x 24.
 xdotool mousemove --window "$box" 60 112 click 1
-for _ in $(seq 50); do
+for _ in $(seq 150); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
@@ -75,6 +77,78 @@ grep -q '"ZLBM"="L ' "$XDG_CONFIG_HOME"/zelbrin-math/user.settings ||
   fail "no status L after Yes: $(grep ZLBM "$XDG_CONFIG_HOME"/zelbrin-math/user.settings)"
 [ -f "$XDG_CONFIG_HOME/autostart/kestrane-scheduler.desktop" ] || fail "no reminder entry after Yes"
 echo "Escape, Yes -> exit 0, status L"
+
+# The FTP road, as a new owner walks it with the mouse and the keyboard: the age and the
+# way of sending on page 1, the name and address on page 4, on through the method and
+# contact pages to Register. The upload goes to a loopback server named by the
+# deployment's settings; the program ends by itself with 0 and status T.
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+page() {
+  local window=
+  for _ in $(seq 100); do
+    window=$(xdotool search --name "^ $1\$" 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "the page \"$1\" did not show: $(cat "$work/stderr")"; return 1; }
+  sleep 0.3
+  echo "$window"
+}
+type_into() { click "$1" "$2" "$3"; xdotool key Home; xdotool type --delay 10 "$4"; }
+mkdir -p "$work/ftp/incoming"
+coproc server { exec /usr/bin/python3 "$ZM_TEST_SOURCE_DIR/registration/sending/local_ftp_server.py" "$work/ftp" $'127.0.0.1/incoming/\r\n'; }
+read -r -u "${server[0]}" _ ftp_port _ http_port || fail "the loopback FTP server did not start"
+export XDG_CONFIG_HOME=$work/config-ftp
+mkdir -p "$XDG_CONFIG_HOME/zelbrin-math"
+printf '[Software\\Tovarin\\Kestranex]\n"FtpLocation"="http://127.0.0.1:%s/location"\n"FtpPort"="%s"\n' \
+  "$http_port" "$ftp_port" > "$XDG_CONFIG_HOME"/zelbrin-math/user.settings
+show
+window=$(page Welcome) || fail "$window"
+click "$window" 490 383
+window=$(page "How old are you\\?") || fail "$window"
+type_into "$window" 425 78 34
+# Tab leaves the age field, which fills the list of ways for that age, and moves to the
+# list; the fourth way is FTP.
+xdotool key Tab
+sleep 0.5
+xdotool key Down Down Down
+sleep 0.3
+"$shot" " How old are you?" 5 --ppm "$output/dwen-ftp-page1.ppm" >/dev/null || fail "no picture of page 1"
+click "$window" 490 383
+window=$(page "About you") || fail "$window"
+type_into "$window" 390 23 Ann
+type_into "$window" 390 51 Lee
+type_into "$window" 390 79 "1 High St"
+type_into "$window" 390 107 Oslo
+type_into "$window" 340 135 01234
+type_into "$window" 390 292 ann@example.com
+"$shot" " About you" 5 --ppm "$output/dwen-ftp-page4.ppm" >/dev/null || fail "no picture of page 4"
+click "$window" 490 383
+window=$(page "Sending your registration") || fail "$window"
+"$shot" " Sending your registration" 5 --ppm "$output/dwen-ftp-page5.ppm" >/dev/null
+click "$window" 490 383
+window=$(page "Keeping in touch") || fail "$window"
+click "$window" 490 383
+window=$(page "Ready to register") || fail "$window"
+click "$window" 490 383
+for _ in $(seq 200); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  fail "DWEN did not end after the FTP upload: $(xdotool search --name '.' getwindowname %@ 2>/dev/null | tr '\n' '|')"
+fi
+wait "$pid"
+code=$?
+pid=
+exec {server[1]}>&-
+[ "$code" -eq 0 ] || fail "DWEN ended with $code after the FTP upload: $(cat "$work/stderr")"
+grep -q '"ZLBM"="T' "$XDG_CONFIG_HOME"/zelbrin-math/user.settings ||
+  fail "no status T after the upload: $(grep ZLBM "$XDG_CONFIG_HOME"/zelbrin-math/user.settings)"
+uploads=("$work"/ftp/incoming/*)
+[ "${#uploads[@]}" -eq 1 ] && [ -f "${uploads[0]}" ] || fail "expected one upload, found: ${uploads[*]}"
+grep -q 'LNAM:Lee' "${uploads[0]}" || fail "the upload does not hold the typed name"
+echo "FTP road -> one upload, exit 0, status T"
 
 # No script for Dutch: a message box, and after it a non-zero exit.
 ends_with_message() {
