@@ -12,7 +12,8 @@ output=$3
 work=$(mktemp -d)
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+silent=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$silent" ] && kill "$silent" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/here" "$output"
 cd "$work/here"
 fail() { echo "$1"; exit 1; }
@@ -95,6 +96,29 @@ page() {
   echo "$window"
 }
 type_into() { click "$1" "$2" "$3"; xdotool key Home; xdotool type --delay 10 "$4"; }
+walk_to_register() {
+  show
+  window=$(page Welcome) || fail "$window"
+  click "$window" 490 383
+  window=$(page "How old are you\\?") || fail "$window"
+  type_into "$window" 425 78 34
+  xdotool key Tab
+  sleep 0.5
+  xdotool key Down Down Down
+  sleep 0.3
+  click "$window" 490 383
+  window=$(page "About you") || fail "$window"
+  type_into "$window" 390 23 Ann
+  type_into "$window" 390 51 Lee
+  type_into "$window" 390 79 "1 High St"
+  type_into "$window" 390 107 Oslo
+  type_into "$window" 340 135 01234
+  type_into "$window" 390 292 ann@example.com
+  for title in "Sending your registration" "Keeping in touch" "Ready to register"; do
+    click "$window" 490 383
+    window=$(page "$title") || fail "$window"
+  done
+}
 mkdir -p "$work/ftp/incoming"
 coproc server { exec /usr/bin/python3 "$ZM_TEST_SOURCE_DIR/registration/sending/local_ftp_server.py" "$work/ftp" $'127.0.0.1/incoming/\r\n'; }
 read -r -u "${server[0]}" _ ftp_port _ http_port || fail "the loopback FTP server did not start"
@@ -102,34 +126,7 @@ export XDG_CONFIG_HOME=$work/config-ftp
 mkdir -p "$XDG_CONFIG_HOME/zelbrin-math"
 printf '[Software\\Tovarin\\Kestranex]\n"FtpLocation"="http://127.0.0.1:%s/location"\n"FtpPort"="%s"\n' \
   "$http_port" "$ftp_port" > "$XDG_CONFIG_HOME"/zelbrin-math/user.settings
-show
-window=$(page Welcome) || fail "$window"
-click "$window" 490 383
-window=$(page "How old are you\\?") || fail "$window"
-type_into "$window" 425 78 34
-# Tab leaves the age field, which fills the list of ways for that age, and moves to the
-# list; the fourth way is FTP.
-xdotool key Tab
-sleep 0.5
-xdotool key Down Down Down
-sleep 0.3
-"$shot" " How old are you?" 5 --ppm "$output/dwen-ftp-page1.ppm" >/dev/null || fail "no picture of page 1"
-click "$window" 490 383
-window=$(page "About you") || fail "$window"
-type_into "$window" 390 23 Ann
-type_into "$window" 390 51 Lee
-type_into "$window" 390 79 "1 High St"
-type_into "$window" 390 107 Oslo
-type_into "$window" 340 135 01234
-type_into "$window" 390 292 ann@example.com
-"$shot" " About you" 5 --ppm "$output/dwen-ftp-page4.ppm" >/dev/null || fail "no picture of page 4"
-click "$window" 490 383
-window=$(page "Sending your registration") || fail "$window"
-"$shot" " Sending your registration" 5 --ppm "$output/dwen-ftp-page5.ppm" >/dev/null
-click "$window" 490 383
-window=$(page "Keeping in touch") || fail "$window"
-click "$window" 490 383
-window=$(page "Ready to register") || fail "$window"
+walk_to_register
 click "$window" 490 383
 for _ in $(seq 200); do
   kill -0 "$pid" 2>/dev/null || break
@@ -149,6 +146,56 @@ uploads=("$work"/ftp/incoming/*)
 [ "${#uploads[@]}" -eq 1 ] && [ -f "${uploads[0]}" ] || fail "expected one upload, found: ${uploads[*]}"
 grep -q 'LNAM:Lee' "${uploads[0]}" || fail "the upload does not hold the typed name"
 echo "FTP road -> one upload, exit 0, status T"
+
+# Cancel while sending: the look-up address answers nothing, so the send would wait for
+# its time-outs; Cancel in the status dialog ends it at once and leaves the owner on
+# the sending page with the program running.
+/usr/bin/python3 -u -c '
+import socket
+listener = socket.socket()
+listener.bind(("127.0.0.1", 0))
+listener.listen(8)
+print(listener.getsockname()[1], flush=True)
+held = []
+while True:
+    held.append(listener.accept()[0])
+' > "$work/silent-port" &
+silent=$!
+for _ in $(seq 50); do
+  [ -s "$work/silent-port" ] && break
+  sleep 0.1
+done
+silent_port=$(cat "$work/silent-port")
+[ -n "$silent_port" ] || fail "the silent server did not start"
+export XDG_CONFIG_HOME=$work/config-cancel
+mkdir -p "$XDG_CONFIG_HOME/zelbrin-math"
+printf '[Software\\Tovarin\\Kestranex]\n"FtpLocation"="http://127.0.0.1:%s/location"\n"FtpPort"="%s"\n' \
+  "$silent_port" "$silent_port" > "$XDG_CONFIG_HOME"/zelbrin-math/user.settings
+walk_to_register
+click "$window" 490 383
+status=
+for _ in $(seq 100); do
+  status=$(xdotool search --onlyvisible --name '^Registration$' 2>/dev/null | head -1)
+  [ -n "$status" ] && break
+  sleep 0.1
+done
+[ -n "$status" ] || fail "Register brought no status dialog"
+sleep 1
+"$shot" "Registration" 5 --ppm "$output/dwen-ftp-sending.ppm" >/dev/null
+# Cancel is the status dialog's button at (110, 78), 80 x 24.
+click "$status" 140 89
+gone=
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^Registration$' >/dev/null 2>&1 || { gone=1; break; }
+  sleep 0.1
+done
+kill "$silent" 2>/dev/null
+silent=
+[ -n "$gone" ] || fail "Cancel did not end the FTP send"
+kill -0 "$pid" 2>/dev/null || fail "DWEN ended when the send was cancelled"
+[ -n "$(xdotool search --name '^ Ready to register$' 2>/dev/null)" ] || fail "Cancel left the sending page"
+stop
+echo "Cancel while sending -> the send ends, the owner stays on the sending page"
 
 # No script for Dutch: a message box, and after it a non-zero exit.
 ends_with_message() {
