@@ -7,10 +7,14 @@
 #include <string>
 
 // Writes into a text item of a dialog (the status line of the progress dialog); each
-// write replaces what the item showed.
+// text replaces what the item showed. It replaces from the start: a line break written
+// after a text would otherwise replace the text and leave the line blank.
 class DialogStaticDisplayer : public Displayer {
 public:
-    DialogStaticDisplayer(ItemWindow* dialog, int32_t itemId) : m_dialog(dialog), m_itemId(itemId) {}
+    DialogStaticDisplayer(ItemWindow* dialog, int32_t itemId) : m_dialog(dialog), m_itemId(itemId)
+    {
+        SetReplace(true);
+    }
     void Clear() override;
     void Write(const void* bytes, size_t n) override;
 

@@ -193,7 +193,9 @@ bool ComLineMgr::WaitForConnect()
             FollowModem(m_reply);
             continue;
         }
-        IdlePump();
+        // The status dialog's Cancel is heard through the idle pump.
+        if (IdlePump())
+            break;
         DelayTenths(1);
     }
     return m_portReady;

@@ -168,9 +168,11 @@ TEST(DisplayerTest, LastErrorShowsTheSystemText)
 TEST(DisplayerTest, DialogStaticReplacesItsItem)
 {
     FakeDialog dialog;
+    // As the status dialog makes it: the modem's texts come with line breaks, which
+    // used to replace each text and leave the status line blank.
     DialogStaticDisplayer status(&dialog, 2012);
-    status.SetReplace(true);
     status.ShowText("Dialing", true);
+    EXPECT_EQ(dialog.item, "Dialing");
     status.ShowText("Connected", true);
     EXPECT_EQ(dialog.item, "Connected");
 

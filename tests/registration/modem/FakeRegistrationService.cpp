@@ -68,6 +68,8 @@ void FakeRegistrationService::OnLine(const std::string& line)
     switch (m_stage) {
     case Stage::Command:
         if (line.rfind("ATDT", 0) == 0) {
+            if (m_mode == Mode::NoAnswer)
+                break;
             say("\r\nCONNECT 9600\r\n");
             m_stage = Stage::WakeUp;
         } else if (line.rfind("AT", 0) == 0) {

@@ -20,6 +20,7 @@ public:
         Drop,       // the first data packet goes unacknowledged
         Cut,        // the first copy of the reply stops halfway
         Silent,     // nothing more once the network call stands
+        NoAnswer,   // the dialled number never answers
     };
     struct Secrets {
         std::string nui;

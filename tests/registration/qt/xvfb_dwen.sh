@@ -12,8 +12,8 @@ output=$3
 work=$(mktemp -d)
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 pid=
-silent=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$silent" ] && kill "$silent" 2>/dev/null; rm -rf "$work"' EXIT
+helper=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$helper" ] && kill "$helper" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/here" "$output"
 cd "$work/here"
 fail() { echo "$1"; exit 1; }
@@ -97,6 +97,7 @@ page() {
 }
 type_into() { click "$1" "$2" "$3"; xdotool key Home; xdotool type --delay 10 "$4"; }
 walk_to_register() {
+  local way=$1
   show
   window=$(page Welcome) || fail "$window"
   click "$window" 490 383
@@ -104,7 +105,7 @@ walk_to_register() {
   type_into "$window" 425 78 34
   xdotool key Tab
   sleep 0.5
-  xdotool key Down Down Down
+  for _ in $(seq "$way"); do xdotool key Down; done
   sleep 0.3
   click "$window" 490 383
   window=$(page "About you") || fail "$window"
@@ -119,6 +120,31 @@ walk_to_register() {
     window=$(page "$title") || fail "$window"
   done
 }
+# Presses Register, then Cancel in the status dialog once it shows; the send must end
+# with the owner still on the sending page and the program running.
+cancel_send() {
+  click "$window" 490 383
+  local status=
+  for _ in $(seq 100); do
+    status=$(xdotool search --onlyvisible --name '^Registration$' 2>/dev/null | head -1)
+    [ -n "$status" ] && break
+    sleep 0.1
+  done
+  [ -n "$status" ] || fail "Register brought no status dialog ($1)"
+  sleep 1
+  "$shot" "Registration" 5 --ppm "$output/dwen-$1-sending.ppm" >/dev/null
+  # Cancel is the status dialog's button at (110, 78), 80 x 24.
+  click "$status" 140 89
+  local gone=
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Registration$' >/dev/null 2>&1 || { gone=1; break; }
+    sleep 0.1
+  done
+  [ -n "$gone" ] || fail "Cancel did not end the $1 send"
+  kill -0 "$pid" 2>/dev/null || fail "DWEN ended when the $1 send was cancelled"
+  [ -n "$(xdotool search --name '^ Ready to register$' 2>/dev/null)" ] || fail "Cancel left the sending page ($1)"
+  stop
+}
 mkdir -p "$work/ftp/incoming"
 coproc server { exec /usr/bin/python3 "$ZM_TEST_SOURCE_DIR/registration/sending/local_ftp_server.py" "$work/ftp" $'127.0.0.1/incoming/\r\n'; }
 read -r -u "${server[0]}" _ ftp_port _ http_port || fail "the loopback FTP server did not start"
@@ -126,7 +152,7 @@ export XDG_CONFIG_HOME=$work/config-ftp
 mkdir -p "$XDG_CONFIG_HOME/zelbrin-math"
 printf '[Software\\Tovarin\\Kestranex]\n"FtpLocation"="http://127.0.0.1:%s/location"\n"FtpPort"="%s"\n' \
   "$http_port" "$ftp_port" > "$XDG_CONFIG_HOME"/zelbrin-math/user.settings
-walk_to_register
+walk_to_register 3
 click "$window" 490 383
 for _ in $(seq 200); do
   kill -0 "$pid" 2>/dev/null || break
@@ -160,7 +186,7 @@ held = []
 while True:
     held.append(listener.accept()[0])
 ' > "$work/silent-port" &
-silent=$!
+helper=$!
 for _ in $(seq 50); do
   [ -s "$work/silent-port" ] && break
   sleep 0.1
@@ -171,31 +197,43 @@ export XDG_CONFIG_HOME=$work/config-cancel
 mkdir -p "$XDG_CONFIG_HOME/zelbrin-math"
 printf '[Software\\Tovarin\\Kestranex]\n"FtpLocation"="http://127.0.0.1:%s/location"\n"FtpPort"="%s"\n' \
   "$silent_port" "$silent_port" > "$XDG_CONFIG_HOME"/zelbrin-math/user.settings
-walk_to_register
-click "$window" 490 383
-status=
-for _ in $(seq 100); do
-  status=$(xdotool search --onlyvisible --name '^Registration$' 2>/dev/null | head -1)
-  [ -n "$status" ] && break
-  sleep 0.1
-done
-[ -n "$status" ] || fail "Register brought no status dialog"
-sleep 1
-"$shot" "Registration" 5 --ppm "$output/dwen-ftp-sending.ppm" >/dev/null
-# Cancel is the status dialog's button at (110, 78), 80 x 24.
-click "$status" 140 89
-gone=
+walk_to_register 3
+cancel_send ftp
+kill "$helper" 2>/dev/null
+helper=
+echo "Cancel while sending by FTP -> the send ends, the owner stays on the sending page"
+
+# Cancel while a modem call rings: a modem on a pseudo-terminal answers the set-up
+# commands and never the call.
+/usr/bin/python3 -u -c '
+import os, pty, select
+master, follower = pty.openpty()
+print(os.ttyname(follower), flush=True)
+line = b""
+while True:
+    select.select([master], [], [])
+    line += os.read(master, 256)
+    while b"\r" in line:
+        command, line = line.split(b"\r", 1)
+        command = command.strip().upper()
+        if command and not command.startswith(b"ATD"):
+            os.write(master, command + b"\r\r\nOK\r\n")
+' > "$work/modem-device" &
+helper=$!
 for _ in $(seq 50); do
-  xdotool search --onlyvisible --name '^Registration$' >/dev/null 2>&1 || { gone=1; break; }
+  [ -s "$work/modem-device" ] && break
   sleep 0.1
 done
-kill "$silent" 2>/dev/null
-silent=
-[ -n "$gone" ] || fail "Cancel did not end the FTP send"
-kill -0 "$pid" 2>/dev/null || fail "DWEN ended when the send was cancelled"
-[ -n "$(xdotool search --name '^ Ready to register$' 2>/dev/null)" ] || fail "Cancel left the sending page"
-stop
-echo "Cancel while sending -> the send ends, the owner stays on the sending page"
+[ -s "$work/modem-device" ] || fail "the pseudo-terminal modem did not start"
+export XDG_CONFIG_HOME=$work/config-modem
+mkdir -p "$XDG_CONFIG_HOME/zelbrin-math"
+printf '[Software\\Tovarin\\Kestranex]\n"ModemDevice"="%s"\n' "$(cat "$work/modem-device")" \
+  > "$XDG_CONFIG_HOME"/zelbrin-math/user.settings
+walk_to_register 5
+cancel_send modem
+kill "$helper" 2>/dev/null
+helper=
+echo "Cancel while a modem call rings -> the call ends, the owner stays on the sending page"
 
 # No script for Dutch: a message box, and after it a non-zero exit.
 ends_with_message() {

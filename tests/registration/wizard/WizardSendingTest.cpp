@@ -678,6 +678,29 @@ TEST_F(WizardModemTest, CancelledCallShowsNoTipsDialog)
     EXPECT_TRUE(window.IsEnabled());
 }
 
+// The wait for the call's answer ignored the status dialog's Cancel and went on for the
+// whole connect time.
+TEST_F(WizardModemTest, CancelWhileTheCallRingsEndsItAtOnce)
+{
+    FakeDialogBackend dialogs;
+    RegWind& window = MakeModemWindow();
+    double cancelledAt = 0;
+    int steps = 0;
+    EXPECT_FALSE(Send(window, {}, FakeRegistrationService::Mode::NoAnswer, [&] {
+        clock.Advance(0.1);
+        if (++steps == 20) {
+            cancelledAt = clock.Now();
+            SetCancelRequested(true);
+        }
+    }));
+    SetCancelRequested(false);
+    ASSERT_GT(cancelledAt, 0);
+    EXPECT_LT(clock.Now() - cancelledAt, 1.0) << "the call went on after Cancel";
+    EXPECT_EQ(Status().substr(0, 2), "F ");
+    EXPECT_EQ(dialogs.made, (std::vector<std::string>{"2011"})) << "no tips after a cancel";
+    EXPECT_TRUE(window.IsEnabled());
+}
+
 TEST_F(WizardModemTest, NoModemFailsWithTheTipsDialog)
 {
     FakeDialogBackend dialogs;
