@@ -80,30 +80,29 @@ std::string MailSubject(const FieldList& fields)
 
 bool SendByMail(const FieldList& fields, bool mailAllowed, MAPIMailer& mailer, SaveFileChooser& chooser)
 {
-    bool useMailProgram = mailAllowed && mailer.IsMailAvailable();
-    std::string path;
-    if (!useMailProgram && !chooser.Choose(TableText(11, ServiceSetting("SavedFileName")), path))
-        return false;
-
-    std::ostringstream text;
-    if (!useMailProgram) {
-        // A header from the message table is one line: it ends its line before the block.
-        std::string header = TableText(9, FileHeader());
-        if (!header.empty() && header.back() != '\n')
-            header += '\n';
-        text << header;
-    }
-    WriteFieldBlock(text, fields, FieldBlockForm::MailOrSavedText);
-
-    std::string address = ServiceSetting("RegistrationMail");
-    if (useMailProgram) {
+    const std::string address = ServiceSetting("RegistrationMail");
+    if (mailAllowed && mailer.IsMailAvailable()) {
+        std::ostringstream text;
+        WriteFieldBlock(text, fields, FieldBlockForm::MailOrSavedText);
         mailer.SetMessage(LastName(fields), address, MailSubject(fields));
         mailer.SetBody(text.str());
         if (mailer.Send())
             return true;
-        ShowNotSent();
-        return false;
+        // The hand-over found no mail program to take the message (a desktop without a
+        // mail client still has the hand-over command): the owner can still save the
+        // registration and send it himself.
     }
+
+    std::string path;
+    if (!chooser.Choose(TableText(11, ServiceSetting("SavedFileName")), path))
+        return false;
+    std::ostringstream text;
+    // A header from the message table is one line: it ends its line before the block.
+    std::string header = TableText(9, FileHeader());
+    if (!header.empty() && header.back() != '\n')
+        header += '\n';
+    text << header;
+    WriteFieldBlock(text, fields, FieldBlockForm::MailOrSavedText);
     std::string content = text.str();
     if (!WriteWholeFile(path, content.data(), content.size())) {
         ShowNotSent();

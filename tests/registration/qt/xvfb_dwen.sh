@@ -2,7 +2,8 @@
 # Under Xvfb: the registration program DWEN itself. It starts on our English page script
 # and shows page 0 (its picture goes to the output folder), "/language=FR" (DE, IT, ES)
 # shows the welcome page in that language (pictures too), Escape and "Yes" end it with
-# status L, a new owner who walks the pages and sends by FTP ends it with status T, and
+# status L, a new owner who walks the pages and sends by FTP ends it with status T,
+# Cancel ends a send by FTP or modem, e-mail without a mail client saves a file, and
 # a language without a script, or a test file that makes no window, ends
 # with a message and a non-zero exit code.
 set -u
@@ -51,8 +52,12 @@ done
 show
 "$shot" " Welcome" 20 >/dev/null || fail "page 0 did not show"
 wizard=$(xdotool search --name '^ Welcome$' | head -1)
-xdotool windowactivate --sync "$wizard" 2>/dev/null
-xdotool key --window "$wizard" Escape
+# The key goes to the focused wizard as a press and a release of their own: sent as one
+# keystroke, its release was sometimes lost, and the held key's repeats opened and
+# closed the dialog over and over.
+xdotool keydown Escape
+sleep 0.1
+xdotool keyup Escape
 for _ in $(seq 100); do
   box=$(xdotool search --onlyvisible --name '^Registration$' 2>/dev/null | head -1)
   [ -n "$box" ] && break
@@ -61,8 +66,12 @@ done
 [ -n "$box" ] || fail "Escape brought no cancel dialog"
 # A busy machine can take a while to lay the dialog out and draw it.
 sleep 1.5
-# "Yes" is the dialog's first button, at (16, 100) and 100 x 24.
-xdotool mousemove --window "$box" 60 112 click 1
+# "Yes" is the dialog's first button, at (16, 100) and 100 x 24. The pointer goes there
+# first and the press comes after the program has seen it arrive: a press that came with
+# the move could reach the default button "No" under a busy machine.
+xdotool mousemove --window "$box" 60 112
+sleep 0.5
+xdotool click 1
 for _ in $(seq 150); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
@@ -83,10 +92,11 @@ echo "Escape, Yes -> exit 0, status L"
 # way of sending on page 1, the name and address on page 4, on through the method and
 # contact pages to Register. The upload goes to a loopback server named by the
 # deployment's settings; the program ends by itself with 0 and status T.
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+# The pointer moves, then presses once the program has seen the move.
+click() { xdotool mousemove --window "$1" "$2" "$3"; sleep 0.2; xdotool click 1; }
 page() {
   local window=
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     window=$(xdotool search --name "^ $1\$" 2>/dev/null | head -1)
     [ -n "$window" ] && break
     sleep 0.1
@@ -234,6 +244,65 @@ cancel_send modem
 kill "$helper" 2>/dev/null
 helper=
 echo "Cancel while a modem call rings -> the call ends, the owner stays on the sending page"
+
+# The e-mail road on a desktop without a mail client: the hand-over command is there but
+# fails, so the owner saves the registration into a file, is told where it is, and
+# closes the thank-you page; the program ends with 0 and status E.
+mkdir -p "$work/bin" "$work/documents"
+printf '#!/bin/sh\necho "no method available for opening mail" >&2\nexit 3\n' > "$work/bin/xdg-email"
+chmod +x "$work/bin/xdg-email"
+export XDG_CONFIG_HOME=$work/config-mail
+mkdir -p "$XDG_CONFIG_HOME/zelbrin-math"
+PATH=$work/bin:$PATH walk_to_register 4
+click "$window" 490 383
+save=
+for _ in $(seq 100); do
+  save=$(xdotool search --onlyvisible --name '^Save As$' 2>/dev/null | head -1)
+  [ -n "$save" ] && break
+  sleep 0.1
+done
+[ -n "$save" ] || fail "the e-mail road offered no file to save: $(tail -3 "$work/stderr")"
+sleep 1
+# The file name field has the focus with the proposed name chosen: a whole path replaces it.
+xdotool type --delay 10 "$work/documents/registration.txt"
+eval "$(xdotool getwindowgeometry --shell "$save")"
+"$shot" "Save As" 5 --ppm "$output/dwen-mail-save.ppm" >/dev/null
+# Save is the dialog's button beside the file name, 53 pixels from its right and bottom.
+click "$save" $((WIDTH - 53)) $((HEIGHT - 53))
+for _ in $(seq 100); do
+  [ -s "$work/documents/registration.txt" ] && break
+  sleep 0.1
+done
+grep -q 'LNAM:Lee' "$work/documents/registration.txt" 2>/dev/null || fail "the registration was not saved"
+# The message box has no title of its own: it is the visible window without a name that
+# is not the screen's root.
+told=
+for _ in $(seq 150); do
+  for id in $(xdotool search --onlyvisible --name '^$' 2>/dev/null); do
+    [ "$(xdotool getwindowgeometry "$id" | awk '/Geometry/ {print $2}')" = 1024x768 ] || told=$id
+  done
+  [ -n "$told" ] && break
+  sleep 0.1
+done
+[ -n "$told" ] || fail "the owner was not told where the file is"
+sleep 0.5
+# OK is at the box's bottom right, 52 pixels from its right and 24 from its bottom.
+eval "$(xdotool getwindowgeometry --shell "$told")"
+click "$told" $((WIDTH - 52)) $((HEIGHT - 24))
+window=$(page "Thank you") || fail "$window"
+click "$window" 490 383
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "DWEN did not end from the thank-you page"
+wait "$pid"
+code=$?
+pid=
+[ "$code" -eq 0 ] || fail "DWEN ended with $code after the saved e-mail"
+grep -q '"ZLBM"="E' "$XDG_CONFIG_HOME"/zelbrin-math/user.settings ||
+  fail "no status E after the saved e-mail: $(grep ZLBM "$XDG_CONFIG_HOME"/zelbrin-math/user.settings)"
+echo "E-mail without a mail client -> the saved file, exit 0, status E"
 
 # No script for Dutch: a message box, and after it a non-zero exit.
 ends_with_message() {

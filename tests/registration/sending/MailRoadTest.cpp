@@ -118,6 +118,23 @@ TEST_F(MailRoadTest, WithoutAMailProgramTheBlockIsSavedWithItsHeader)
                             "register@quorvane.example");
 }
 
+// The hand-over command is there on most desktops, mail client or not; one that finds no
+// mail client ends with a failure, and the owner used to be told only "not sent".
+TEST_F(MailRoadTest, AMailProgramThatFailsLeadsToTheSavedFile)
+{
+    WriteBytes("bin/xdg-email", "#!/bin/sh\necho 'no method available' >&2\nexit 3\n");
+    ::chmod(PathOf("bin/xdg-email").c_str(), 0755);
+    setenv("PATH", (PathOf("bin") + ":/usr/bin:/bin").c_str(), 1);
+    chooser.answer = PathOf("saved.txt");
+    MAPIMailer mailer;
+    ASSERT_EQ(mailer.IsMailAvailable(), 1);
+    ASSERT_TRUE(SendByMail(fields, true, mailer, chooser));
+    EXPECT_EQ(chooser.proposedName, "register.txt");
+    EXPECT_NE(ReadBytes("saved.txt").find("\n>BeginFields\nPROD:PVNX\nLNAM:Okafor\n>EndFields\n"), std::string::npos);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("The file " + PathOf("saved.txt") + " has been saved.", 0), 0u) << boxes[0];
+}
+
 TEST_F(MailRoadTest, SavedFileHeaderComesFromTheContent)
 {
     const char* source = std::getenv("ZM_TEST_SOURCE_DIR");
