@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -59,7 +60,7 @@ void DrawBracket(const DrawTarget& target, const Rect& clip, Point centre, doubl
 void DrawText(Font& font, const DrawTarget& target, const Rect& clip, Point& pen, const char* text, uint8_t colour,
               int32_t level)
 {
-    font.DrawString(0, target, pen, text, colour, level, &clip, -1);
+    font.DrawString(0, target, pen, text, colour, level, &clip, std::numeric_limits<int32_t>::max());
 }
 
 int32_t Width(const Font& font, const char* text)

@@ -50,6 +50,9 @@ constexpr int16_t kSceneSound = static_cast<int16_t>(kSceneAsteroidFlight);
 constexpr int16_t kSoundPriority = 100;
 constexpr int32_t kLevelIndex = kSceneAsteroidFlight / 1000;
 constexpr int32_t kMusicId = 51;
+// The hologram is drawn in the shock's blue table; the brackets in the gauges' table.
+constexpr int32_t kGhostTable = 263;
+constexpr int32_t kBracketTable = 261;
 
 struct TableFile {
     int32_t slot;
@@ -133,7 +136,7 @@ AsteroidFieldScene::AsteroidFieldScene(int32_t layer, bool ownedByLayers, bool s
             if (!app->FindFont(font))
                 app->LoadFont(font);
 
-    m_ghost = std::make_unique<Puppet>(this, String("TU_Ghost.txt"), 0, nullptr, 0);
+    m_ghost = std::make_unique<Puppet>(this, String("TU_Ghost.txt"), kGhostTable, nullptr, 0);
     m_translucent = std::make_unique<BlendBlitter>();
     m_translucent->SetLevel(24);
     m_engineBlitter = std::make_unique<BlendBlitter>();
@@ -168,6 +171,7 @@ AsteroidFieldScene::AsteroidFieldScene(int32_t layer, bool ownedByLayers, bool s
         EnableClicks();
 
     if (Visited()) {
+        ShowGhost(false);
         FlightRunning = true;
         SpeakRule();
     } else {
@@ -222,7 +226,7 @@ void AsteroidFieldScene::LoadPictures()
     auto set = [&](int32_t index, const char* animation, int32_t slot) {
         Picture& picture = m_pictures[static_cast<size_t>(index)];
         picture.image = LoadAnimation(animation, slot);
-        const Rect& bounds = picture.image->NaturalRect();
+        const Rect bounds = picture.image->GetBounds();
         picture.pivot = Point(static_cast<int16_t>(bounds.left - 320), static_cast<int16_t>(bounds.top - 240));
         picture.width = static_cast<int16_t>(bounds.right - bounds.left);
         picture.height = static_cast<int16_t>(bounds.bottom - bounds.top);
@@ -248,6 +252,8 @@ void AsteroidFieldScene::LoadPictures()
 
     auto shock = std::make_unique<AnimSprite>(kAnmc, "SP_Ship_Shock.amc", nullptr, static_cast<int16_t>(GetLayer() + 10));
     shock->SetPaletteSlot(263);
+    // The jolt shows only while it plays.
+    shock->Hide(1);
     m_shock = shock.get();
     GetAnimator()->AddSprite(std::move(shock));
     static constexpr const char* kGaugeNames[3] = {"SP_GaugeLaser.amc", "SP_GaugeSpeed.amc", "SP_GaugeFuel.amc"};
@@ -259,10 +265,10 @@ void AsteroidFieldScene::LoadPictures()
         GetAnimator()->AddSprite(std::move(gauge));
     }
     m_radar = LoadPicture("SP_Radar.bmc", 262);
-    m_bracketRight = LoadPicture("SP_Bracket_R.bmc", 1);
-    m_bracketLeft = LoadPicture("SP_Bracket_L.bmc", 1);
+    m_bracketRight = LoadPicture("SP_Bracket_R.bmc", kBracketTable);
+    m_bracketLeft = LoadPicture("SP_Bracket_L.bmc", kBracketTable);
     m_bracketMid = std::make_unique<FrameImage>(kBmpc, "SP_Bracket_Mid.bmc");
-    m_bracketMid->SetPaletteSlot(1);
+    m_bracketMid->SetPaletteSlot(kBracketTable);
     m_planet = LoadPicture("SP_Kessaro.bmc", 251);
 }
 
@@ -282,14 +288,14 @@ void AsteroidFieldScene::LoadShip()
     std::snprintf(name, sizeof name, "SP_Shields_%s.amc", digits);
     m_shieldImage = LoadAnimation(name, 256);
     m_shieldImage->SetBlitter(m_translucent.get());
-    auto topLeft = [](const FrameImage& image) {
-        const Rect& r = image.NaturalRect();
+    auto topLeft = [](FrameImage& image) {
+        const Rect& r = image.GetBounds();
         return Point(r.left, r.top);
     };
     m_shipAt = topLeft(*m_shipImage);
     m_engineAt = topLeft(*m_engineImage);
     m_shieldAt = topLeft(*m_shieldImage);
-    m_shipRect = m_shipImage->NaturalRect();
+    m_shipRect = m_shipImage->GetBounds();
     const int32_t level = BankFrame(0);
     for (FrameImage* image : {m_shipImage.get(), m_rangeImage.get(), m_engineImage.get(), m_shieldImage.get()})
         image->SetFrame(level);
@@ -422,6 +428,8 @@ void AsteroidFieldScene::FrameTick()
     if ((app && app->IsHelpMode()) || GetAnimator()->StopCount() != 0 || m_ended)
         return;
     FrameCounter = (FrameCounter + 1) % 17;
+    if (m_shock && !m_shock->IsPlaying() && m_shock->HideCount() == 0)
+        m_shock->Hide(1);
 
     if (m_tutorialRunning) {
         if (TimedSteer) {
@@ -515,6 +523,8 @@ void AsteroidFieldScene::FrameTick()
 
     const int32_t oldTarget = Target;
     PlaceObjects();
+    // The whole view moves every frame.
+    GetAnimator()->Invalidate(Rect{0, 0, 640, 480}, Animator::kAllPages);
     if (m_ended)
         return;
     if (Target != oldTarget)
@@ -813,9 +823,12 @@ bool AsteroidFieldScene::Collide(int32_t index)
             Shields += 1;
         return true;
     }
-    if (m_shock && m_shock->GetContent())
+    if (m_shock && m_shock->GetContent()) {
+        if (m_shock->HideCount() > 0)
+            m_shock->Show(true);
         m_shock->Play(AnimSprite::kOnce, 0, static_cast<uint32_t>(std::max(0, m_shock->GetContent()->GetFrameCount() - 1)),
                       0, 0);
+    }
     if (o.Kind == kAsteroid)
         Say(kAsteroidHitLines, 4);
     else
@@ -926,7 +939,11 @@ bool AsteroidFieldScene::HandleEvent(const EventMessage& message)
 bool AsteroidFieldScene::OnVoiceEvent(const EventMessage& message)
 {
     const auto* sound = reinterpret_cast<const SoundFkt*>(message.param2);
-    const char* name = sound ? sound->GetName() : nullptr;
+    // Only a sound the pool still holds is looked at: a line's sound may be gone by now.
+    SoundChannelPool* pool = GetAppSoundPool();
+    if (!sound || !pool || !pool->HoldsSound(sound))
+        return false;
+    const char* name = sound->GetName();
     if (!name)
         return false;
     auto is = [name](const char* line) { return IsLine(name, line); };
@@ -950,6 +967,8 @@ bool AsteroidFieldScene::OnVoiceEvent(const EventMessage& message)
             UnblockInput();
             AskTutorial();
             FlightRunning = true;
+        } else if (is("MEAS005")) {
+            ShowGhost(false);
         } else if (is("MEAS008")) {
             TimedSteer = false;
         } else if (is("MEAS044")) {
@@ -971,6 +990,7 @@ void AsteroidFieldScene::AskTutorial()
         if (EventManager* events = GetAppEventManager())
             events->Post(EventMessage(kStartTutorial));
     } else if (m_ghost) {
+        ShowGhost(true);
         const String refused("FL_RefusedTutorial.str");
         m_ghost->SayLines(&refused, false);
     }
@@ -1045,6 +1065,7 @@ void AsteroidFieldScene::StartSequence()
         m_cursorHidden = true;
     }
     m_tutorialRunning = true;
+    ShowGhost(true);
     if (m_ghost) {
         const String script("FL_Full_Tutorial.str");
         m_ghost->SayLines(&script, false);
@@ -1072,6 +1093,23 @@ void AsteroidFieldScene::InterruptSequence()
     TimedSteer = false;
     if (m_ghost)
         m_ghost->StopTalking();
+    ShowGhost(false);
+}
+
+void AsteroidFieldScene::ShowGhost(bool shown)
+{
+    if (!m_ghost || shown == m_ghostShown)
+        return;
+    m_ghostShown = shown;
+    for (int i = 0; i < m_ghost->SpriteCount(); ++i) {
+        OvkSprite* sprite = m_ghost->SpriteObject(i);
+        if (!sprite)
+            continue;
+        if (shown)
+            sprite->Show(true);
+        else
+            sprite->Hide(1);
+    }
 }
 
 void AsteroidFieldScene::HelperOn()
@@ -1085,7 +1123,7 @@ bool AsteroidFieldScene::HoverHelp(Point point)
     GameApp* app = GameApp::Get();
     if (!app)
         return false;
-    auto inImage = [&point](const FrameImage* image) { return image && PointInRect(point, image->NaturalRect()); };
+    auto inImage = [&point](FrameImage* image) { return image && PointInRect(point, image->GetBounds()); };
     auto inSprite = [&point](AnimSprite* sprite) { return sprite && PointInRect(point, sprite->GetBounds()); };
     const char* list = nullptr;
     if (inImage(m_shipImage.get()) || inImage(m_shieldImage.get()))

@@ -62,6 +62,8 @@ public:
 
     int32_t ExitDestination() override { return kSceneHangar; }
     int32_t PanelStyle() override { return 5; }
+    // The flight writes its own counter and rule in the top corners: no player tags.
+    int32_t StatusPlacement() override { return 0; }
     void Draw(const DrawTarget& target, const Rect& clip) override;
     void FrameTick() override;
     void HelperOn() override;
@@ -175,6 +177,8 @@ private:
     void PlaySound(const char* name, int16_t offset, int16_t pan);
     void AddDemonstration(const char* line, double duration);
     void AskTutorial();
+    // The hologram stands on the screen only while it speaks to the player.
+    void ShowGhost(bool shown);
     void FrameOfObject(FlightObject& object);
 
     void DrawStars(const DrawTarget& target, const Rect& clip, const Matrix4& view);
@@ -212,6 +216,7 @@ private:
     bool m_tutorialRunning = false;
     bool m_ended = false;
     bool m_cursorHidden = false;
+    bool m_ghostShown = true;
     int32_t m_shotTarget = -1;
     std::array<bool, 32> m_loadedTables{};
     // Texts 52 to 56: the gauge labels and the counter's title.
