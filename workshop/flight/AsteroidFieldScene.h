@@ -98,6 +98,10 @@ public:
     // The beam toggle of the single-gun hull, kept for the whole run.
     static bool& BeamRight();
 
+    // The demonstration object a tutorial line adds as it starts ("MEAS016" fitting
+    // junk, "MEAS018" breaking junk, "MEAS024" fuel, "MEAS028" an asteroid, "MEAS030"
+    // shields), drifting toward the ship over the line's duration in seconds.
+    void AddDemonstration(const char* line, double duration);
     // The planet's left edge for a heading and the planet's width; false outside the
     // two heading windows.
     static bool PlanetX(int32_t heading, int32_t width, int32_t& x);
@@ -175,7 +179,6 @@ private:
     void Say(const char* const* lines, int32_t count);
     void Say(const char* line);
     void PlaySound(const char* name, int16_t offset, int16_t pan);
-    void AddDemonstration(const char* line, double duration);
     void AskTutorial();
     // The hologram stands on the screen only while it speaks to the player.
     void ShowGhost(bool shown);

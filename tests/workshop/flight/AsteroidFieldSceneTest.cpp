@@ -496,3 +496,56 @@ TEST_F(XvfbAsteroidFieldTest, AFlightInPlayShowsInTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+struct CueCase {
+    const char* line;
+    int32_t kind;
+    int32_t picture;  // -1: any of the three designs
+    bool fits;
+};
+
+TEST_F(AsteroidFieldSceneTest, TutorialLinesBringTheirDemonstrationObjects)
+{
+    AsteroidFieldScene* scene = Start(0);
+    ASSERT_NE(scene, nullptr);
+    const CueCase cases[] = {
+        {"MEAS016.afc", kTrash, -1, true}, {"MEAS018.afc", kTrash, -1, false}, {"MEAS024.afc", kPowerUp, 4, false},
+        {"MEAS028.afc", kAsteroid, -1, false}, {"MEAS030.afc", kPowerUp, 3, false},
+    };
+    for (const CueCase& c : cases) {
+        scene->Field.Clear();
+        scene->Shields = 300;
+        scene->AddDemonstration(c.line, 4.0);
+        ASSERT_EQ(scene->Field.ObjectCount, 1) << c.line;
+        const FlightObject& o = scene->Field.Objects[0];
+        EXPECT_EQ(o.Kind, c.kind) << c.line;
+        if (c.picture >= 0)
+            EXPECT_EQ(o.SpriteIndex, c.picture) << c.line;
+        EXPECT_EQ(o.Y, 1000) << c.line;
+        EXPECT_LT(o.DriftY, 0) << c.line;
+        if (c.kind == kTrash)
+            EXPECT_EQ(scene->FitsRule(o.Value), c.fits) << c.line;
+        if (c.kind == kAsteroid)
+            EXPECT_EQ(scene->Shields, 1000) << "the asteroid's line refills the shields";
+    }
+}
+
+// A less-than rule whose target is the lowest number has no fitting number: the fitting
+// junk's draw gives up after a bounded number of tries instead of hanging the flight.
+TEST_F(AsteroidFieldSceneTest, TheFittingDemonstrationJunkNeverHangsOnARuleNothingFits)
+{
+    AsteroidFieldScene* scene = Start(1);
+    ASSERT_NE(scene, nullptr);
+    scene->Rule.RuleKind = FlightRule::kLessThan;
+    scene->Rule.RuleTarget = 1;
+    scene->Rule.RuleMin = 1;
+    scene->Rule.RuleMax = 200;
+    scene->Field.Clear();
+    scene->AddDemonstration("MEAS016.afc", 4.0);
+    ASSERT_EQ(scene->Field.ObjectCount, 1);
+    EXPECT_EQ(scene->Field.Objects[0].Kind, kTrash);
+}
+
+} // namespace
