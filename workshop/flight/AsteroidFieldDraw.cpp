@@ -57,9 +57,12 @@ void DrawBracket(const DrawTarget& target, const Rect& clip, Point centre, doubl
     DrawThickLine(target, last, OnCircle(centre, radius / 2, start + 58), colour, level, &clip);
 }
 
+// Texts are drawn in colour table 1, whatever a picture drawn before selected.
 void DrawText(Font& font, const DrawTarget& target, const Rect& clip, Point& pen, const char* text, uint8_t colour,
               int32_t level)
 {
+    if (PaletteTable* table = GetAppPaletteTable())
+        table->Select(1);
     font.DrawString(0, target, pen, text, colour, level, &clip, std::numeric_limits<int32_t>::max());
 }
 
@@ -392,14 +395,10 @@ void AsteroidFieldScene::DrawTexts(const DrawTarget& target, const Rect& clip)
     std::snprintf(count, sizeof count, "%d", static_cast<int>(FlightCollected()));
     DrawText(*values, target, clip, pen, count, 89, 30);
     m_counterEnd = pen;
-    if (m_bracketMid && m_bracketMid->NaturalRect().Height() > 0) {
-        const int16_t height = m_bracketMid->NaturalRect().Height();
-        const auto y = static_cast<int16_t>(pen.y + 3);
-        m_bracketMid->SetBounds(Rect{0, y, pen.x, static_cast<int16_t>(y + height)});
-        m_bracketMid->Draw(target, clip);
-        if (m_bracketRight)
-            m_bracketRight->DrawAt(target, pen.x, y, &clip);
-    }
+    const auto counterY = static_cast<int16_t>(pen.y + 3);
+    DrawTextBracket(target, clip, 0, pen.x, counterY);
+    if (m_bracketRight)
+        m_bracketRight->DrawAt(target, pen.x, counterY, &clip);
 
     Point at(static_cast<int16_t>(260 - Width(*labels, m_labels[0].CStr())), 437);
     DrawText(*labels, target, clip, at, m_labels[0].CStr(), 86, 24);
@@ -412,12 +411,16 @@ void AsteroidFieldScene::DrawTexts(const DrawTarget& target, const Rect& clip)
     at = Point(ruleX, top);
     DrawText(*values, target, clip, at, RuleCaption.CStr(), 87, 24);
     m_ruleRect = Rect{ruleX, 0, 640, static_cast<int16_t>(top + 5)};
-    if (m_bracketMid && m_bracketMid->NaturalRect().Height() > 0) {
-        const int16_t height = m_bracketMid->NaturalRect().Height();
-        const auto y = static_cast<int16_t>(top + 3);
-        m_bracketMid->SetBounds(Rect{ruleX, y, 640, static_cast<int16_t>(y + height)});
-        m_bracketMid->Draw(target, clip);
-        if (m_bracketLeft)
-            m_bracketLeft->DrawAt(target, ruleX - m_bracketLeft->Width(), y, &clip);
-    }
+    const auto ruleY = static_cast<int16_t>(top + 3);
+    DrawTextBracket(target, clip, ruleX, 640, ruleY);
+    if (m_bracketLeft)
+        m_bracketLeft->DrawAt(target, ruleX - m_bracketLeft->Width(), ruleY, &clip);
+}
+
+void AsteroidFieldScene::DrawTextBracket(const DrawTarget& target, const Rect& clip, int16_t left, int16_t right, int16_t y)
+{
+    if (!m_bracketMid || right <= left)
+        return;
+    const Rect stretched{left, y, right, static_cast<int16_t>(y + m_bracketMid->Height())};
+    m_bracketMid->Draw(target, stretched, &clip, nullptr, stretched, Point(0, 0));
 }

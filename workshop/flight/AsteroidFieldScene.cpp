@@ -267,8 +267,7 @@ void AsteroidFieldScene::LoadPictures()
     m_radar = LoadPicture("SP_Radar.bmc", 262);
     m_bracketRight = LoadPicture("SP_Bracket_R.bmc", kBracketTable);
     m_bracketLeft = LoadPicture("SP_Bracket_L.bmc", kBracketTable);
-    m_bracketMid = std::make_unique<FrameImage>(kBmpc, "SP_Bracket_Mid.bmc");
-    m_bracketMid->SetPaletteSlot(kBracketTable);
+    m_bracketMid = LoadPicture("SP_Bracket_Mid.bmc", kBracketTable);
     m_planet = LoadPicture("SP_Kessaro.bmc", 251);
 }
 

@@ -192,6 +192,8 @@ private:
     void DrawShip(const DrawTarget& target, const Rect& clip);
     void DrawTicks(const DrawTarget& target, const Rect& clip, bool beforeShip);
     void DrawTexts(const DrawTarget& target, const Rect& clip);
+    // The middle bracket stretched over the columns left to right, from y down.
+    void DrawTextBracket(const DrawTarget& target, const Rect& clip, int16_t left, int16_t right, int16_t y);
 
     std::array<Picture, kPictures> m_pictures;
     std::array<std::unique_ptr<Image>, 5> m_starPictures;
@@ -202,7 +204,7 @@ private:
     std::unique_ptr<Image> m_radar;
     std::unique_ptr<Image> m_bracketRight;
     std::unique_ptr<Image> m_bracketLeft;
-    std::unique_ptr<FrameImage> m_bracketMid;
+    std::unique_ptr<Image> m_bracketMid;
     std::unique_ptr<Image> m_planet;
     std::unique_ptr<BlendBlitter> m_translucent;
     std::unique_ptr<BlendBlitter> m_engineBlitter;
