@@ -341,8 +341,9 @@ TEST_F(AsteroidFieldSceneTest, ThePlanetCrossesTheScreenInTwoUnequalHeadingWindo
     for (const auto& c : cases) {
         int32_t x = 0;
         EXPECT_EQ(AsteroidFieldScene::PlanetX(c.heading, width, x), c.shown) << c.heading;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_NEAR(x, c.x, 1) << c.heading;
+        }
     }
 }
 
@@ -521,14 +522,17 @@ TEST_F(AsteroidFieldSceneTest, TutorialLinesBringTheirDemonstrationObjects)
         ASSERT_EQ(scene->Field.ObjectCount, 1) << c.line;
         const FlightObject& o = scene->Field.Objects[0];
         EXPECT_EQ(o.Kind, c.kind) << c.line;
-        if (c.picture >= 0)
+        if (c.picture >= 0) {
             EXPECT_EQ(o.SpriteIndex, c.picture) << c.line;
+        }
         EXPECT_EQ(o.Y, 1000) << c.line;
         EXPECT_LT(o.DriftY, 0) << c.line;
-        if (c.kind == kTrash)
+        if (c.kind == kTrash) {
             EXPECT_EQ(scene->FitsRule(o.Value), c.fits) << c.line;
-        if (c.kind == kAsteroid)
+        }
+        if (c.kind == kAsteroid) {
             EXPECT_EQ(scene->Shields, 1000) << "the asteroid's line refills the shields";
+        }
     }
 }
 

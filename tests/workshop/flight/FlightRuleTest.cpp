@@ -96,8 +96,9 @@ TEST_P(RuleDrawTest, DrawsKeepToTheRuleOverManySeeds)
             const int32_t any = rule.RandomValue(false);
             EXPECT_GE(any, range.lowest);
             EXPECT_LE(any, range.highest);
-            if (rule.RuleKind == FlightRule::kEqualTo && !rule.Fits(any))
+            if (rule.RuleKind == FlightRule::kEqualTo && !rule.Fits(any)) {
                 EXPECT_NE(any, rule.RuleTarget);
+            }
         }
     }
 }
@@ -117,10 +118,12 @@ TEST_P(RuleDrawTest, EveryCaseDrawsBreakingNumbersThatNeverFit)
                 EXPECT_FALSE(rule.Fits(rule.Draw(false))) << "case " << c << " seed " << seed;
                 EXPECT_TRUE(rule.Fits(rule.Draw(true))) << "case " << c << " seed " << seed;
             }
-            if (range.level == 0 && rule.Operands == 2)
+            if (range.level == 0 && rule.Operands == 2) {
                 EXPECT_LE(rule.N + rule.M, 10) << "seed " << seed;
-            if (range.level == 1 && rule.Operator == 'x')
+            }
+            if (range.level == 1 && rule.Operator == 'x') {
                 EXPECT_LE(rule.N * rule.M, 25) << "seed " << seed;
+            }
         }
     }
 }
