@@ -553,3 +553,60 @@ TEST_F(AsteroidFieldSceneTest, TheFittingDemonstrationJunkNeverHangsOnARuleNothi
 }
 
 } // namespace
+
+namespace {
+
+// A player's first flight: the player's own ship and tank, the hologram's welcome with
+// the input blocked, and the fuel left written back as a share of the tank on leaving.
+TEST_F(AsteroidFieldSceneTest, APlayersFirstFlightWelcomesAndLeavesTheFuelInTheShip)
+{
+    RegisterFlightScene();
+    app->OpenPlayer("Harness");
+    app->SetOnePlayer(true);
+    ASSERT_NE(app->GetPlayerFile(), nullptr);
+    ShipRecord ship = ShipRecord::NewShip(3);
+    ship.OwnedCount[1] = ship.OwnedCount[5] = ship.OwnedCount[6] = 1;
+    ship.EngineVariant = 2;
+    ship.HullVariant = 3;
+    ship.WingVariant = 1;
+    ship.OwnedCount[ShipRecord::kFuelTank] = 2;
+    ship.FuelPercent = 80;
+    ASSERT_EQ(ship.Write(*app->GetPlayerFile()), kNoError);
+
+    // Built as the level chooser builds it, with this player's file open.
+    DeferredPtr<PimScene> made = MakeScene(kSceneAsteroidFlight, 0, false, false);
+    auto* scene = dynamic_cast<AsteroidFieldScene*>(made.get());
+    ASSERT_NE(scene, nullptr);
+    app->SetScene(made.release(), nullptr, nullptr);
+    EXPECT_FLOAT_EQ(scene->FuelCapacity, 15000);
+    EXPECT_FLOAT_EQ(scene->Fuel, 12000);
+    EXPECT_FLOAT_EQ(scene->TopSpeed, 105);
+    EXPECT_TRUE(scene->IsInputBlocked());
+    EXPECT_FALSE(scene->FlightRunning);
+    Frame(3);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("MEAS004.afc")), lines.end());
+    EXPECT_TRUE(std::filesystem::exists(Screenshot("FlightWelcome")));
+
+    scene->Fuel = 7500;
+    app->SetScene(nullptr, nullptr, nullptr);
+    EXPECT_EQ(ShipRecord::ForScene(app->GetPlayerFile()).FuelPercent, 50);
+    EXPECT_EQ(MissingResources(), "");
+}
+
+TEST_F(AsteroidFieldSceneTest, TheLastObjectLeavingTheFieldIsRemovedAlone)
+{
+    AsteroidFieldScene* scene = Start();
+    ASSERT_NE(scene, nullptr);
+    Quiet(*scene);
+    scene->FlightRunning = false;
+    Put(*scene, kAsteroid, 0, 1000, 11);
+    Put(*scene, kAsteroid, 0, 3510, 12);
+    const float delta[2] = {0, 20};
+    scene->MoveObjects(delta);
+    ASSERT_EQ(scene->Field.ObjectCount, 1);
+    EXPECT_EQ(scene->Field.Objects[0].SpriteIndex, 11);
+    EXPECT_FLOAT_EQ(scene->Field.Objects[0].Y, 1020);
+    EXPECT_EQ(scene->Field.Objects[1].Kind, kSpare);
+}
+
+} // namespace
