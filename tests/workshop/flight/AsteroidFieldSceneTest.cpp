@@ -6,6 +6,7 @@
 #include "engine/media/graphics/Display.h"
 #include "engine/media/graphics/DrawTarget.h"
 #include "engine/media/graphics/ScreenSurface.h"
+#include "engine/media/sound/SoundPlayList.h"
 #include "shell/app/Preferences.h"
 #include "shell/scenes/FlightResults.h"
 
@@ -607,6 +608,58 @@ TEST_F(AsteroidFieldSceneTest, TheLastObjectLeavingTheFieldIsRemovedAlone)
     EXPECT_EQ(scene->Field.Objects[0].SpriteIndex, 11);
     EXPECT_FLOAT_EQ(scene->Field.Objects[0].Y, 1020);
     EXPECT_EQ(scene->Field.Objects[1].Kind, kSpare);
+}
+
+} // namespace
+
+namespace {
+
+// The spoken rule: the rule's clip at 20000, the number clips after it, the operator's
+// clip between two operands.
+TEST_F(AsteroidFieldSceneTest, TheSpokenRuleListsTheRuleClipThenItsNumbers)
+{
+    for (int32_t level = 0; level <= 2; ++level) {
+        AsteroidFieldScene* scene = Start(level);
+        ASSERT_NE(scene, nullptr);
+        for (uint32_t seed = 1; seed <= 30; ++seed) {
+            RandomSeed(seed);
+            scene->NewRule();
+            ASSERT_NE(scene->RuleList, nullptr);
+            const String* first = scene->RuleList->NameOf(20000);
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(std::string(first->CStr()).substr(0, 7), scene->Rule.RuleClip());
+            const int32_t operands = scene->Rule.Operands;
+            EXPECT_EQ(scene->RuleList->Count() > 1, operands > 0) << "seed " << seed;
+            bool sawOperator = false;
+            for (int16_t id = 20001; id < 20000 + scene->RuleList->Count(); ++id)
+                if (const String* name = scene->RuleList->NameOf(id))
+                    sawOperator = sawOperator || std::string(name->CStr()).substr(0, 7) == "NAAS020" ||
+                                  std::string(name->CStr()).substr(0, 7) == "NAAS022" ||
+                                  std::string(name->CStr()).substr(0, 7) == "NAAS024";
+            EXPECT_EQ(sawOperator, operands == 2) << "seed " << seed;
+            EXPECT_FALSE(scene->RuleCaption.IsEmpty());
+            EXPECT_EQ(std::string(scene->RuleCaption.CStr()).find("%s"), std::string::npos);
+        }
+    }
+}
+
+// While the tutorial runs without a steering line, the heading is pulled back to 0.
+TEST_F(AsteroidFieldSceneTest, TheTutorialPullsTheHeadingBackStraight)
+{
+    AsteroidFieldScene* scene = Start();
+    ASSERT_NE(scene, nullptr);
+    scene->StartSequence();
+    scene->MaxObjects = 0;
+    struct {
+        int32_t heading;
+        float steer;
+    } cases[] = {{-40, 3}, {-3, 1}, {0, 0}, {4, -1}, {50, -3}};
+    for (const auto& c : cases) {
+        scene->Heading = c.heading;
+        scene->FrameTick();
+        EXPECT_FLOAT_EQ(scene->TargetSteer, c.steer) << c.heading;
+    }
+    scene->InterruptSequence();
 }
 
 } // namespace
