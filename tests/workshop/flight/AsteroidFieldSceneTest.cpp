@@ -663,3 +663,40 @@ TEST_F(AsteroidFieldSceneTest, TheTutorialPullsTheHeadingBackStraight)
 }
 
 } // namespace
+
+namespace {
+
+// An asteroid straight ahead is caught in the aiming range, and a shot at it draws the
+// glowing beam from the gun to it in that frame's drawing.
+TEST_F(AsteroidFieldSceneTest, AShotDrawsTheBeamFromTheGunToTheTarget)
+{
+    AsteroidFieldScene* scene = Start();
+    ASSERT_NE(scene, nullptr);
+    Quiet(*scene);
+    scene->Fuel = 5000;
+    Put(*scene, kAsteroid, 0, 600, 11);
+    scene->FrameTick();
+    ASSERT_EQ(scene->Target, 0) << "the asteroid ahead is the target";
+    const Rect r = scene->Field.Objects[0].ScreenRect;
+    const int cy = (r.top + r.bottom) / 2;
+    // Along the plain hull's first (right) beam, half way from the gun to the target.
+    const int x = (330 + (r.left + r.right) / 2 + 5) / 2;
+    const int y = (350 + cy) / 2;
+    auto pixel = [this, scene](int px, int py) {
+        scene->GetAnimator()->Invalidate(Rect{0, 0, 640, 480}, Animator::kAllPages);
+        app->DrawFrameNow();
+        ScreenSurface* back = app->GetDisplay()->GetBackSurface();
+        SurfaceLock lock(*back);
+        const DrawTarget& t = lock.Target();
+        return reinterpret_cast<const uint16_t*>(t.pixels + static_cast<ptrdiff_t>(py) * t.stride)[px];
+    };
+    const uint16_t before = pixel(x, y);
+    scene->LaserHeat = 0;
+    scene->FireRequested = true;
+    const uint16_t during = pixel(x, y);
+    EXPECT_FALSE(scene->FireRequested);
+    EXPECT_TRUE(scene->ShotPending);
+    EXPECT_NE(before, during) << "the beam crosses (" << x << ", " << y << ")";
+}
+
+} // namespace
