@@ -19,11 +19,6 @@ BlueprintScene::BlueprintScene(int32_t layer, bool ownedByLayers, bool spare)
 {
 }
 
-AsteroidFieldScene::AsteroidFieldScene(int32_t layer, bool ownedByLayers, bool spare)
-    : WorkshopSceneStandIn(kSceneAsteroidFlight, kSceneHangar, layer, ownedByLayers, spare)
-{
-}
-
 ShopScene::ShopScene(int32_t layer, bool ownedByLayers, bool spare)
     : WorkshopSceneStandIn(kSceneShop, kSceneHub, layer, ownedByLayers, spare)
 {
@@ -38,7 +33,6 @@ void RegisterWorkshopScenes()
 {
     RegisterSceneMaker(kSceneHangar, MakeSceneOf<HangarScene>);
     RegisterSceneMaker(kSceneBlueprint, MakeSceneOf<BlueprintScene>);
-    RegisterSceneMaker(kSceneAsteroidFlight, MakeSceneOf<AsteroidFieldScene>);
     RegisterSceneMaker(kSceneShop, MakeSceneOf<ShopScene>);
     RegisterLevelChooserMaker([](bool hyperdrive, int32_t layer, bool ownedByLayers, bool spare) {
         return DeferredPtr<PimScene>(new AsteroidLevelScene(hyperdrive, layer, ownedByLayers, spare));

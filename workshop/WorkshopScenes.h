@@ -27,12 +27,6 @@ public:
     BlueprintScene(int32_t layer, bool ownedByLayers, bool spare);
 };
 
-// The asteroid flight.
-class AsteroidFieldScene : public WorkshopSceneStandIn {
-public:
-    AsteroidFieldScene(int32_t layer, bool ownedByLayers, bool spare);
-};
-
 // The parts shop.
 class ShopScene : public WorkshopSceneStandIn {
 public:

@@ -5,6 +5,7 @@
 #include "shell/scenes/LayerRegistry.h"
 #include "shell/scenes/SceneMakers.h"
 #include "workshop/WorkshopScenes.h"
+#include "workshop/flight/AsteroidFieldScene.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ protected:
         ClearSceneMakers();
         RegisterGameScenes();
         RegisterWorkshopScenes();
+        RegisterFlightScene();
         RegisterSceneMaker(kSceneHub, MakeSceneOf<HubStandIn>);
         RegisterSceneMaker(kSceneTwoPlayerChooser, MakeSceneOf<ChooserStandIn>);
         app = std::make_unique<GameApp>();

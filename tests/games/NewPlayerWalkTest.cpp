@@ -32,6 +32,7 @@
 #include "shell/scenes/ShellScenes.h"
 #include "shell/scenes/TwoPlayerRules.h"
 #include "workshop/WorkshopScenes.h"
+#include "workshop/flight/AsteroidFieldScene.h"
 
 #include "support/RuntimeFolderTest.h"
 #include "support/SavedEnvironment.h"
@@ -87,6 +88,7 @@ protected:
         ClearSceneMakers();
         RegisterGameScenes();
         RegisterWorkshopScenes();
+        RegisterFlightScene();
         RegisterShellScenes();
         HubMapScene::SetMissingPartNotice(CountMissingPart);
         g_missingPartNotices = 0;

@@ -38,6 +38,7 @@
 #include "shell/scenes/TitleMenu.h"
 #include "shell/scenes/TitleScene.h"
 #include "workshop/WorkshopScenes.h"
+#include "workshop/flight/AsteroidFieldScene.h"
 
 #include "support/RuntimeFolderTest.h"
 #include "support/SavedEnvironment.h"
@@ -112,6 +113,7 @@ protected:
         ClearSceneMakers();
         RegisterGameScenes();
         RegisterWorkshopScenes();
+        RegisterFlightScene();
         RegisterShellScenes();
     }
     void TearDown() override

@@ -384,13 +384,79 @@ DrawnArt Ring(const ManifestLine& line, const PaletteEntries& palette)
     return art;
 }
 
+// ---- gauge: a rounded bar whose frames fill it from the left, from empty (frame 0) to
+// full (the last frame); with reverse=1 frame 0 is the full one.
+DrawnArt Gauge(const ManifestLine& line, const PaletteEntries& palette)
+{
+    int w = 0, h = 0;
+    line.Size("size", w, h);
+    DrawnArt art;
+    line.Point("at", art.x, art.y, 0, 0);
+    const Rgb body = line.Color("color");
+    const Rgb fill = line.Color("accent", Lighter(body, 0.5));
+    const int frames = line.Int("frames", 20);
+    if (frames < 2 || frames > 60)
+        throw ManifestError{line.where + ": frames is 2 to 60"};
+    const bool reverse = line.Int("reverse", 0) != 0;
+    for (int f = 0; f < frames; ++f) {
+        const double share = static_cast<double>(reverse ? frames - 1 - f : f) / (frames - 1);
+        Canvas canvas(w, h);
+        canvas.RoundedRect(1.5, 1.5, w - 3, h - 3, h / 2.0 - 1.5);
+        canvas.SetLinearGradient(0, 0, 0, h, C(Darker(body, 0.5)), C(Darker(body, 0.2)));
+        canvas.Fill(true);
+        canvas.SetColor(C(Outline(palette)));
+        canvas.Stroke(2);
+        if (share > 0) {
+            const double inner = h - 8.0;
+            canvas.RoundedRect(4, 4, std::max(inner, (w - 8) * share), inner, inner / 2.0);
+            canvas.SetLinearGradient(0, 4, 0, h - 4, C(Lighter(fill, 0.4)), C(fill));
+            canvas.Fill();
+        }
+        art.frames.push_back(Quantized(canvas, palette));
+    }
+    return art;
+}
+
+// ---- rangemask: the frames of an aiming range, no palette and never drawn: index 255
+// inside a band that narrows toward the top of the picture, 0 elsewhere. The middle frame
+// stands straight; each frame before it leans the band to the left by `lean` pixels at
+// the top, each after it to the right.
+DrawnArt RangeMask(const ManifestLine& line)
+{
+    int w = 0, h = 0;
+    line.Size("size", w, h);
+    DrawnArt art;
+    line.Point("at", art.x, art.y, 0, 0);
+    const int frames = line.Int("frames", 17);
+    const int lean = line.Int("lean", 8);
+    const int top = line.Int("top", 60);
+    const int bottom = line.Int("bottom", w);
+    for (int f = 0; f < frames; ++f) {
+        const int shift = (f - frames / 2) * lean;
+        IndexedPicture picture;
+        picture.width = static_cast<uint32_t>(w);
+        picture.height = static_cast<uint32_t>(h);
+        picture.pixels.resize(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y) {
+            const double t = h > 1 ? static_cast<double>(y) / (h - 1) : 1.0;
+            const double half = (top + (bottom - top) * t) / 2.0;
+            const double centre = w / 2.0 + shift * (1 - t);
+            for (int x = 0; x < w; ++x)
+                picture.pixels[static_cast<size_t>(y) * w + x] = std::fabs(x + 0.5 - centre) <= half ? 255 : 0;
+        }
+        art.frames.push_back(std::move(picture));
+    }
+    return art;
+}
+
 } // namespace
 
 bool IsDrawnKind(const std::string& kind)
 {
     return kind == "panel" || kind == "frame" || kind == "button" || kind == "cursor" || kind == "boxpiece" ||
            kind == "mask" || kind == "backdrop" || kind == "character" || kind == "object" || kind == "ring" ||
-           kind == "track" || kind == "walker" || kind == "puzzle" || kind == "piece" || kind == "regionmap";
+           kind == "track" || kind == "walker" || kind == "puzzle" || kind == "piece" || kind == "regionmap" || kind == "gauge" ||
+           kind == "rangemask";
 }
 
 DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
@@ -399,6 +465,8 @@ DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
         return Mask(line);
     if (line.kind == "regionmap")
         return DrawRegionMap(line);
+    if (line.kind == "rangemask")
+        return RangeMask(line);
     if (!palette)
         throw ManifestError{line.where + ": " + line.kind + " needs palette=<a colour table of this manifest>"};
     if (line.kind == "panel")
@@ -427,6 +495,8 @@ DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
         return DrawPuzzle(line, *palette);
     if (line.kind == "piece")
         return DrawPiece(line, *palette);
+    if (line.kind == "gauge")
+        return Gauge(line, *palette);
     throw ManifestError{line.where + ": no kind is named " + line.kind};
 }
 

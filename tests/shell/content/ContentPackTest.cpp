@@ -709,8 +709,9 @@ TEST_F(ContentPackTest, WritesAContactSheetOfEveryPicture)
         }
     }
     ASSERT_FALSE(cells.empty());
-    const int columns = 16;
     const int cellHeight = kCell + 16;
+    // Wider as the pack grows, so that the sheet stays within a picture's 32767 rows.
+    const int columns = std::max(16, static_cast<int>(cells.size()) / (32000 / (cellHeight + 8)) + 1);
     int rows = static_cast<int>((cells.size() + columns - 1) / columns);
     platform::Canvas sheet(columns * (kCell + 8) + 8, rows * (cellHeight + 8) + 8);
     sheet.MoveTo(0, 0);
