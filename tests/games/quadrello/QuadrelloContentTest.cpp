@@ -75,6 +75,29 @@ TEST(QuadrelloContentTest, EveryBoardLoadsOverBothRegionMapsInBothModes)
     EXPECT_GE(big.Decoration(0)->GetImage()->Width(), 300);
 }
 
+// The spots picture is drawn over the links, clipped to the cells: between two linked
+// cells it is clear, so the link shows from spot to spot.
+TEST(QuadrelloContentTest, TheSpotsLeaveEveryLinkInSight)
+{
+    ContentGameApp app;
+    ASSERT_TRUE(app.Start());
+    for (const char* decorations : {"bigboard.txt", "smallboard.txt"}) {
+        for (const std::string& name : BoardNames()) {
+            SCOPED_TRACE(testing::Message() << decorations << " " << name);
+            HoloBoard board(name.c_str(), decorations, nullptr);
+            ASSERT_GT(board.DecorationCount(), 0);
+            DrawableImage* spots = board.Decoration(0);
+            ASSERT_NE(spots->GetImage(), nullptr);
+            for (const HoloBoard::Path& path : board.Paths()) {
+                const Point a = board.Cell(path.low).Centre(), b = board.Cell(path.high).Centre();
+                const Point middle(static_cast<int16_t>((a.x + b.x) / 2), static_cast<int16_t>((a.y + b.y) / 2));
+                EXPECT_FALSE(spots->HitTest(middle)) << "link " << path.low << "-" << path.high << " is covered";
+                EXPECT_TRUE(spots->HitTest(a)) << "cell " << path.low << " has its spot";
+            }
+        }
+    }
+}
+
 TEST(QuadrelloContentTest, TwoPieceKindsWithEveryActionInEveryDirection)
 {
     ContentGameApp app;
