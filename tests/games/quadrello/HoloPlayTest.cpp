@@ -4,6 +4,7 @@
 #include "games/quadrello/HoloBoardScene.h"
 #include "games/quadrello/HoloPieceSprite.h"
 #include "shell/app/GameApp.h"
+#include "shell/scenes/Puppet.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,52 @@ TEST_F(HoloPlayTest, RepeatedMovesBringTheDrawOffer)
     EXPECT_TRUE(Said("HO_TimeForADraw.txt"));
     EXPECT_EQ(moves, 10) << "the counter passes 9 after ten moves of the same piece";
     EXPECT_EQ(scene->TurnCounters().repeat[2], 0);
+}
+
+std::vector<std::string> g_actions;
+
+// Groska's eyes turn evil while the child has more pieces and neutral while he has
+// more; equal counts leave them as they are.
+TEST_F(HoloPlayTest, GroskasEyesFollowThePieceCounts)
+{
+    Puppet::SetActionObserver([](const Puppet&, const char* action) { g_actions.emplace_back(action); });
+    struct Case {
+        std::vector<std::string> rows;
+        bool evilBefore;
+        bool evilAfter;
+        const char* action;
+    };
+    const std::vector<Case> cases = {
+        {{"1-0-1", "", "2-0-0"}, false, true, "MakeEyesEvil"},
+        {{"1-0-2", "", "2-0-0"}, true, false, "MakeEyesNeutral"},
+        {{"1-0-2"}, true, true, nullptr},
+        {{"1-0-2"}, false, false, nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.rows[0] + (k.evilBefore ? " evil" : " neutral"));
+        ASSERT_NO_FATAL_FAILURE(Start(k.rows, 1));
+        if (k.evilBefore) {
+            // Two of the child's pieces against one first.
+            ASSERT_NO_FATAL_FAILURE(Start({"1-0-1", "", "2-0-0"}, 1));
+            scene->FrameTick();
+            auto board = std::make_unique<HoloBoard>();
+            const std::string text = GridText(k.rows);
+            ASSERT_EQ(board->ParseGridText(text.data(), static_cast<uint32_t>(text.size()), false, &map), kNoError);
+            board->PlaceStartPieces();
+            scene->SetBoard(std::move(board));
+        }
+        ASSERT_EQ(scene->EyesEvil(), k.evilBefore);
+        g_actions.clear();
+        scene->FrameTick();
+        scene->FrameTick();
+        EXPECT_EQ(scene->EyesEvil(), k.evilAfter);
+        const int changes = static_cast<int>(std::count(g_actions.begin(), g_actions.end(), "MakeEyesEvil") +
+                                             std::count(g_actions.begin(), g_actions.end(), "MakeEyesNeutral"));
+        EXPECT_EQ(changes, k.action ? 1 : 0);
+        if (k.action)
+            EXPECT_NE(std::find(g_actions.begin(), g_actions.end(), k.action), g_actions.end());
+    }
+    Puppet::SetActionObserver(nullptr);
 }
 
 TEST_F(HoloPlayTest, ALevelChangeStopsTheGame)
