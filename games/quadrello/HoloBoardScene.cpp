@@ -50,13 +50,15 @@ constexpr TypeCode kPictureType = MakeTypeCode("BMPC");
 constexpr int32_t kPlayFont = 12;
 constexpr int32_t kOptionsKind = 2;
 constexpr int32_t kBackgroundSlot = 150;
+constexpr int32_t kTableSlot = 155;
 struct SceneTable {
     int32_t slot;
     const char* name;
 };
 constexpr SceneTable kSceneTables[] = {
-    {150, "HO_Background.act"}, {151, "HO_Check.act"}, {152, "HO_Buttons.act"}, {153, "HO_Glow1.act"},
-    {154, "HO_Glow2.act"},      {156, "Groska.act"},   {167, "HO_Rim.act"},     {168, "HO_Colors.act"},
+    {150, "HO_Background.act"},   {151, "HO_Check.act"},  {152, "HO_Select_Interface.act"},
+    {153, "HO_Select_Glow.act"},  {154, "HO_Select_Glow.act"}, {155, "HO_Table.act"},
+    {156, "HO_Groska.act"},       {167, "HO_Rim.act"},    {168, "HO_Colors.act"},
 };
 
 SoundPlayer* Player()
@@ -121,6 +123,12 @@ void HoloBoardScene::ResetRunState()
     g_introduced = false;
 }
 
+SoundFkt* HoloBoardScene::SayVoice(const char* voiceName, EventHandler* notify, bool caption, intptr_t placement)
+{
+    StopVoice(-1);
+    return PimScene::SayVoice(voiceName, notify, caption, placement);
+}
+
 void HoloBoardScene::HelperOn()
 {
     if (GameApp* app = GameApp::Get())
@@ -168,7 +176,7 @@ HoloBoardScene::HoloBoardScene(int32_t layer, bool ownedByLayers, bool spare)
     m_background = std::make_unique<DrawableImage>(kPictureType, "HO_Background.bmc");
     m_background->SetPaletteSlot(kBackgroundSlot);
     m_table = std::make_unique<DrawableImage>(kPictureType, "HO_Table.bmc");
-    m_table->SetPaletteSlot(kBackgroundSlot);
+    m_table->SetPaletteSlot(kTableSlot);
     for (int32_t n = 0; n < kMaxBoards; ++n) {
         char grid[32];
         std::snprintf(grid, sizeof grid, "board%02d.txt", static_cast<int>(n));

@@ -58,6 +58,8 @@ public:
     // The help list for what lies under the point, said by the help character.
     bool HoverHelp(Point point) override;
     int32_t StatusPlacement() override { return 2; }
+    // Every line first silences both voices, so no two lines overlap.
+    SoundFkt* SayVoice(const char* voiceName, EventHandler* notify, bool caption, intptr_t placement) override;
     intptr_t CaptionPlacement() override { return 1; }
 
     // The yes/no question of the tutorial's offer (caption 125) and the draw (126):

@@ -559,6 +559,19 @@ TEST_F(HoloGameTest, HoverHelpNamesWhatLiesUnderThePointer)
     EXPECT_EQ(MissingResources(), "");
 }
 
+// Groska's line silences the help character's: no two lines overlap.
+TEST_F(HoloGameTest, GroskasLineSilencesTheHelpCharacter)
+{
+    ASSERT_NE(EnterQuadrello(true), nullptr);
+    app->SetHelpMode(true);
+    Scene()->HelperOn();
+    SoundChannelPool* pool = app->GetSoundPool();
+    ASSERT_TRUE(pool->IsPlaying(PimScene::kSecondVoiceId));
+    ASSERT_NE(Scene()->SayVoice("GRHO066", nullptr, true, kCaptionScene), nullptr);
+    EXPECT_FALSE(pool->IsPlaying(PimScene::kSecondVoiceId));
+    EXPECT_TRUE(pool->IsPlaying(PimScene::kVoiceId));
+}
+
 // The child's first visit: Groska greets and offers to show the game; Yes starts the
 // tutorial. The next visit goes straight to the set-up.
 TEST_F(HoloGameTest, AFirstVisitGreetsAndOffersTheTutorial)

@@ -98,6 +98,45 @@ TEST(QuadrelloContentTest, TheSpotsLeaveEveryLinkInSight)
     }
 }
 
+// Where a piece's animation stands: centred on its cell, its foot on the cell's bottom
+// edge, whatever the action, the direction or the cell.
+TEST(QuadrelloContentTest, APieceStandsCentredOnItsCellWithItsFootOnTheBottomEdge)
+{
+    ContentGameApp app;
+    ASSERT_TRUE(app.Start());
+    HoloBoard board("board00.txt", "bigboard.txt", nullptr);
+    ASSERT_EQ(board.LoadPieceSets("ogre.txt", "worm.txt"), kNoError);
+    ASSERT_GT(board.CellCount(), 30);
+    struct Case {
+        int32_t side;
+        int action;
+        int32_t direction;
+        int32_t cell;
+    };
+    const Case cases[] = {
+        {1, HoloBoard::kStand, 0, 0},   {1, HoloBoard::kStand, 4, 30},  {2, HoloBoard::kSlideAction, 2, 7},
+        {2, HoloBoard::kJumpAction, 7, 12},   {1, HoloBoard::kVictory, 5, 35}, {2, HoloBoard::kHit, 3, 21},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "side " << k.side << " action " << k.action << " cell " << k.cell);
+        FrameImage* animation = board.PieceSet(k.side)->Animation(k.action, k.direction);
+        ASSERT_NE(animation, nullptr);
+        const Rect& r = board.Cell(k.cell).rect;
+        const int w = animation->GetFullWidth(), h = animation->GetFullHeight();
+        ASSERT_GT(w, 0);
+        const Point at = board.SpritePosition(animation, k.cell);
+        EXPECT_EQ(at.x, (r.left + r.right) / 2 - w / 2);
+        EXPECT_EQ(at.y, r.bottom - h);
+    }
+    // The first cell of the board: its square from (134, 46) to (185, 97), a 56 x 56 piece.
+    FrameImage* stand = board.PieceSet(1)->Animation(HoloBoard::kStand, 0);
+    ASSERT_EQ(board.Cell(0).rect, Rect(134, 46, 185, 97));
+    ASSERT_EQ(stand->GetFullWidth(), 56);
+    EXPECT_EQ(board.SpritePosition(stand, 0), Point(131, 41));
+    EXPECT_EQ(board.SpritePosition(stand, 99), Point()) << "no cell, no place";
+    EXPECT_EQ(board.SpritePosition(nullptr, 0), Point());
+}
+
 TEST(QuadrelloContentTest, TwoPieceKindsWithEveryActionInEveryDirection)
 {
     ContentGameApp app;
