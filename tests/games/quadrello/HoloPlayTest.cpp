@@ -2,6 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "games/quadrello/HoloBoardScene.h"
+#include "games/quadrello/HoloBoardView.h"
 #include "games/quadrello/HoloPieceSprite.h"
 #include "shell/app/GameApp.h"
 #include "shell/scenes/Puppet.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -275,6 +277,27 @@ TEST_F(HoloPlayTest, PathPairsLowerIndexFirstAndAtMostAHundred)
         Board().AddShownPath(5, 3);
     EXPECT_EQ(static_cast<int>(Board().ShownPaths().size()), HoloBoard::kMaxShownPaths);
     EXPECT_EQ(Board().ShownPaths().back(), (HoloBoard::Path{3, 5}));
+}
+
+// A highlight or path taken away is drawn over: the view asks to be drawn again whole
+// after every change of them, and not while they stay.
+TEST_F(HoloPlayTest, TheViewRedrawsWhatAChangeOfThePathsTookAway)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({"1-0-2"}));
+    HoloBoardView view(&Board());
+    const uint32_t whole = OvkSprite::kChangedLook | OvkSprite::kChangedAllPages;
+    view.Tick(nullptr);
+    view.ClearChangeFlags();
+    view.Tick(nullptr);
+    EXPECT_EQ(view.GetChangeFlags() & whole, 0u) << "nothing changed";
+    for (const auto& change : std::vector<std::function<void()>>{
+             [&] { Board().ShowMovePath(0, 1); }, [&] { Board().ClearPaths(); }, [&] { Board().MarkCell(2, false); },
+             [&] { Board().AddShownPath(1, 2); }}) {
+        change();
+        view.ClearChangeFlags();
+        view.Tick(nullptr);
+        EXPECT_EQ(view.GetChangeFlags() & whole, whole);
+    }
 }
 
 std::deque<int32_t> g_script;
