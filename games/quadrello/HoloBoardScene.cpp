@@ -416,13 +416,18 @@ bool HoloBoardScene::SideCanMove(int32_t side) const
     return m_board && (m_board->HasJump(side) || m_board->CountSliders(side) > 0);
 }
 
-void HoloBoardScene::ShowTurn(int32_t side)
+void HoloBoardScene::GlowLabel(int32_t side)
 {
-    m_currentSide = side;
     if (GameApp* app = GameApp::Get()) {
         if (auto* control = dynamic_cast<ControlScene*>(app->GetControlScene()))
             control->LayoutPlayerLabels(side - 1);
     }
+}
+
+void HoloBoardScene::ShowTurn(int32_t side)
+{
+    m_currentSide = side;
+    GlowLabel(side);
     if (side == 1)
         PlayHoloSound("holo_yourTurn_01", 4);
     else if (side == 2)
@@ -658,6 +663,7 @@ void HoloBoardScene::Stop()
         LoadBoard(m_boardNumbers[0], false);
     m_currentSide = 0;
     ShowRims(0);
+    GlowLabel(0);
     m_selectedCell = -1;
     m_state = kSetup;
     m_captures = 0;

@@ -161,6 +161,8 @@ private:
     void ReactToJump();
     void OnArrival(int32_t cell);
     void ShowTurn(int32_t side);
+    // The control scene's label of the side glows (0: none).
+    void GlowLabel(int32_t side);
     void Say(const std::string& what, const char* action = nullptr);
     // Groska's eyes by the piece counts, his blink and his gestures while he thinks.
     void GroskaIdles();

@@ -11,6 +11,7 @@
 #include "engine/media/sound/SoundChannelPool.h"
 #include "shell/app/GameApp.h"
 #include "shell/controls/StdButton.h"
+#include "shell/scenes/ControlScene.h"
 #include "shell/scenes/Puppet.h"
 
 #include "support/GoldenPicture.h"
@@ -200,6 +201,9 @@ TEST_P(HoloLevelTest, AOnePlayerGameAgainstGroskaEnds)
         EXPECT_EQ(Scene()->LoadedBoard(), 0);
         EXPECT_EQ(Scene()->CurrentSide(), 2) << "Groska moves first";
         EXPECT_TRUE(Scene()->RimShown(1) && Scene()->RimShown(2));
+        auto* control = dynamic_cast<ControlScene*>(app->GetControlScene());
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->CurrentSide(), 1) << "Groska's label glows";
         EXPECT_FALSE(Scene()->RimShown(3) || Scene()->RimShown(4));
         credits.clear();
         ASSERT_TRUE(PlayToTheEnd(false));
@@ -212,6 +216,7 @@ TEST_P(HoloLevelTest, AOnePlayerGameAgainstGroskaEnds)
             EXPECT_EQ(credits[0].to - credits[0].from, board.CapturedCount(1) + bonus[level]);
         // The countdown runs down, Groska has his say and the game stops.
         ASSERT_TRUE(WaitUntil([&] { return Scene()->State() == HoloBoardScene::kSetup; }, 100));
+        EXPECT_EQ(control->CurrentSide(), -1) << "no label glows on the set-up";
         EXPECT_EQ(MissingResources(), "");
     }
 }
