@@ -12,6 +12,7 @@
 #include "shell/app/GameApp.h"
 #include "shell/controls/StdButton.h"
 #include "shell/scenes/ControlScene.h"
+#include "shell/scenes/LayerRegistry.h"
 #include "shell/scenes/Puppet.h"
 
 #include "support/GoldenPicture.h"
@@ -159,13 +160,21 @@ protected:
     }
 
     // A coarse picture of the back surface: a character for each 8 x 8 block's centre.
-    // The flickering pieces and previews are left out: their levels are random.
+    // The flickering pieces and previews are left out, their levels being random, and
+    // Groska, whose mouth, eyes and arms move with his lines and his thoughts.
     std::string CoarsePicture()
     {
         for (OvkSprite* sprite : Scene()->GetAnimator()->Sprites()) {
             if (dynamic_cast<HoloPieceSprite*>(sprite))
                 sprite->Hide(1);
         }
+        if (Puppet* groska = Scene()->Groska()) {
+            for (int i = 0; i < groska->SpriteCount(); ++i)
+                if (OvkSprite* sprite = groska->SpriteObject(i))
+                    sprite->Hide(1);
+        }
+        if (LayerRegistry* registry = LayerRegistry::Get())
+            registry->InvalidateAll(Rect(0, 0, 640, 480), Animator::kAllPages);
         app->DrawFrameNow();
         ScreenSurface* back = app->GetDisplay()->GetBackSurface();
         std::string text;
