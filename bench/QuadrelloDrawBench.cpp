@@ -5,46 +5,20 @@
 #include "games/quadrello/HoloBoard.h"
 #include "games/quadrello/HoloBoardView.h"
 
+#include "QuadrelloBenchBoard.h"
 #include "ScreenPicture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <string>
-
 namespace {
-
-// A 6 x 6 lattice with a lone cell in every gap, two rows of each side's pieces and
-// the lone cells shared out, so that both sides have many slides and jumps.
-std::string LargeGrid()
-{
-    std::string text;
-    for (int r = 0; r < HoloBoard::kGridSize; ++r) {
-        std::string row;
-        for (int c = 0; c < HoloBoard::kGridSize; ++c) {
-            if (r % 2 == 0 && c % 2 == 0)
-                row += r <= 2 ? '2' : r >= 8 ? '1' : '0';
-            else if (r % 2 == 0)
-                row += '-';
-            else if (c % 2 == 0)
-                row += '|';
-            else
-                row += (r + c) % 4 == 0 ? '1' : '0';
-        }
-        text += "\"" + row + "\",\n";
-    }
-    return text;
-}
 
 void BM_BigBoardFrameWithEveryMove(benchmark::State& state)
 {
     HoloBoard board;
-    const std::string grid = LargeGrid();
-    if (board.ParseGridText(grid.data(), static_cast<uint32_t>(grid.size()), false, nullptr) != kNoError) {
+    if (!MakeLargeQuadrelloBoard(board, '0')) {
         state.SkipWithError("the board was refused");
         return;
     }
-    board.PlaceStartPieces();
     // The cells on a 36-pixel pitch over the screen, as the big board's region map
     // places them.
     int32_t k = 0;

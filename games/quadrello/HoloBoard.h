@@ -124,6 +124,9 @@ public:
     void ClearPaths();
     // Appends the pair lower index first; past 100 pairs nothing is kept.
     void AddShownPath(int32_t a, int32_t b);
+    // Counts every change of the shown paths and highlights, so that the view redraws
+    // what a change took away.
+    uint32_t ShownRevision() const { return m_shownRevision; }
     bool HasHighlights() const;
 
     // The display (pieces, specials, capture effect, links).
@@ -202,6 +205,7 @@ private:
     std::unique_ptr<DrawableImage> m_regionMap;
     std::unique_ptr<PieceAnimationSet> m_sets[3];
     int32_t m_pieces[3] = {};
+    uint32_t m_shownRevision = 0;
     int32_t m_captured[3] = {};
     int32_t m_wrongClicks = 0;
     int32_t m_hitCountdown = -1;

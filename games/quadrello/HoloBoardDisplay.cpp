@@ -61,6 +61,7 @@ void HoloBoard::AddShownPath(int32_t a, int32_t b)
     if (static_cast<int>(m_shownPaths.size()) >= kMaxShownPaths)
         return;
     m_shownPaths.push_back(Path{static_cast<int16_t>(std::min(a, b)), static_cast<int16_t>(std::max(a, b))});
+    ++m_shownRevision;
 }
 
 bool HoloBoard::HasHighlights() const

@@ -177,6 +177,7 @@ void HoloBoard::ClearPaths()
     m_shownPaths.clear();
     for (HoloCell& cell : m_cells)
         cell.highlight = false;
+    ++m_shownRevision;
 }
 
 void HoloBoard::MarkCell(int32_t cell, bool clear)
@@ -185,6 +186,7 @@ void HoloBoard::MarkCell(int32_t cell, bool clear)
         ClearPaths();
     if (IsCell(cell))
         Cell(cell).highlight = true;
+    ++m_shownRevision;
 }
 
 void HoloBoard::ShowMovePath(int32_t from, int32_t to)

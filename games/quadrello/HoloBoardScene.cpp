@@ -13,6 +13,8 @@
 #include "games/quadrello/HoloSounds.h"
 #include "shell/app/GameApp.h"
 #include "shell/controls/StdButton.h"
+#include "shell/dialogs/MessageDialog.h"
+#include "shell/scenes/ControlScene.h"
 #include "shell/app/Preferences.h"
 #include "shell/scenes/LineList.h"
 #include "shell/scenes/OptionsScene.h"
@@ -30,6 +32,11 @@
 namespace {
 
 int32_t g_opponentCountdown = HoloBoardScene::kCountdownAfterSearch;
+// Groska's blink: frames to the next one, 0 while unarmed.
+int32_t g_blinkTimer = 0;
+// The help character has given the long introduction in this run.
+bool g_introduced = false;
+HoloBoardScene::Question g_question = nullptr;
 
 constexpr const char* kBigDecorations = "bigboard.txt";
 constexpr const char* kSmallDecorations = "smallboard.txt";
@@ -43,13 +50,15 @@ constexpr TypeCode kPictureType = MakeTypeCode("BMPC");
 constexpr int32_t kPlayFont = 12;
 constexpr int32_t kOptionsKind = 2;
 constexpr int32_t kBackgroundSlot = 150;
+constexpr int32_t kTableSlot = 155;
 struct SceneTable {
     int32_t slot;
     const char* name;
 };
 constexpr SceneTable kSceneTables[] = {
-    {150, "HO_Background.act"}, {151, "HO_Check.act"}, {152, "HO_Buttons.act"}, {153, "HO_Glow1.act"},
-    {154, "HO_Glow2.act"},      {156, "Groska.act"},   {167, "HO_Rim.act"},     {168, "HO_Colors.act"},
+    {150, "HO_Background.act"},   {151, "HO_Check.act"},  {152, "HO_Select_Interface.act"},
+    {153, "HO_Select_Glow.act"},  {154, "HO_Select_Glow.act"}, {155, "HO_Table.act"},
+    {156, "HO_Groska.act"},       {167, "HO_Rim.act"},    {168, "HO_Colors.act"},
 };
 
 SoundPlayer* Player()
@@ -80,8 +89,12 @@ bool HoloSoundPlaying(int32_t offset)
 
 void FadeHoloSound(int32_t offset)
 {
-    if (SoundPlayer* player = Player())
-        player->StopSound(static_cast<int16_t>(kSceneQuadrello + offset));
+    SoundPlayer* player = Player();
+    SoundChannelPool* pool = player ? player->Pool() : nullptr;
+    if (!pool)
+        return;
+    const auto id = static_cast<int16_t>(kSceneQuadrello + offset);
+    pool->FadeSound(id, 0, pool->GetPan(id), 1.0);
 }
 
 namespace {
@@ -98,6 +111,56 @@ void HoloBoardScene::SetOpponentCountdown(int32_t frames)
     g_opponentCountdown = frames;
 }
 
+int32_t HoloBoardScene::BlinkTimer()
+{
+    return g_blinkTimer;
+}
+
+void HoloBoardScene::ResetRunState()
+{
+    g_opponentCountdown = kCountdownAfterSearch;
+    g_blinkTimer = 0;
+    g_introduced = false;
+}
+
+SoundFkt* HoloBoardScene::SayVoice(const char* voiceName, EventHandler* notify, bool caption, intptr_t placement)
+{
+    StopVoice(-1);
+    return PimScene::SayVoice(voiceName, notify, caption, placement);
+}
+
+void HoloBoardScene::HelperOn()
+{
+    if (GameApp* app = GameApp::Get())
+        app->HelperSay(g_introduced ? "HL_HO_Intro2.str" : "HL_HO_Intro1.str", nullptr);
+    g_introduced = true;
+}
+
+void HoloBoardScene::SetQuestion(Question question)
+{
+    g_question = question;
+}
+
+namespace {
+
+bool Ask(int32_t caption)
+{
+    if (g_question)
+        return g_question(caption);
+    MessageDialog dialog("SingleCaption.txt", 0, caption, 137, 136, MessageDialog::kNoButton, ControlScene::kModalLayer);
+    return dialog.RunModal() == Dialog::kResultOk;
+}
+
+void PostToSelf(EventHandler* self, int32_t type)
+{
+    EventMessage message(type);
+    message.target = self;
+    if (EventManager* events = GetAppEventManager())
+        events->Post(message, self);
+}
+
+} // namespace
+
 HoloBoardScene::HoloBoardScene(int32_t layer, bool ownedByLayers, bool spare)
     : GameSceneStandIn(kSceneQuadrello, 1, layer, ownedByLayers, spare), m_random(RandomInRange)
 {
@@ -113,7 +176,7 @@ HoloBoardScene::HoloBoardScene(int32_t layer, bool ownedByLayers, bool spare)
     m_background = std::make_unique<DrawableImage>(kPictureType, "HO_Background.bmc");
     m_background->SetPaletteSlot(kBackgroundSlot);
     m_table = std::make_unique<DrawableImage>(kPictureType, "HO_Table.bmc");
-    m_table->SetPaletteSlot(kBackgroundSlot);
+    m_table->SetPaletteSlot(kTableSlot);
     for (int32_t n = 0; n < kMaxBoards; ++n) {
         char grid[32];
         std::snprintf(grid, sizeof grid, "board%02d.txt", static_cast<int>(n));
@@ -126,8 +189,18 @@ HoloBoardScene::HoloBoardScene(int32_t layer, bool ownedByLayers, bool spare)
     if (!m_boardNumbers.empty())
         LoadBoard(m_boardNumbers[0], false);
     ShowPiecePreviews();
-    if (OnePlayer())
+    if (m_groska)
+        m_groska->SetMouthTable(4, 3, kMouthTable);
+    if (OnePlayer()) {
         Say("HO_Welcome.txt");
+        // The first visit: Groska introduces himself and offers to show the game.
+        if (!Visited()) {
+            if (GameApp* app = GameApp::Get())
+                app->HideCursor();
+            BlockInput();
+            Say("HO_TU_SP_FirstTime.str");
+        }
+    }
 }
 
 HoloBoardScene::~HoloBoardScene()
@@ -305,14 +378,16 @@ void HoloBoardScene::MoveOpponentJump()
     }
 }
 
-void HoloBoardScene::Say(const std::string& what)
+void HoloBoardScene::Say(const std::string& what, const char* action)
 {
     m_said.push_back(what);
     // Single lines are voice ids; lists (".txt", ".str") are Groska's line lists.
-    if (what.find('.') != std::string::npos)
+    if (what.find('.') != std::string::npos) {
         SayList(what.c_str());
-    else if (m_groska)
-        m_groska->Say(String(what.c_str()), nullptr, true, kCaptionDefault);
+    } else if (m_groska) {
+        const String gesture(action ? action : "");
+        m_groska->Say(String(what.c_str()), action ? &gesture : nullptr, true, kCaptionScene);
+    }
 }
 
 void HoloBoardScene::CancelOpponentMove()
@@ -341,9 +416,18 @@ bool HoloBoardScene::SideCanMove(int32_t side) const
     return m_board && (m_board->HasJump(side) || m_board->CountSliders(side) > 0);
 }
 
+void HoloBoardScene::GlowLabel(int32_t side)
+{
+    if (GameApp* app = GameApp::Get()) {
+        if (auto* control = dynamic_cast<ControlScene*>(app->GetControlScene()))
+            control->LayoutPlayerLabels(side - 1);
+    }
+}
+
 void HoloBoardScene::ShowTurn(int32_t side)
 {
     m_currentSide = side;
+    GlowLabel(side);
     if (side == 1)
         PlayHoloSound("holo_yourTurn_01", 4);
     else if (side == 2)
@@ -392,6 +476,8 @@ void HoloBoardScene::StartSequence()
         Stop();
     BlockInput();
     m_state = kTutorial;
+    if (GameApp* app = GameApp::Get())
+        app->HideCursor();
     SayList(OnePlayer() ? "HO_TU_SP_Script.str" : "HO_TU_TP_Script.str");
 }
 
@@ -399,6 +485,8 @@ void HoloBoardScene::InterruptSequence()
 {
     RemoveBackground();
     UnblockInput();
+    if (GameApp* app = GameApp::Get())
+        app->ShowCursor();
     if (m_groska)
         m_groska->StopTalking();
     if (m_tutorialTask != 0) {
@@ -471,29 +559,63 @@ void HoloBoardScene::TutorialCue(const char* voiceName, bool start)
         ShowTurn(2);
     } else if (is("GRHT042") || is("GRHC006")) {
         HandleEvent(EventMessage(kMsgControlCommand, kCmdPlay));
+    } else if (is("GRHT021")) {
+        AskTutorial();
     } else if (is("GRHT028") && m_board) {
+        // Groska waits with his next line until the tour has gone round.
         m_tourCounter = 0;
         Schedule(kMsgTourStep, 0.5, static_cast<uint16_t>(m_board->CountSliders(2) + 1));
-    } else if (is("GRHT034")) {
         if (m_groska)
+            m_groska->HoldLines();
+    } else if (is("GRHT034")) {
+        if (m_groska) {
             m_groska->PlaySequence("Gesture", false, 0);
+            m_groska->HoldLines();
+        }
         Schedule(kMsgDemoSlide, 0.5, 1, m_demoFrom, m_demoTo);
     } else if (is("GRHT037") && m_board && m_board->IsLegalJump(m_demoFrom, m_demoTo)) {
         m_board->Jump(m_demoFrom, m_demoTo);
         Schedule(kMsgGoOn, 2.0, 1);
+        if (m_groska)
+            m_groska->HoldLines();
     } else if (is("GRHO086") || is("GRHO088")) {
-        // The draw: each side keeps its captures, without a bonus.
-        if (GameApp* app = GameApp::Get(); app && m_board) {
-            app->AddCredits(m_secondSlot, m_board->CapturedCount(1));
-            app->AddCredits(0, m_board->CapturedCount(2));
-        }
-        EventMessage stop(kMsgControlCommand, kCmdPlay);
-        stop.target = this;
-        if (EventManager* events = GetAppEventManager())
-            events->Post(stop, this);
+        OfferDraw();
     } else if (is("GRHT016")) {
         InterruptSequence();
     }
+}
+
+void HoloBoardScene::AskTutorial()
+{
+    if (GameApp* app = GameApp::Get())
+        app->ShowCursor();
+    UnblockInput();
+    if (Ask(kTutorialQuestion))
+        PostToSelf(this, kMsgStartTutorial);
+}
+
+void HoloBoardScene::OfferDraw()
+{
+    // Only a game under way can end in a draw.
+    if (!m_board || m_state == kSetup || m_state == kGameOver || m_state == kTutorial)
+        return;
+    if (!Ask(kDrawQuestion))
+        return;
+    // Each side keeps its captures, without a bonus.
+    if (GameApp* app = GameApp::Get()) {
+        app->AddCredits(m_secondSlot, m_board->CapturedCount(1));
+        app->AddCredits(0, m_board->CapturedCount(2));
+    }
+    EventMessage stop(kMsgControlCommand, kCmdPlay);
+    stop.target = this;
+    if (EventManager* events = GetAppEventManager())
+        events->Post(stop, this);
+}
+
+void HoloBoardScene::ResumeLines()
+{
+    if (m_groska && m_groska->IsHoldingLines())
+        m_groska->SayLines(nullptr, false);
 }
 
 void HoloBoardScene::AfterOptions(int32_t levelBefore)
@@ -541,6 +663,7 @@ void HoloBoardScene::Stop()
         LoadBoard(m_boardNumbers[0], false);
     m_currentSide = 0;
     ShowRims(0);
+    GlowLabel(0);
     m_selectedCell = -1;
     m_state = kSetup;
     m_captures = 0;
@@ -696,10 +819,13 @@ void HoloBoardScene::ReactToJump()
     }
     static constexpr const char* kFirst[4] = {"GRHO010", "GRHO010a", "GRHO015", "GRHO015a"};
     static constexpr const char* kSecond[3] = {"GRHO012", "GRHO012a", "GRHO110a"};
-    if (m_captures == 1)
-        Say(kFirst[m_random(0, 4)]);
-    else if (m_captures == 2)
-        Say(kSecond[m_random(0, 3)]);
+    static constexpr const char* kGestures[4] = {nullptr, "Gesture", "Pound Right Arm", "Pound Left Arm"};
+    if (m_captures == 1) {
+        const char* line = kFirst[m_random(0, 4)];
+        Say(line, kGestures[m_random(0, 4)]);
+    } else if (m_captures == 2) {
+        Say(kSecond[m_random(0, 3)], "Pound Both Arms");
+    }
 }
 
 void HoloBoardScene::OnArrival(int32_t cell)
@@ -758,25 +884,65 @@ void HoloBoardScene::EndGame(int32_t winner)
     m_board->PlayVictory();
 }
 
+void HoloBoardScene::GroskaIdles()
+{
+    if (!m_groska)
+        return;
+    // His face changes only between his lines, so a line's mouth is never cut short.
+    const bool talking = m_groska->IsTalking();
+    if (m_board && !talking) {
+        const int32_t one = m_board->PieceCount(1), two = m_board->PieceCount(2);
+        if (one > two && !m_eyesEvil) {
+            m_eyesEvil = true;
+            m_groska->PlaySequence("MakeEyesEvil", false, 0);
+        } else if (one < two && m_eyesEvil) {
+            m_eyesEvil = false;
+            m_groska->PlaySequence("MakeEyesNeutral", false, 0);
+        }
+    }
+    if (g_blinkTimer > 0 && --g_blinkTimer > 0)
+        return;
+    if (g_blinkTimer == 0 && !talking && m_state != kTutorial)
+        m_groska->PlaySequence(m_eyesEvil ? "BlinkEvil" : "Blink", false, 0);
+    g_blinkTimer = 60 + m_random(0, 61);
+}
+
+void HoloBoardScene::GestureWhileThinking()
+{
+    if (!m_groska || !m_board)
+        return;
+    if (m_eyesEvil && m_random(0, 2) == 0)
+        m_groska->PlaySequence("Squint", false, 0);
+    static constexpr const char* kThinking[3] = {"Scratch", "Tap Right Hand", "Tap Left Hand"};
+    m_groska->PlaySequence(m_board->CountSliders(2) > 1 ? kThinking[m_random(0, 3)] : "Tap Right Hand", false, 0);
+}
+
+void HoloBoardScene::RunEndOfGame()
+{
+    FadeHoloSound(kGameOverSound);
+    if (OnePlayer())
+        Say(m_board->PieceCount(1) == 0 ? "HO_GroskaWinsGame.txt" : "HO_PlayerWinsGame.txt");
+    EventMessage stop(kMsgControlCommand, kCmdPlay);
+    stop.target = this;
+    if (EventManager* events = GetAppEventManager())
+        events->Send(stop, this);
+    else
+        HandleEvent(stop);
+}
+
 void HoloBoardScene::FrameTick()
 {
+    if (GameApp* app = GameApp::Get(); app && app->IsHelpMode())
+        return;
     if (GetAnimator() && GetAnimator()->StopCount() > 0)
         return;
+    GroskaIdles();
     if (m_state == kSetup || m_state == kTutorial || !m_board)
         return;
     m_board->Tick();
     if (m_state == kGameOver) {
-        if (g_opponentCountdown > 0 && --g_opponentCountdown == 0) {
-            FadeHoloSound(kGameOverSound);
-            if (OnePlayer())
-                Say(m_board->PieceCount(1) == 0 ? "HO_GroskaWinsGame.txt" : "HO_PlayerWinsGame.txt");
-            EventMessage stop(kMsgControlCommand, kCmdPlay);
-            stop.target = this;
-            if (EventManager* events = GetAppEventManager())
-                events->Send(stop, this);
-            else
-                HandleEvent(stop);
-        }
+        if (g_opponentCountdown > 0 && --g_opponentCountdown == 0)
+            RunEndOfGame();
         return;
     }
     if (!OnePlayer() || m_currentSide != 2 || (m_state != kAwaitSelection && m_state != kJumpSelected))
@@ -794,6 +960,8 @@ void HoloBoardScene::FrameTick()
     }
     if (IsVoicePlaying(kVoiceId) || (m_groska && m_groska->IsTalking()))
         return;
+    if (g_opponentCountdown == kCountdownAfterSearch)
+        GestureWhileThinking();
     --g_opponentCountdown;
 }
 
@@ -891,10 +1059,10 @@ bool HoloBoardScene::HandleEvent(const EventMessage& message)
             if (m_tourCounter < count && m_tourCounter < 32) {
                 m_tour[m_tourCounter] = sliders[static_cast<size_t>(m_tourCounter)];
                 m_board->MarkCell(m_tour[m_tourCounter], false);
-            } else if (count > 0) {
+            } else {
                 m_board->ClearPaths();
-                const int32_t piece = m_tour[m_random(0, std::min(count, 32))];
-                for (int32_t t = 0; t < m_board->CellCount(); ++t) {
+                const int32_t piece = count > 0 ? m_tour[m_random(0, std::min(count, 32))] : -1;
+                for (int32_t t = 0; piece >= 0 && t < m_board->CellCount(); ++t) {
                     if (m_board->IsLegalSlide(piece, t)) {
                         m_demoFrom = piece;
                         m_demoTo = t;
@@ -902,6 +1070,8 @@ bool HoloBoardScene::HandleEvent(const EventMessage& message)
                         break;
                     }
                 }
+                // The tour has gone round: Groska goes on with his lines.
+                ResumeLines();
             }
             ++m_tourCounter;
         }
@@ -913,11 +1083,13 @@ bool HoloBoardScene::HandleEvent(const EventMessage& message)
         return true;
     case kMsgGoOn:
         m_tutorialTask = 0;
+        ResumeLines();
         return true;
-    case kMsgTutorialPlay:
-        InterruptSequence();
-        if (m_state == kSetup)
-            Play();
+    case kMsgStartTutorial:
+        StartSequence();
+        return true;
+    case kMsgTutorialOffer:
+        AskTutorial();
         return true;
     case kMsgOpponentSlide:
     case kMsgOpponentJump: {

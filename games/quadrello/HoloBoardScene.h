@@ -53,6 +53,24 @@ public:
 
     bool HandleEvent(const EventMessage& message) override;
     bool OnVoiceEvent(const EventMessage& message) override;
+    // The help character's introduction: the first time in a run, then the short one.
+    void HelperOn() override;
+    // The help list for what lies under the point, said by the help character.
+    bool HoverHelp(Point point) override;
+    int32_t StatusPlacement() override { return 2; }
+    // Every line first silences both voices, so no two lines overlap.
+    SoundFkt* SayVoice(const char* voiceName, EventHandler* notify, bool caption, intptr_t placement) override;
+    intptr_t CaptionPlacement() override { return 1; }
+
+    // The yes/no question of the tutorial's offer (caption 125) and the draw (126):
+    // true on Yes. A message dialog unless a test sets another.
+    using Question = bool (*)(int32_t caption);
+    static void SetQuestion(Question question);
+    static constexpr int32_t kTutorialQuestion = 125;
+    static constexpr int32_t kDrawQuestion = 126;
+    static constexpr int32_t kMsgTutorialOffer = 20002;
+    // Groska's mouth: three rows (how open) of four frames (how wide), the first closed.
+    static constexpr int32_t kMouthTable[12] = {0, 1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9};
     void StartSequence() override;
     void InterruptSequence() override;
     // The tutorial's step on a cue: the start (marker -1) or end (-2) of a line whose
@@ -61,7 +79,7 @@ public:
     static constexpr int32_t kMsgTourStep = 8010;
     static constexpr int32_t kMsgDemoSlide = 8011;
     static constexpr int32_t kMsgGoOn = 8012;
-    static constexpr int32_t kMsgTutorialPlay = 8009;
+    static constexpr int32_t kMsgStartTutorial = 8009;
     void FrameTick() override;
     void Draw(const DrawTarget& target, const Rect& clip) override;
     bool HitTest(Point point) override;
@@ -128,6 +146,11 @@ public:
     // Shared by every Quadrello scene of a run.
     static int32_t OpponentCountdown();
     static void SetOpponentCountdown(int32_t frames);
+    static int32_t BlinkTimer();
+    // The next run starts afresh: the countdown at 20, the blink timer unarmed and
+    // the long help introduction again.
+    static void ResetRunState();
+    bool EyesEvil() const { return m_eyesEvil; }
 
 private:
     void ScheduleOpponentMove(int32_t type, int32_t from, int32_t to);
@@ -138,7 +161,16 @@ private:
     void ReactToJump();
     void OnArrival(int32_t cell);
     void ShowTurn(int32_t side);
-    void Say(const std::string& what);
+    // The control scene's label of the side glows (0: none).
+    void GlowLabel(int32_t side);
+    void Say(const std::string& what, const char* action = nullptr);
+    // Groska's eyes by the piece counts, his blink and his gestures while he thinks.
+    void GroskaIdles();
+    void GestureWhileThinking();
+    void AskTutorial();
+    void OfferDraw();
+    void ResumeLines();
+    void RunEndOfGame();
     void Play();
     void Stop();
     void NewView();
@@ -158,6 +190,8 @@ private:
     int32_t m_tour[32] = {};
     uint16_t m_tutorialTask = 0;
     std::string m_lineName;  // the line under way
+    bool m_eyesEvil = false;
+    bool m_hoveredCell = false;  // the first hover over a cell has been
     void Schedule(int32_t type, double seconds, uint16_t repeats, intptr_t p1 = 0, intptr_t p2 = 0);
     std::vector<std::string> m_said;
 

@@ -88,8 +88,12 @@ void HoloBoardView::Tick(Animator* animator)
     if (m_glowLevel <= kLowGlow || m_glowLevel >= kHighGlow)
         m_glowStep = -m_glowStep;
     m_blitter->SetLevel(m_glowLevel);
-    // Only the highlighted cells pulse: they alone are drawn again.
-    if (m_board && animator) {
+    // A change of the paths or highlights redraws the view whole, so nothing they
+    // showed stays behind; otherwise only the highlighted cells pulse and are drawn again.
+    if (m_board && m_board->ShownRevision() != m_drawnRevision) {
+        m_drawnRevision = m_board->ShownRevision();
+        AddChangeFlags(kChangedLook | kChangedAllPages);
+    } else if (m_board && animator) {
         for (int32_t i = 0; i < m_board->CellCount(); ++i) {
             if (m_board->Cell(i).highlight)
                 animator->Invalidate(m_board->Cell(i).HitRect(), Animator::kAllPages);

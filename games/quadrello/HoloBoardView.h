@@ -47,4 +47,5 @@ private:
     uint8_t m_glowLevel = kHighGlow;
     int32_t m_glowStep = -1;
     bool m_loadedTables = false;
+    uint32_t m_drawnRevision = 0;
 };

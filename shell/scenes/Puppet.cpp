@@ -135,7 +135,8 @@ void Puppet::ShowDescription(int index, const AnimDesc& desc)
     FrameImage* image = LoadAnimation(desc.animation);
     if (!image)
         return;
-    m_lipRows = image->GetFrameCount();
+    if (!m_mouthTableSet)
+        m_lipRows = image->GetFrameCount();
     const PuppetSpriteDef& def = m_definition.sprites[index];
     const auto layer = static_cast<int16_t>(def.layer);
     AnimSprite* sprite = nullptr;
@@ -245,8 +246,22 @@ bool Puppet::Say(const String& voiceName, const String* actionName, bool caption
     return sound != nullptr;
 }
 
+void Puppet::SetMouthTable(int32_t columns, int32_t rows, const int32_t* frames)
+{
+    if (!frames || columns <= 0 || rows <= 0 || columns * rows > 16)
+        return;
+    m_lipColumns = columns;
+    m_lipRows = rows;
+    for (int32_t i = 0; i < columns * rows; ++i)
+        m_lipTable[i] = frames[i];
+    m_mouthTableSet = true;
+    if (m_talkSprite)
+        m_talkSprite->SetGrid(m_lipColumns, m_lipRows, m_lipTable);
+}
+
 void Puppet::SayLines(const String* listName, bool helpCharacter)
 {
+    m_holdLines = false;
     if (listName) {
         m_helpCharacter = helpCharacter;
         m_lineList = std::make_unique<StringList>(StringList::kType, listName->CStr());
@@ -295,6 +310,7 @@ void Puppet::StopTalking()
         m_talkSprite->StopTalking();
     m_owner->StopVoice(m_helpCharacter ? PuppetOwner::kHelpChannel : PuppetOwner::kCharacterChannel);
     m_lineList.reset();
+    m_holdLines = false;
 }
 
 bool Puppet::IsTalking() const
@@ -375,7 +391,8 @@ bool Puppet::HandleEvent(const EventMessage& message)
         target->HandleEvent(message);
     }
     if (m_lineList) {
-        SayCurrentLine();
+        if (!m_holdLines)
+            SayCurrentLine();
     } else if (m_lineCounter != 0 && !m_helpCharacter) {
         EventMessage ended(kMsgPuppetEvent, 1, 0);
         ended.target = target;

@@ -54,6 +54,13 @@ public:
     // first line, spoken on the help character's channel when asked. Then the line at
     // the line counter is said; without a name, the next line of the current list.
     void SayLines(const String* listName, bool helpCharacter);
+    // The end of the line under way does not bring the next line of the list; the
+    // list waits until SayLines without a name goes on with it.
+    void HoldLines() { m_holdLines = true; }
+    bool IsHoldingLines() const { return m_holdLines; }
+    // Every mouth from now on picks its frames from this table: rows of columns frame
+    // numbers, at most 16 in all.
+    void SetMouthTable(int32_t columns, int32_t rows, const int32_t* frames);
     // The mouth stops, the voice channel stops and the line list is dropped.
     void StopTalking();
     bool IsTalking() const;
@@ -124,6 +131,8 @@ private:
     int32_t m_lipColumns = 1;
     int32_t m_lipRows = 0;
     int32_t m_lipTable[16];
+    bool m_mouthTableSet = false;
+    bool m_holdLines = false;
     bool m_helpCharacter = false;
     int32_t m_delayedCount = 0;
     int32_t m_delayedAction[kMaxDelayedEvents] = {};

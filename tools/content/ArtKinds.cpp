@@ -455,8 +455,8 @@ bool IsDrawnKind(const std::string& kind)
 {
     return kind == "panel" || kind == "frame" || kind == "button" || kind == "cursor" || kind == "boxpiece" ||
            kind == "mask" || kind == "backdrop" || kind == "character" || kind == "object" || kind == "ring" ||
-           kind == "track" || kind == "walker" || kind == "puzzle" || kind == "piece" || kind == "regionmap" || kind == "gauge" ||
-           kind == "rangemask";
+           kind == "track" || kind == "walker" || kind == "puzzle" || kind == "piece" || kind == "regionmap" ||
+           kind == "gauge" || kind == "rangemask" || kind == "spots";
 }
 
 DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
@@ -471,6 +471,8 @@ DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
         throw ManifestError{line.where + ": " + line.kind + " needs palette=<a colour table of this manifest>"};
     if (line.kind == "panel")
         return Panel(line, *palette);
+    if (line.kind == "spots")
+        return DrawSpots(line, *palette);
     if (line.kind == "frame")
         return Frame(line, *palette);
     if (line.kind == "button")

@@ -36,6 +36,19 @@ void Eyes(Canvas& canvas, double cx, double cy, double r, double lookX, double l
     }
 }
 
+// A grid of squares over a board: C x R squares of `pitch` pixels, each with a spot of
+// `spot` pixels in its middle.
+struct BoardGrid {
+    int width = 0;
+    int height = 0;
+    int columns = 0;
+    int rows = 0;
+    int pitch = 0;
+    int spot = 0;
+};
+
+BoardGrid ReadBoardGrid(const ManifestLine& line);
+
 } // namespace
 
 DrawnArt DrawPiece(const ManifestLine& line, const PaletteEntries& palette)
@@ -103,16 +116,51 @@ DrawnArt DrawPiece(const ManifestLine& line, const PaletteEntries& palette)
     return art;
 }
 
+namespace {
+
+BoardGrid ReadBoardGrid(const ManifestLine& line)
+{
+    BoardGrid grid;
+    line.Size("size", grid.width, grid.height);
+    line.Size("grid", grid.columns, grid.rows);
+    grid.pitch = line.Int("pitch");
+    grid.spot = line.Int("spot");
+    if (grid.columns < 1 || grid.rows < 1 || grid.columns * grid.rows >= kNoRegion || grid.spot < 1 ||
+        grid.spot > grid.pitch || grid.columns * grid.pitch > grid.width || grid.rows * grid.pitch > grid.height)
+        throw ManifestError{line.where + ": the grid of squares does not fit the picture or the indexes"};
+    return grid;
+}
+
+} // namespace
+
+DrawnArt DrawSpots(const ManifestLine& line, const PaletteEntries& palette)
+{
+    const BoardGrid grid = ReadBoardGrid(line);
+    const Rgb color = line.Color("color");
+    const Rgb accent = line.Color("accent", Lighter(color, 0.5));
+    DrawnArt art;
+    line.Point("at", art.x, art.y, 0, 0);
+    Canvas canvas(grid.width, grid.height);
+    const double r = grid.spot / 2.0;
+    for (int row = 0; row < grid.rows; ++row) {
+        for (int column = 0; column < grid.columns; ++column) {
+            const double cx = column * grid.pitch + grid.pitch / 2.0, cy = row * grid.pitch + grid.pitch / 2.0;
+            canvas.Ellipse(cx, cy, r - 1, r - 1);
+            canvas.SetRadialGradient(cx - r * 0.3, cy - r * 0.3, r * 1.2, C(Lighter(accent, 0.3)), C(Darker(color, 0.2)));
+            canvas.Fill(true);
+            canvas.SetColor(C(Outline(palette)));
+            canvas.Stroke(std::max(1.0, r / 8));
+        }
+    }
+    art.frames.push_back(Quantized(canvas, palette));
+    return art;
+}
+
 DrawnArt DrawRegionMap(const ManifestLine& line)
 {
-    int w = 0, h = 0, columns = 0, rows = 0;
-    line.Size("size", w, h);
-    line.Size("grid", columns, rows);
-    const int pitch = line.Int("pitch");
-    const int spot = line.Int("spot");
-    if (columns < 1 || rows < 1 || columns * rows >= kNoRegion || spot < 1 || spot > pitch ||
-        columns * pitch > w || rows * pitch > h)
-        throw ManifestError{line.where + ": the grid of squares does not fit the picture or the indexes"};
+    const BoardGrid grid = ReadBoardGrid(line);
+    const int w = grid.width, h = grid.height, columns = grid.columns, rows = grid.rows, pitch = grid.pitch,
+              spot = grid.spot;
     DrawnArt art;
     art.keyed = false;
     line.Point("at", art.x, art.y, 0, 0);

@@ -2,7 +2,7 @@
 
 #include "tools/content/ArtKinds.h"
 
-// The kinds of the Quadrello board: the pieces and the region maps. Each throws
+// The kinds of the Quadrello board: the pieces, the cell spots and the region maps. Each throws
 // ManifestError for a line it cannot draw.
 namespace content {
 
@@ -13,5 +13,9 @@ DrawnArt DrawPiece(const ManifestLine& line, const PaletteEntries& palette);
 // A board's areas by colour index, never drawn: square k of a grid of C x R squares
 // (reading order) in index k, everything else 255.
 DrawnArt DrawRegionMap(const ManifestLine& line);
+// The spots a board's cells stand on, over the same grid as its region map: a lit disc
+// of `spot` pixels in the middle of every square, transparent between them, so that
+// the links drawn under the picture show from spot to spot.
+DrawnArt DrawSpots(const ManifestLine& line, const PaletteEntries& palette);
 
 } // namespace content

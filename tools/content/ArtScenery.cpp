@@ -241,75 +241,113 @@ DrawnArt DrawCharacter(const ManifestLine& line, const PaletteEntries& palette)
     const int waves = line.Int("wave", 0);
     if (waves < 0 || waves > 8)
         throw ManifestError{line.where + ": wave is 0 to 8 frames"};
+    // A puppet of two sprites: the body (no face) with its gestures, and the face (eyes
+    // and mouth alone) over it, whose mouth talks while the arms move.
+    const std::string part = line.Text("part", "whole");
+    if (part != "whole" && part != "body" && part != "face")
+        throw ManifestError{line.where + ": part is whole, body or face"};
+    const bool closedFirst = line.Int("closed", 0) != 0;
+    const bool evil = line.Text("eyes", "neutral") == "evil";
+    const int blinks = line.Int("blink", 0) != 0 ? 1 : 0;
+    const bool drawBody = part != "face", drawFace = part != "body";
+    // The mouth frames: with closedFirst a closed mouth, then every row open.
+    const int mouthFrames = part == "body" ? 1 : rows * columns + (closedFirst ? 1 : 0);
 
     DrawnArt art;
     line.Point("at", art.x, art.y, 0, 0);
     // The mouth frames, then the wave's frames with the mouth closed and an arm raised
-    // further each frame, so a gesture never moves the mouth.
-    for (int frame = 0; frame < rows * columns + waves; ++frame) {
-        const bool mouthFrame = frame < rows * columns;
-        const int row = mouthFrame ? frame / columns : 0;
-        const int column = mouthFrame ? frame % columns : 0;
+    // further each frame, so a gesture never moves the mouth, then the blink.
+    const std::string arms = line.Text("arms", "right");
+    if (arms != "right" && arms != "all")
+        throw ManifestError{line.where + ": arms is right or all"};
+    const int gestureFrames = waves * (arms == "all" ? 3 : 1);
+    for (int frame = 0; frame < mouthFrames + gestureFrames + blinks; ++frame) {
+        const bool mouthFrame = frame < mouthFrames;
+        const bool blinkFrame = frame >= mouthFrames + gestureFrames;
+        const int index = closedFirst ? frame - 1 : frame;
+        const int row = !mouthFrame || index < 0 ? 0 : closedFirst ? 1 + index / columns : index / columns;
+        const int column = !mouthFrame || index < 0 ? 0 : index % columns;
+        const int openRows = closedFirst ? rows : rows - 1;
         {
             Canvas canvas(w, h);
-            if (!mouthFrame) {
-                // The arm from the right shoulder, swinging up from the side.
-                const double step = static_cast<double>(frame - rows * columns) / std::max(1, waves - 1);
-                const double angle = (-0.2 - 0.9 * step) * M_PI / 2;
-                const double sx = w * 0.74, sy = h * 0.66, length = std::min(w * 0.3, h * 0.3);
-                const double ex = std::min(w - 6.0, sx + std::cos(angle) * length);
-                const double ey = sy + std::sin(angle) * length;
-                canvas.MoveTo(sx, sy);
-                canvas.LineTo(ex, ey);
-                canvas.SetColor(C(outline));
-                canvas.Stroke(w * 0.11);
-                canvas.MoveTo(sx, sy);
-                canvas.LineTo(ex, ey);
-                canvas.SetColor(C(body));
-                canvas.Stroke(w * 0.11 - 4);
-                canvas.Ellipse(ex, ey, w * 0.07, w * 0.07);
-                FillAndOutline(canvas, skin, outline, 2);
+            if (!mouthFrame && !blinkFrame && drawBody) {
+                // An arm from a shoulder, swinging up from the side; with arms=all the
+                // right arm's frames, then the left's, then both.
+                const int gesture = frame - mouthFrames;
+                const int set = gesture / waves;
+                const double step = static_cast<double>(gesture % waves) / std::max(1, waves - 1);
+                for (double side : {1.0, -1.0}) {
+                    if ((side > 0 && set == 1) || (side < 0 && set == 0))
+                        continue;
+                    const double angle = (-0.2 - 0.9 * step) * M_PI / 2;
+                    const double sx = w / 2.0 + side * w * 0.24, sy = h * 0.66, length = std::min(w * 0.3, h * 0.3);
+                    const double ex = std::clamp(sx + side * std::cos(angle) * length, 6.0, w - 6.0);
+                    const double ey = sy + std::sin(angle) * length;
+                    canvas.MoveTo(sx, sy);
+                    canvas.LineTo(ex, ey);
+                    canvas.SetColor(C(outline));
+                    canvas.Stroke(w * 0.11);
+                    canvas.MoveTo(sx, sy);
+                    canvas.LineTo(ex, ey);
+                    canvas.SetColor(C(body));
+                    canvas.Stroke(w * 0.11 - 4);
+                    canvas.Ellipse(ex, ey, w * 0.07, w * 0.07);
+                    FillAndOutline(canvas, skin, outline, 2);
+                }
             }
             // Body.
-            canvas.RoundedRect(w * 0.18, h * 0.58, w * 0.64, h * 0.42 - 2, w * 0.16);
-            canvas.SetLinearGradient(0, h * 0.58, 0, h, C(Lighter(body, 0.3)), C(Darker(body, 0.3)));
-            canvas.Fill(true);
-            canvas.SetColor(C(outline));
-            canvas.Stroke(2.5);
-            // Head.
-            if (shape == "robot") {
-                canvas.MoveTo(hx, hy - r);
-                canvas.LineTo(hx, hy - r * 1.35);
+            if (drawBody) {
+                canvas.RoundedRect(w * 0.18, h * 0.58, w * 0.64, h * 0.42 - 2, w * 0.16);
+                canvas.SetLinearGradient(0, h * 0.58, 0, h, C(Lighter(body, 0.3)), C(Darker(body, 0.3)));
+                canvas.Fill(true);
                 canvas.SetColor(C(outline));
-                canvas.Stroke(3);
-                canvas.Ellipse(hx, hy - r * 1.4, r * 0.14, r * 0.14);
-                FillAndOutline(canvas, Rgb{255, 80, 60}, outline, 1.5);
-                canvas.RoundedRect(hx - r, hy - r, 2 * r, 2 * r, r * 0.35);
-            } else if (shape == "creature") {
-                for (double side : {-1.0, 1.0}) {
-                    canvas.MoveTo(hx + side * r * 0.5, hy - r * 0.8);
-                    canvas.LineTo(hx + side * r * 0.95, hy - r * 1.45);
-                    canvas.LineTo(hx + side * r * 0.95, hy - r * 0.5);
-                    canvas.ClosePath();
+                canvas.Stroke(2.5);
+                // Head.
+                if (shape == "robot") {
+                    canvas.MoveTo(hx, hy - r);
+                    canvas.LineTo(hx, hy - r * 1.35);
+                    canvas.SetColor(C(outline));
+                    canvas.Stroke(3);
+                    canvas.Ellipse(hx, hy - r * 1.4, r * 0.14, r * 0.14);
+                    FillAndOutline(canvas, Rgb{255, 80, 60}, outline, 1.5);
+                    canvas.RoundedRect(hx - r, hy - r, 2 * r, 2 * r, r * 0.35);
+                } else if (shape == "creature") {
+                    for (double side : {-1.0, 1.0}) {
+                        canvas.MoveTo(hx + side * r * 0.5, hy - r * 0.8);
+                        canvas.LineTo(hx + side * r * 0.95, hy - r * 1.45);
+                        canvas.LineTo(hx + side * r * 0.95, hy - r * 0.5);
+                        canvas.ClosePath();
+                        FillAndOutline(canvas, hair, outline, 2);
+                    }
+                    canvas.Ellipse(hx, hy, r * 1.05, r * 0.95);
+                } else {
+                    canvas.Ellipse(hx, hy, r, r);
+                }
+                canvas.SetRadialGradient(hx - r * 0.3, hy - r * 0.35, r * 1.5, C(Lighter(skin, 0.35)), C(Darker(skin, 0.2)));
+                canvas.Fill(true);
+                canvas.SetColor(C(outline));
+                canvas.Stroke(2.5);
+                if (shape == "kid") {
+                    canvas.MoveTo(hx - r * 1.02, hy - r * 0.05);
+                    canvas.CurveTo(hx - r * 1.1, hy - r * 1.3, hx + r * 1.1, hy - r * 1.3, hx + r * 1.02, hy - r * 0.05);
+                    canvas.CurveTo(hx + r * 0.6, hy - r * 0.6, hx - r * 0.2, hy - r * 0.75, hx - r * 1.02, hy - r * 0.05);
                     FillAndOutline(canvas, hair, outline, 2);
                 }
-                canvas.Ellipse(hx, hy, r * 1.05, r * 0.95);
-            } else {
-                canvas.Ellipse(hx, hy, r, r);
             }
-            canvas.SetRadialGradient(hx - r * 0.3, hy - r * 0.35, r * 1.5, C(Lighter(skin, 0.35)), C(Darker(skin, 0.2)));
-            canvas.Fill(true);
-            canvas.SetColor(C(outline));
-            canvas.Stroke(2.5);
-            if (shape == "kid") {
-                canvas.MoveTo(hx - r * 1.02, hy - r * 0.05);
-                canvas.CurveTo(hx - r * 1.1, hy - r * 1.3, hx + r * 1.1, hy - r * 1.3, hx + r * 1.02, hy - r * 0.05);
-                canvas.CurveTo(hx + r * 0.6, hy - r * 0.6, hx - r * 0.2, hy - r * 0.75, hx - r * 1.02, hy - r * 0.05);
-                FillAndOutline(canvas, hair, outline, 2);
+            if (!drawFace) {
+                art.frames.push_back(Quantized(canvas, palette));
+                continue;
             }
             // Eyes.
             for (double side : {-1.0, 1.0}) {
                 double ex = hx + side * r * 0.38, ey = hy - r * 0.12;
+                if (blinkFrame) {
+                    canvas.MoveTo(ex - r * 0.2, ey);
+                    canvas.CurveTo(ex - r * 0.1, ey + r * 0.1, ex + r * 0.1, ey + r * 0.1, ex + r * 0.2, ey);
+                    canvas.SetColor(C(outline));
+                    canvas.Stroke(2.5);
+                    continue;
+                }
                 canvas.Ellipse(ex, ey, r * 0.2, r * 0.25);
                 FillAndOutline(canvas, shape == "robot" ? Rgb{200, 240, 255} : kWhite, outline, 1.5);
                 canvas.Ellipse(ex + r * 0.04, ey + r * 0.04, r * 0.1, r * 0.12);
@@ -318,11 +356,18 @@ DrawnArt DrawCharacter(const ManifestLine& line, const PaletteEntries& palette)
                 canvas.Ellipse(ex, ey - r * 0.05, r * 0.04, r * 0.04);
                 canvas.SetColor(C(kWhite));
                 canvas.Fill();
+                if (evil) {
+                    // A brow slanting down to the nose.
+                    canvas.MoveTo(ex - side * r * 0.28, ey - r * 0.36);
+                    canvas.LineTo(ex + side * r * 0.22, ey - r * 0.14);
+                    canvas.SetColor(C(outline));
+                    canvas.Stroke(3.5);
+                }
             }
             // The mouth: wider by column, more open by row.
             const double mx = hx, my = hy + r * 0.5;
             const double mw = r * (0.28 + 0.22 * column / std::max(1, columns - 1));
-            const double open = r * 0.42 * row / (rows - 1);
+            const double open = r * 0.42 * row / std::max(1, openRows);
             if (row == 0) {
                 canvas.MoveTo(mx - mw, my - r * 0.04);
                 canvas.CurveTo(mx - mw * 0.4, my + r * 0.1, mx + mw * 0.4, my + r * 0.1, mx + mw, my - r * 0.04);

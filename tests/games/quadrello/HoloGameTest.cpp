@@ -6,7 +6,14 @@
 #include "games/quadrello/HoloBoardScene.h"
 #include "games/quadrello/HoloBoardView.h"
 #include "games/quadrello/HoloPieceSprite.h"
+#include "engine/media/graphics/LipSyncSprite.h"
+#include "engine/media/sound/SFxSndChannel.h"
+#include "engine/media/sound/SoundChannelPool.h"
+#include "shell/app/GameApp.h"
 #include "shell/controls/StdButton.h"
+#include "shell/scenes/ControlScene.h"
+#include "shell/scenes/LayerRegistry.h"
+#include "shell/scenes/Puppet.h"
 
 #include "support/GoldenPicture.h"
 #include "support/SceneHarness.h"
@@ -28,8 +35,40 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(SceneHarness::SetUp());
         RegisterSceneMaker(kSceneQuadrello, MakeSceneOf<HoloBoardScene>);
+        HoloBoardScene::ResetRunState();
+        questions.clear();
+        answer = false;
+        s_test = this;
+        HoloBoardScene::SetQuestion([](int32_t caption) {
+            s_test->questions.push_back(caption);
+            return s_test->answer;
+        });
+    }
+    void TearDown() override
+    {
+        HoloBoardScene::SetQuestion(nullptr);
+        s_test = nullptr;
+        SceneHarness::TearDown();
+    }
+    // The scene, past Groska's greeting of a first visit when one player plays (the
+    // child says no to the tutorial).
+    HoloBoardScene* EnterQuadrello(bool onePlayer)
+    {
+        if (!Enter(kSceneQuadrello, onePlayer))
+            return nullptr;
+        for (int i = 0; i < 50 && Scene()->IsInputBlocked(); ++i) {
+            FinishVoice();
+            Frame();
+        }
+        EXPECT_FALSE(Scene()->IsInputBlocked());
+        return Scene();
     }
     HoloBoardScene* Scene() const { return dynamic_cast<HoloBoardScene*>(Current()); }
+
+    // The questions asked (their captions) and the answer every one gets.
+    std::vector<int32_t> questions;
+    bool answer = false;
+    static inline HoloGameTest* s_test = nullptr;
 
     Point Centre(const Rect& r) const
     {
@@ -121,13 +160,21 @@ protected:
     }
 
     // A coarse picture of the back surface: a character for each 8 x 8 block's centre.
-    // The flickering pieces and previews are left out: their levels are random.
+    // The flickering pieces and previews are left out, their levels being random, and
+    // Groska, whose mouth, eyes and arms move with his lines and his thoughts.
     std::string CoarsePicture()
     {
         for (OvkSprite* sprite : Scene()->GetAnimator()->Sprites()) {
             if (dynamic_cast<HoloPieceSprite*>(sprite))
                 sprite->Hide(1);
         }
+        if (Puppet* groska = Scene()->Groska()) {
+            for (int i = 0; i < groska->SpriteCount(); ++i)
+                if (OvkSprite* sprite = groska->SpriteObject(i))
+                    sprite->Hide(1);
+        }
+        if (LayerRegistry* registry = LayerRegistry::Get())
+            registry->InvalidateAll(Rect(0, 0, 640, 480), Animator::kAllPages);
         app->DrawFrameNow();
         ScreenSurface* back = app->GetDisplay()->GetBackSurface();
         std::string text;
@@ -154,7 +201,7 @@ TEST_P(HoloLevelTest, AOnePlayerGameAgainstGroskaEnds)
 {
     {
         const int32_t level = GetParam();
-        ASSERT_NE(Enter(kSceneQuadrello, true), nullptr);
+        ASSERT_NE(EnterQuadrello(true), nullptr);
         Scene()->SetLevel(level);
         EXPECT_EQ(app->SecondSide(), 4);
         EXPECT_EQ(Scene()->State(), HoloBoardScene::kSetup);
@@ -163,6 +210,9 @@ TEST_P(HoloLevelTest, AOnePlayerGameAgainstGroskaEnds)
         EXPECT_EQ(Scene()->LoadedBoard(), 0);
         EXPECT_EQ(Scene()->CurrentSide(), 2) << "Groska moves first";
         EXPECT_TRUE(Scene()->RimShown(1) && Scene()->RimShown(2));
+        auto* control = dynamic_cast<ControlScene*>(app->GetControlScene());
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->CurrentSide(), 1) << "Groska's label glows";
         EXPECT_FALSE(Scene()->RimShown(3) || Scene()->RimShown(4));
         credits.clear();
         ASSERT_TRUE(PlayToTheEnd(false));
@@ -175,6 +225,7 @@ TEST_P(HoloLevelTest, AOnePlayerGameAgainstGroskaEnds)
             EXPECT_EQ(credits[0].to - credits[0].from, board.CapturedCount(1) + bonus[level]);
         // The countdown runs down, Groska has his say and the game stops.
         ASSERT_TRUE(WaitUntil([&] { return Scene()->State() == HoloBoardScene::kSetup; }, 100));
+        EXPECT_EQ(control->CurrentSide(), -1) << "no label glows on the set-up";
         EXPECT_EQ(MissingResources(), "");
     }
 }
@@ -183,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, HoloLevelTest, ::testing::Values(0, 1, 2));
 
 TEST_F(HoloGameTest, TwoChildrenPlayAGame)
 {
-    ASSERT_NE(Enter(kSceneQuadrello, false), nullptr);
+    ASSERT_NE(EnterQuadrello(false), nullptr);
     EXPECT_EQ(app->SecondSide(), 1);
     ASSERT_NO_FATAL_FAILURE(ClickButton(HoloBoardScene::kCmdPlay));
     EXPECT_TRUE(Scene()->RimShown(1) && Scene()->RimShown(4));
@@ -215,7 +266,7 @@ void ExpectNearGoldenPicture(const std::string& name, const std::string& picture
 
 TEST_F(HoloGameTest, SetUpAndPlayMatchTheirPictures)
 {
-    ASSERT_NE(Enter(kSceneQuadrello, true), nullptr);
+    ASSERT_NE(EnterQuadrello(true), nullptr);
     Frame(2);
     Screenshot("quadrello-setup");
     ExpectNearGoldenPicture("setup", CoarsePicture());
@@ -235,7 +286,7 @@ namespace {
 // the body falls (frame count of the fly-up - 5) / 15 s after the hit.
 TEST_F(HoloGameTest, ACapturedPieceFliesUpFadesAndFalls)
 {
-    ASSERT_NE(Enter(kSceneQuadrello, false), nullptr);
+    ASSERT_NE(EnterQuadrello(false), nullptr);
     ASSERT_NO_FATAL_FAILURE(ClickButton(HoloBoardScene::kCmdPlay));
     HoloBoard& board = *Scene()->Board();
     // Side 2 to move: the first jump the children can make.
@@ -287,7 +338,7 @@ TEST_F(HoloGameTest, ACapturedPieceFliesUpFadesAndFalls)
 // a time, never a piece that glides.
 TEST_F(HoloGameTest, IdleSpecialsOnlyOnStandingPiecesAtMostOneAFrame)
 {
-    ASSERT_NE(Enter(kSceneQuadrello, false), nullptr);
+    ASSERT_NE(EnterQuadrello(false), nullptr);
     ASSERT_NO_FATAL_FAILURE(ClickButton(HoloBoardScene::kCmdPlay));
     HoloBoard& board = *Scene()->Board();
     board.SetRandom([](int32_t lo, int32_t) { return lo; });
@@ -319,7 +370,7 @@ namespace {
 // board comes up for the demonstration and the script's stop brings back the set-up.
 TEST_F(HoloGameTest, TheTutorialRunsToItsEnd)
 {
-    ASSERT_NE(Enter(kSceneQuadrello, true), nullptr);
+    ASSERT_NE(EnterQuadrello(true), nullptr);
     Scene()->StartSequence();
     EXPECT_EQ(Scene()->State(), HoloBoardScene::kTutorial);
     EXPECT_TRUE(Scene()->IsInputBlocked());
@@ -327,13 +378,30 @@ TEST_F(HoloGameTest, TheTutorialRunsToItsEnd)
     auto heardEnd = [&] {
         return std::find(lines.begin(), lines.end(), std::string("GRHT016.afc")) != lines.end();
     };
-    for (int i = 0; i < 300 && !heardEnd(); ++i) {
+    // The frames of the demonstration slide's line and of the jump's after it.
+    int lastSlideLine = -1, firstJumpLine = -1;
+    auto currentLine = [&]() -> std::string {
+        SoundChannelPool* pool = app->GetSoundPool();
+        const int32_t index = pool ? pool->FindChannel(PimScene::kVoiceId) : -1;
+        SoundFkt* sound = index < 0 ? nullptr : pool->Channel(index)->Sound();
+        return sound && sound->GetName() ? sound->GetName() : "";
+    };
+    for (int i = 0; i < 600 && !heardEnd(); ++i) {
         sawBigBoard = sawBigBoard || (Scene()->Board() && Scene()->Board()->PieceCount(1) > 0);
+        const std::string line = currentLine();
+        if (line == "GRHT034.afc")
+            lastSlideLine = i;
+        if (line == "GRHT037.afc" && firstJumpLine < 0)
+            firstJumpLine = i;
         if (i % 3 == 0)
             FinishVoice();
         Frame();
     }
     EXPECT_TRUE(sawBigBoard) << "the big board came up for the demonstration";
+    // Groska waits for the slide (0.5 s) and 2 s more before he goes on.
+    ASSERT_GE(lastSlideLine, 0);
+    ASSERT_GE(firstJumpLine, 0);
+    EXPECT_GE(firstJumpLine - lastSlideLine, 36) << "the tutorial pauses for the demonstration";
     EXPECT_EQ(Scene()->State(), HoloBoardScene::kSetup);
     EXPECT_FALSE(lines.empty());
     EXPECT_EQ(MissingResources(), "");
@@ -351,7 +419,7 @@ TEST_F(XvfbHoloGameTest, AGameInPlayShowsInTheWindow)
 {
     if (!UnderXvfb())
         GTEST_SKIP() << "needs Xvfb";
-    ASSERT_NE(Enter(kSceneQuadrello, true), nullptr);
+    ASSERT_NE(EnterQuadrello(true), nullptr);
     ASSERT_NO_FATAL_FAILURE(ClickButton(HoloBoardScene::kCmdPlay));
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -366,6 +434,180 @@ TEST_F(XvfbHoloGameTest, AGameInPlayShowsInTheWindow)
     const std::filesystem::path back = Screenshot("XvfbQuadrello");
     EXPECT_TRUE(std::filesystem::exists(back.parent_path() / "XvfbQuadrello-window.ppm"));
     EXPECT_EQ(MissingResources(), "");
+}
+
+} // namespace
+
+namespace {
+
+int Count(const std::vector<std::string>& list, const std::string& what)
+{
+    return static_cast<int>(std::count(list.begin(), list.end(), what));
+}
+
+// A game under way on the pack's first board, Groska to move.
+class HoloGroskaTest : public HoloGameTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(HoloGameTest::SetUp());
+        ASSERT_NE(EnterQuadrello(true), nullptr);
+        ASSERT_NO_FATAL_FAILURE(ClickButton(HoloBoardScene::kCmdPlay));
+        ASSERT_NE(Scene()->Board(), nullptr);
+    }
+};
+
+// The draw Groska offers is asked: Yes ends the game with each side's captures and no
+// bonus, No plays on.
+TEST_F(HoloGroskaTest, TheDrawOfferAsksAndYesStopsTheGameWithoutABonus)
+{
+    struct Case {
+        bool yes;
+        HoloBoardScene::HoloState after;
+    };
+    for (const Case& k : {Case{false, HoloBoardScene::kAwaitSelection}, Case{true, HoloBoardScene::kSetup}}) {
+        SCOPED_TRACE(k.yes);
+        questions.clear();
+        answer = k.yes;
+        credits.clear();
+        Scene()->SetState(HoloBoardScene::kAwaitSelection);
+        Scene()->TutorialCue("GRHO086.afc", false);
+        EXPECT_EQ(questions, std::vector<int32_t>{HoloBoardScene::kDrawQuestion});
+        Frame();
+        EXPECT_EQ(Scene()->State(), k.after);
+        for (const CreditChange& change : credits)
+            EXPECT_LT(change.to - change.from, 50) << "no bonus in a draw";
+    }
+}
+
+// Groska blinks every 60 to 120 frames, gestures while he thinks, and his mouth picks
+// from his table of three rows of four frames.
+TEST_F(HoloGroskaTest, GroskaBlinksGesturesAndTalksWithHisMouthTable)
+{
+    Puppet* groska = Scene()->Groska();
+    ASSERT_NE(groska, nullptr);
+    ASSERT_NE(groska->TalkSprite(), nullptr);
+    EXPECT_EQ(groska->TalkSprite()->GridColumns(), 4);
+    EXPECT_EQ(groska->TalkSprite()->GridRows(), 3);
+
+    // Groska thinks: at the countdown's 20 he gestures once.
+    groska->StopTalking();
+    app->GetSoundPool()->ReleaseById(PimScene::kVoiceId);
+    Scene()->SetCurrentSide(2);
+    Scene()->SetState(HoloBoardScene::kAwaitSelection);
+    HoloBoardScene::SetOpponentCountdown(HoloBoardScene::kCountdownAfterSearch);
+    actions.clear();
+    Frame();
+    EXPECT_EQ(HoloBoardScene::OpponentCountdown(), HoloBoardScene::kCountdownAfterSearch - 1);
+    EXPECT_EQ(Count(actions, "Scratch") + Count(actions, "Tap Right Hand") + Count(actions, "Tap Left Hand"), 1);
+
+    // Blinks: the timer runs 60 to 120 frames.
+    Scene()->SetState(HoloBoardScene::kGameOver);
+    HoloBoardScene::SetOpponentCountdown(10000);
+    actions.clear();
+    int blinks = 0, frames = 0;
+    for (; frames < 400 && blinks < 3; ++frames) {
+        groska->StopTalking();
+        Frame();
+        blinks = Count(actions, "Blink") + Count(actions, "BlinkEvil");
+    }
+    EXPECT_EQ(blinks, 3);
+    EXPECT_GE(frames, 2 * 61) << "at least 61 frames between blinks";
+    EXPECT_LE(frames, 3 * 121);
+
+}
+
+// At the end of a game the winner's sound fades out rather than stopping short.
+TEST_F(HoloGroskaTest, TheEndOfAGameFadesItsSound)
+{
+    Scene()->EndGame(1);
+    ASSERT_EQ(Scene()->State(), HoloBoardScene::kGameOver);
+    SoundChannelPool* pool = app->GetSoundPool();
+    const int16_t id = kSceneQuadrello + HoloBoardScene::kGameOverSound;
+    ASSERT_TRUE(pool->IsPlaying(id));
+    HoloBoardScene::SetOpponentCountdown(1);
+    Frame();
+    const int32_t index = pool->FindChannel(id);
+    ASSERT_GE(index, 0) << "the sound goes on while it fades";
+    EXPECT_TRUE(pool->Channel(index)->IsFading());
+}
+
+// The help character's lists for what lies under the pointer, on the set-up and in play.
+TEST_F(HoloGameTest, HoverHelpNamesWhatLiesUnderThePointer)
+{
+    ASSERT_NE(EnterQuadrello(true), nullptr);
+    app->SetHelpMode(true);
+    auto heard = [&](Point point) {
+        if (GameApp::Get()->GetHelpCharacter())
+            GameApp::Get()->GetHelpCharacter()->StopTalking();
+        Frame();
+        lines.clear();
+        const bool taken = Scene()->HoverHelp(point);
+        Frame();
+        return taken ? (lines.empty() ? std::string("-") : lines.front()) : std::string();
+    };
+    auto centreOf = [&](int32_t id) { return Centre(Scene()->Button(id)->GetBounds()); };
+    EXPECT_EQ(heard(centreOf(HoloBoardScene::kCmdPlay)), "TVHO005.afc");
+    EXPECT_EQ(heard(centreOf(8500)), "TVHO006.afc");
+    EXPECT_EQ(heard(centreOf(8505)), "TVHO007.afc");
+    EXPECT_EQ(heard(Centre(Scene()->Groska()->GetBounds())), "TVHO018.afc");
+    EXPECT_EQ(heard(Point(630, 200)), "") << "nothing there";
+    app->SetHelpMode(false);
+    ASSERT_NO_FATAL_FAILURE(ClickButton(HoloBoardScene::kCmdPlay));
+    app->SetHelpMode(true);
+    const HoloBoard& board = *Scene()->Board();
+    int32_t own = -1, other = -1, empty = -1;
+    for (int32_t c = 0; c < board.CellCount(); ++c) {
+        const int32_t side = board.Cell(c).side;
+        (side == 1 ? own : side == 2 ? other : empty) = c;
+    }
+    ASSERT_TRUE(own >= 0 && other >= 0 && empty >= 0);
+    EXPECT_EQ(heard(board.Cell(own).Centre()), "TVHO009.afc") << "the first time: the child's Lurrok";
+    EXPECT_EQ(heard(board.Cell(empty).Centre()), "-") << "an empty cell has no help";
+    const std::string again = heard(board.Cell(own).Centre());
+    EXPECT_TRUE(again == "TVHO011.afc" || again == "TVHO012.afc") << again;
+    const std::string theirs = heard(board.Cell(other).Centre());
+    EXPECT_TRUE(theirs == "TVHO013.afc" || theirs == "TVHO014.afc") << theirs;
+    EXPECT_EQ(heard(Point(50, 200)), "TVHO017.afc") << "the captured pieces";
+    app->SetHelpMode(false);
+    EXPECT_EQ(MissingResources(), "");
+}
+
+// Groska's line silences the help character's: no two lines overlap.
+TEST_F(HoloGameTest, GroskasLineSilencesTheHelpCharacter)
+{
+    ASSERT_NE(EnterQuadrello(true), nullptr);
+    app->SetHelpMode(true);
+    Scene()->HelperOn();
+    SoundChannelPool* pool = app->GetSoundPool();
+    ASSERT_TRUE(pool->IsPlaying(PimScene::kSecondVoiceId));
+    ASSERT_NE(Scene()->SayVoice("GRHO066", nullptr, true, kCaptionScene), nullptr);
+    EXPECT_FALSE(pool->IsPlaying(PimScene::kSecondVoiceId));
+    EXPECT_TRUE(pool->IsPlaying(PimScene::kVoiceId));
+}
+
+// The child's first visit: Groska greets and offers to show the game; Yes starts the
+// tutorial. The next visit goes straight to the set-up.
+TEST_F(HoloGameTest, AFirstVisitGreetsAndOffersTheTutorial)
+{
+    answer = true;
+    ASSERT_NE(Enter(kSceneQuadrello, true), nullptr);
+    EXPECT_TRUE(Scene()->IsInputBlocked());
+    for (int i = 0; i < 20 && questions.empty(); ++i) {
+        Frame();
+        FinishVoice();
+    }
+    EXPECT_EQ(Count(Scene()->Said(), "HO_TU_SP_FirstTime.str"), 1);
+    // The question comes at the end of the offer's line, "GRHT021".
+    EXPECT_EQ(questions, std::vector<int32_t>{HoloBoardScene::kTutorialQuestion});
+    Frame();
+    EXPECT_EQ(Scene()->State(), HoloBoardScene::kTutorial);
+    EXPECT_EQ(MissingResources(), "");
+
+    questions.clear();
+    ASSERT_NE(Enter(kSceneQuadrello, true), nullptr);
+    EXPECT_FALSE(Scene()->IsInputBlocked());
+    EXPECT_EQ(Scene()->State(), HoloBoardScene::kSetup);
 }
 
 } // namespace

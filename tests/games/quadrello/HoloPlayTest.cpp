@@ -2,13 +2,16 @@
 
 #include "engine/core/Random.h"
 #include "games/quadrello/HoloBoardScene.h"
+#include "games/quadrello/HoloBoardView.h"
 #include "games/quadrello/HoloPieceSprite.h"
 #include "shell/app/GameApp.h"
+#include "shell/scenes/Puppet.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,6 +192,52 @@ TEST_F(HoloPlayTest, RepeatedMovesBringTheDrawOffer)
     EXPECT_EQ(scene->TurnCounters().repeat[2], 0);
 }
 
+std::vector<std::string> g_actions;
+
+// Groska's eyes turn evil while the child has more pieces and neutral while he has
+// more; equal counts leave them as they are.
+TEST_F(HoloPlayTest, GroskasEyesFollowThePieceCounts)
+{
+    Puppet::SetActionObserver([](const Puppet&, const char* action) { g_actions.emplace_back(action); });
+    struct Case {
+        std::vector<std::string> rows;
+        bool evilBefore;
+        bool evilAfter;
+        const char* action;
+    };
+    const std::vector<Case> cases = {
+        {{"1-0-1", "", "2-0-0"}, false, true, "MakeEyesEvil"},
+        {{"1-0-2", "", "2-0-0"}, true, false, "MakeEyesNeutral"},
+        {{"1-0-2"}, true, true, nullptr},
+        {{"1-0-2"}, false, false, nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.rows[0] + (k.evilBefore ? " evil" : " neutral"));
+        ASSERT_NO_FATAL_FAILURE(Start(k.rows, 1));
+        if (k.evilBefore) {
+            // Two of the child's pieces against one first.
+            ASSERT_NO_FATAL_FAILURE(Start({"1-0-1", "", "2-0-0"}, 1));
+            scene->FrameTick();
+            auto board = std::make_unique<HoloBoard>();
+            const std::string text = GridText(k.rows);
+            ASSERT_EQ(board->ParseGridText(text.data(), static_cast<uint32_t>(text.size()), false, &map), kNoError);
+            board->PlaceStartPieces();
+            scene->SetBoard(std::move(board));
+        }
+        ASSERT_EQ(scene->EyesEvil(), k.evilBefore);
+        g_actions.clear();
+        scene->FrameTick();
+        scene->FrameTick();
+        EXPECT_EQ(scene->EyesEvil(), k.evilAfter);
+        const int changes = static_cast<int>(std::count(g_actions.begin(), g_actions.end(), "MakeEyesEvil") +
+                                             std::count(g_actions.begin(), g_actions.end(), "MakeEyesNeutral"));
+        EXPECT_EQ(changes, k.action ? 1 : 0);
+        if (k.action)
+            EXPECT_NE(std::find(g_actions.begin(), g_actions.end(), k.action), g_actions.end());
+    }
+    Puppet::SetActionObserver(nullptr);
+}
+
 TEST_F(HoloPlayTest, ALevelChangeStopsTheGame)
 {
     ASSERT_NO_FATAL_FAILURE(Start({"1-0-2"}, 1, 1));
@@ -228,6 +277,27 @@ TEST_F(HoloPlayTest, PathPairsLowerIndexFirstAndAtMostAHundred)
         Board().AddShownPath(5, 3);
     EXPECT_EQ(static_cast<int>(Board().ShownPaths().size()), HoloBoard::kMaxShownPaths);
     EXPECT_EQ(Board().ShownPaths().back(), (HoloBoard::Path{3, 5}));
+}
+
+// A highlight or path taken away is drawn over: the view asks to be drawn again whole
+// after every change of them, and not while they stay.
+TEST_F(HoloPlayTest, TheViewRedrawsWhatAChangeOfThePathsTookAway)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({"1-0-2"}));
+    HoloBoardView view(&Board());
+    const uint32_t whole = OvkSprite::kChangedLook | OvkSprite::kChangedAllPages;
+    view.Tick(nullptr);
+    view.ClearChangeFlags();
+    view.Tick(nullptr);
+    EXPECT_EQ(view.GetChangeFlags() & whole, 0u) << "nothing changed";
+    for (const auto& change : std::vector<std::function<void()>>{
+             [&] { Board().ShowMovePath(0, 1); }, [&] { Board().ClearPaths(); }, [&] { Board().MarkCell(2, false); },
+             [&] { Board().AddShownPath(1, 2); }}) {
+        change();
+        view.ClearChangeFlags();
+        view.Tick(nullptr);
+        EXPECT_EQ(view.GetChangeFlags() & whole, whole);
+    }
 }
 
 std::deque<int32_t> g_script;

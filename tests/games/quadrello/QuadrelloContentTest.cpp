@@ -75,6 +75,68 @@ TEST(QuadrelloContentTest, EveryBoardLoadsOverBothRegionMapsInBothModes)
     EXPECT_GE(big.Decoration(0)->GetImage()->Width(), 300);
 }
 
+// The spots picture is drawn over the links, clipped to the cells: between two linked
+// cells it is clear, so the link shows from spot to spot.
+TEST(QuadrelloContentTest, TheSpotsLeaveEveryLinkInSight)
+{
+    ContentGameApp app;
+    ASSERT_TRUE(app.Start());
+    for (const char* decorations : {"bigboard.txt", "smallboard.txt"}) {
+        for (const std::string& name : BoardNames()) {
+            SCOPED_TRACE(testing::Message() << decorations << " " << name);
+            HoloBoard board(name.c_str(), decorations, nullptr);
+            ASSERT_GT(board.DecorationCount(), 0);
+            DrawableImage* spots = board.Decoration(0);
+            ASSERT_NE(spots->GetImage(), nullptr);
+            for (const HoloBoard::Path& path : board.Paths()) {
+                const Point a = board.Cell(path.low).Centre(), b = board.Cell(path.high).Centre();
+                const Point middle(static_cast<int16_t>((a.x + b.x) / 2), static_cast<int16_t>((a.y + b.y) / 2));
+                EXPECT_FALSE(spots->HitTest(middle)) << "link " << path.low << "-" << path.high << " is covered";
+                EXPECT_TRUE(spots->HitTest(a)) << "cell " << path.low << " has its spot";
+            }
+        }
+    }
+}
+
+// Where a piece's animation stands: centred on its cell, its foot on the cell's bottom
+// edge, whatever the action, the direction or the cell.
+TEST(QuadrelloContentTest, APieceStandsCentredOnItsCellWithItsFootOnTheBottomEdge)
+{
+    ContentGameApp app;
+    ASSERT_TRUE(app.Start());
+    HoloBoard board("board00.txt", "bigboard.txt", nullptr);
+    ASSERT_EQ(board.LoadPieceSets("ogre.txt", "worm.txt"), kNoError);
+    ASSERT_GT(board.CellCount(), 30);
+    struct Case {
+        int32_t side;
+        int action;
+        int32_t direction;
+        int32_t cell;
+    };
+    const Case cases[] = {
+        {1, HoloBoard::kStand, 0, 0},   {1, HoloBoard::kStand, 4, 30},  {2, HoloBoard::kSlideAction, 2, 7},
+        {2, HoloBoard::kJumpAction, 7, 12},   {1, HoloBoard::kVictory, 5, 35}, {2, HoloBoard::kHit, 3, 21},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "side " << k.side << " action " << k.action << " cell " << k.cell);
+        FrameImage* animation = board.PieceSet(k.side)->Animation(k.action, k.direction);
+        ASSERT_NE(animation, nullptr);
+        const Rect& r = board.Cell(k.cell).rect;
+        const int w = animation->GetFullWidth(), h = animation->GetFullHeight();
+        ASSERT_GT(w, 0);
+        const Point at = board.SpritePosition(animation, k.cell);
+        EXPECT_EQ(at.x, (r.left + r.right) / 2 - w / 2);
+        EXPECT_EQ(at.y, r.bottom - h);
+    }
+    // The first cell of the board: its square from (134, 46) to (185, 97), a 56 x 56 piece.
+    FrameImage* stand = board.PieceSet(1)->Animation(HoloBoard::kStand, 0);
+    ASSERT_EQ(board.Cell(0).rect, Rect(134, 46, 185, 97));
+    ASSERT_EQ(stand->GetFullWidth(), 56);
+    EXPECT_EQ(board.SpritePosition(stand, 0), Point(131, 41));
+    EXPECT_EQ(board.SpritePosition(stand, 99), Point()) << "no cell, no place";
+    EXPECT_EQ(board.SpritePosition(nullptr, 0), Point());
+}
+
 TEST(QuadrelloContentTest, TwoPieceKindsWithEveryActionInEveryDirection)
 {
     ContentGameApp app;

@@ -593,7 +593,7 @@ TEST_F(ContentPackTest, TheCreditsNameWhatTheGameIsBuiltOnWithItsLicence)
 }
 
 // A character's mouth frames come first in its animation (columns x rows, 3 x 3 unless
-// the manifest says otherwise); a sequence that is not lip-sync may show one of them at
+// the manifest says otherwise, and a closed one before them with closed=1); a sequence that is not lip-sync may show one of them at
 // most, so that a mouth moves only while its character speaks.
 TEST_F(ContentPackTest, MouthsMoveOnlyWhileTheirCharacterSpeaks)
 {
@@ -608,11 +608,16 @@ TEST_F(ContentPackTest, MouthsMoveOnlyWhileTheirCharacterSpeaks)
             words >> kind >> name;
             if (kind != "character")
                 continue;
-            int columns = 3, rows = 3;
-            for (std::string word; words >> word;)
+            int columns = 3, rows = 3, closed = 0;
+            bool body = false;
+            for (std::string word; words >> word;) {
                 if (word.rfind("mouths=", 0) == 0)
                     std::sscanf(word.c_str() + 7, "%dx%d", &columns, &rows);
-            mouthFrames[name] = columns * rows;
+                closed = word == "closed=1" ? 1 : closed;
+                body = body || word == "part=body";
+            }
+            // A body without a face has one standing frame; a closed mouth may come first.
+            mouthFrames[name] = body ? 1 : columns * rows + closed;
         }
     }
     ASSERT_FALSE(mouthFrames.empty());

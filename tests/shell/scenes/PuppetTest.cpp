@@ -297,6 +297,35 @@ TEST_F(PuppetTest, LinesSpeakTheirVoiceAndObeyTheirSuffix)
     EXPECT_EQ(PuppetNotices().size(), 1u) << "the end of a list is told once";
 }
 
+// A held list waits at the end of its line until it is told to go on; a mouth table
+// given once stays with every mouth the actions make.
+TEST_F(PuppetTest, HeldLinesWaitAndTheMouthTableStays)
+{
+    Build();
+    const String lines("Lines");
+    puppet->SayLines(&lines, false);
+    puppet->HoldLines();
+    EndLine(owner.sounds.back().get());
+    EndLine(nullptr);
+    EXPECT_EQ(owner.calls, (std::vector<std::string>{"say MEOP002"})) << "the list waits";
+    EXPECT_TRUE(puppet->HasLineList());
+    EXPECT_EQ(puppet->LineCounter(), 1);
+    puppet->SayLines(nullptr, false);
+    EXPECT_FALSE(puppet->IsHoldingLines());
+    EXPECT_EQ(puppet->LineCounter(), 2) << "and goes on when told (with an empty line)";
+    EndLine(nullptr);
+    EXPECT_EQ(owner.calls.back(), "say MEOP002a");
+
+    static constexpr int32_t kTable[12] = {0, 1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9};
+    puppet->SetMouthTable(4, 3, kTable);
+    ASSERT_NE(puppet->TalkSprite(), nullptr);
+    EXPECT_EQ(puppet->TalkSprite()->GridColumns(), 4);
+    puppet->PlaySequence("Default", false, 0);
+    ASSERT_NE(puppet->TalkSprite(), nullptr);
+    EXPECT_EQ(puppet->TalkSprite()->GridColumns(), 4);
+    EXPECT_EQ(puppet->TalkSprite()->GridRows(), 3);
+}
+
 TEST_F(PuppetTest, HelpCharacterSpeaksOnItsOwnChannelAndKeepsItsEvents)
 {
     Build();
