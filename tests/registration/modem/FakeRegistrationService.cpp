@@ -39,7 +39,7 @@ void FakeRegistrationService::Step()
 {
     uint8_t chunk[512];
     long got = m_line.Read(chunk, sizeof chunk, 5);
-    if (m_stage == Stage::Service && m_startPending && got <= 0 && ++m_quietSteps >= 3) {
+    if (m_stage == Stage::Service && m_startPending && got <= 0 && ++m_quietSteps >= m_startQuietSteps) {
         // The start Nak goes out once the caller is listening, after its drain.
         m_startPending = false;
         SendControl(Packet::kNak);

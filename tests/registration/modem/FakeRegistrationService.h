@@ -42,6 +42,9 @@ public:
     void SetReply(const std::vector<Record>& records);
     // The reply goes out once this many data packets were taken (2 by default).
     void SetPacketsBeforeReply(int packets) { m_packetsBeforeReply = packets; }
+    // The start Nak goes out after this many quiet steps once the network call stands (3
+    // by default); a service stepped in real time waits out the caller's drain.
+    void SetStartQuietSteps(int steps) { m_startQuietSteps = steps; }
 
     int DataPacketsTaken() const { return m_taken; }
     int DuplicatesAcknowledged() const { return m_duplicates; }
@@ -74,6 +77,7 @@ private:
     bool m_droppedOnce = false;
     bool m_startPending = false;
     int m_quietSteps = 0;
+    int m_startQuietSteps = 3;
     bool m_replyAcknowledged = false;
     std::vector<std::string> m_bodies;
     std::vector<uint8_t> m_reply;

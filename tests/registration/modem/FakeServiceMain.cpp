@@ -38,6 +38,9 @@ int main(int argc, char** argv)
     FakeRegistrationService service(line, FakeRegistrationService::Mode::Clean, secrets);
     service.SetReply({});
     service.SetPacketsBeforeReply(3);
+    // A step waits up to 5 ms for the line: the start Nak comes about a second after the
+    // network call stands, once the caller has drained the line.
+    service.SetStartQuietSteps(200);
     std::printf("%s\n", line.DevicePath().c_str());
     std::fflush(stdout);
     for (;;) {

@@ -3,13 +3,16 @@
 # and shows page 0 (its picture goes to the output folder), "/language=FR" (DE, IT, ES)
 # shows the welcome page in that language (pictures too), Escape and "Yes" end it with
 # status L, a new owner who walks the pages and sends by FTP ends it with status T,
-# Cancel ends a send by FTP or modem, e-mail without a mail client saves a file, and
+# Cancel ends a send by FTP or modem, the modem road logs on to the X.25 network of the
+# fake service (given as the fourth argument) and registers with status M, e-mail without
+# a mail client saves a file, and
 # a language without a script, or a test file that makes no window, ends
 # with a message and a non-zero exit code.
 set -u
 dwen=$1
 shot=$2
 output=$3
+service_program=${4:-}
 work=$(mktemp -d)
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 pid=
@@ -96,7 +99,7 @@ echo "Escape, Yes -> exit 0, status L"
 click() { xdotool mousemove --window "$1" "$2" "$3"; sleep 0.2; xdotool click 1; }
 page() {
   local window=
-  for _ in $(seq 200); do
+  for _ in $(seq "${2:-200}"); do
     window=$(xdotool search --name "^ $1\$" 2>/dev/null | head -1)
     [ -n "$window" ] && break
     sleep 0.1
@@ -125,7 +128,10 @@ walk_to_register() {
   type_into "$window" 390 107 Oslo
   type_into "$window" 340 135 01234
   type_into "$window" 390 292 ann@example.com
-  for title in "Sending your registration" "Keeping in touch" "Ready to register"; do
+  click "$window" 490 383
+  window=$(page "Sending your registration") || fail "$window"
+  [ "${2:-}" = stop-at-modem ] && return
+  for title in "Keeping in touch" "Ready to register"; do
     click "$window" 490 383
     window=$(page "$title") || fail "$window"
   done
@@ -244,6 +250,53 @@ cancel_send modem
 kill "$helper" 2>/dev/null
 helper=
 echo "Cancel while a modem call rings -> the call ends, the owner stays on the sending page"
+
+# The modem road with the X.25 logon: the fake registration service answers as a modem
+# on a pseudo-terminal, with the owner's "modem.conf" that reaches it. The owner chooses a
+# toll call and types a number behind the network; the logon runs, the three packets go
+# out, and the thank-you page closes the program with 0 and status M.
+if [ -n "$service_program" ]; then
+  export XDG_CONFIG_HOME=$work/config-x25
+  mkdir -p "$XDG_CONFIG_HOME/zelbrin-math"
+  coproc service { exec "$service_program" "$XDG_CONFIG_HOME/zelbrin-math/modem.conf" "$work/bodies"; }
+  read -r -u "${service[0]}" device || fail "the fake registration service did not start"
+  printf '[Software\\Tovarin\\Kestranex]\n"ModemDevice"="%s"\n' "$device" \
+    > "$XDG_CONFIG_HOME"/zelbrin-math/user.settings
+  walk_to_register 5 stop-at-modem
+  # The dialling group: "Call" is a list at (310, 210), the number an edit at (310, 268).
+  click "$window" 400 220
+  sleep 0.5
+  click "$window" 400 243
+  sleep 0.5
+  click "$window" 400 278
+  xdotool key ctrl+a
+  xdotool type --delay 10 442075550123
+  "$shot" " Sending your registration" 5 --ppm "$output/dwen-modem-page5.ppm" >/dev/null
+  for title in "Keeping in touch" "Ready to register"; do
+    click "$window" 490 383
+    window=$(page "$title") || fail "$window"
+  done
+  click "$window" 490 383
+  # The modem's set-up, the logon and the exchange take their real time.
+  window=$(page "Thank you" 900) || fail "$window: $(cat "$work/stderr")"
+  grep -q '"ZLBM"="M' "$XDG_CONFIG_HOME"/zelbrin-math/user.settings ||
+    fail "no status M after the modem road: $(grep ZLBM "$XDG_CONFIG_HOME"/zelbrin-math/user.settings)"
+  click "$window" 490 383
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "DWEN did not end from the thank-you page"
+  wait "$pid"
+  code=$?
+  pid=
+  service_pid=$service_PID
+  exec {service[1]}>&-
+  wait "$service_pid"
+  [ "$code" -eq 0 ] || fail "DWEN ended with $code after the modem road"
+  grep -q 'LNAM:Lee' "$work/bodies" || fail "the service did not take the typed name"
+  echo "Modem road with the X.25 logon -> three packets, exit 0, status M"
+fi
 
 # The e-mail road on a desktop without a mail client: the hand-over command is there but
 # fails, so the owner saves the registration into a file, is told where it is, and
