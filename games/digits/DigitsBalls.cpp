@@ -19,7 +19,8 @@ namespace {
 
 constexpr TypeCode kAnimation = MakeTypeCode("ANMC");
 constexpr int32_t kBallSlot = 174;
-constexpr Point kWaitingPoint[2] = {{317, 303}, {495, 252}};
+// Side 0's ball rises out of the base in front of the child's table, side 1's between the tables.
+constexpr Point kWaitingPoint[2] = {{317, 388}, {495, 252}};
 constexpr int32_t kFramesPerRow = 10;
 constexpr const char* kReturnedLines[] = {"YEDI032", "YEDI036", "YEDI038"};
 

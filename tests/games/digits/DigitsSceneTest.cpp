@@ -156,4 +156,232 @@ TEST_F(DigitsSceneTest, TwoChildrenPlayARound)
     EXPECT_EQ(MissingResources(), "");
 }
 
+TEST_F(DigitsSceneTest, BothSidesGetTheSameDigitsInOrder)
+{
+    DigitsScene* scene = EnterAgain(1);
+    ASSERT_NE(scene, nullptr);
+    Click(scene->LeverPoint());
+    std::vector<int32_t> offered[2];
+    bool wasOffered = false;
+    for (int i = 0; i < 6000 && !(scene->LeverArmed() && scene->LastWinner() >= 0); ++i) {
+        if (scene->BallOffered() && !wasOffered)
+            for (int32_t side = 0; side < 2; ++side)
+                offered[side].push_back(scene->WaitingDigit(side));
+        wasOffered = scene->BallOffered();
+        if (scene->BallOffered() && !scene->Holding() && scene->WaitingDigit(0) != DigitsScene::kNoBall &&
+            scene->WaitingBall(0) && scene->WaitingBall(0)->HideCount() == 0)
+            ChildDrops(0);
+        FinishVoice();
+        Frame();
+    }
+    ASSERT_TRUE(scene->LeverArmed());
+    const std::vector<int32_t> digits(scene->RoundDigits().begin(), scene->RoundDigits().end());
+    EXPECT_EQ(offered[0], digits);
+    EXPECT_EQ(offered[1], digits);
+    for (int32_t side = 0; side < 2; ++side) {
+        std::vector<int32_t> placed(scene->Slots(side).begin(), scene->Slots(side).end());
+        std::vector<int32_t> sorted = digits;
+        std::sort(placed.begin(), placed.end());
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(placed, std::vector<int32_t>({-1, sorted[0], sorted[1], sorted[2], sorted[3]})) << "side " << side;
+    }
+}
+
+TEST_F(DigitsSceneTest, ThePrizeIsPaidInFivesOnTheClock)
+{
+    DigitsScene* scene = EnterAgain(2);
+    ASSERT_NE(scene, nullptr);
+    Click(scene->LeverPoint());
+    ASSERT_TRUE(PlayRound(false));
+    credits.clear();
+    std::vector<std::pair<int, CreditChange>> paid;
+    for (int frame = 1; frame <= 30; ++frame) {
+        const size_t before = credits.size();
+        Frame();
+        for (size_t i = before; i < credits.size(); ++i)
+            paid.push_back({frame, credits[i]});
+    }
+    const int32_t winner = scene->LastWinner();
+    ASSERT_EQ(paid.size(), winner == kTie ? 6u : 6u);
+    // Due 0.5 + i / 15 s after the round, a frame being 1 / 15 s.
+    for (size_t i = 0; i < paid.size(); ++i) {
+        const size_t payment = winner == kTie ? i / 2 : i;
+        EXPECT_NEAR(paid[i].first, 8 + static_cast<int>(payment), 1) << i;
+        EXPECT_EQ(paid[i].second.to - paid[i].second.from, 5);
+        if (winner != kTie)
+            EXPECT_EQ(paid[i].second.slot, winner == 0 ? 0 : 3);
+        else
+            EXPECT_EQ(paid[i].second.slot, i % 2 == 0 ? 0 : 3);
+    }
+    if (paid.size() > 1 && winner != kTie)
+        EXPECT_EQ(paid[1].first - paid[0].first, 1);
+}
+
+TEST_F(DigitsSceneTest, PaymentsGoToTheSideSlotOfTheMode)
+{
+    for (bool onePlayer : {true, false}) {
+        DigitsScene* scene = dynamic_cast<DigitsScene*>(Enter(kScenePlaceValue, onePlayer));
+        ASSERT_NE(scene, nullptr);
+        credits.clear();
+        scene->HandleEvent(EventMessage(DigitsScene::kMsgPay, 1, 5));
+        scene->HandleEvent(EventMessage(DigitsScene::kMsgPay, 0, 5));
+        Frame();
+        // The recorder lists the changes of one frame by slot.
+        ASSERT_EQ(credits.size(), 2u);
+        EXPECT_EQ(credits[0].slot, 0);
+        EXPECT_EQ(credits[1].slot, onePlayer ? 3 : 1);
+    }
+}
+
+// A line whose voice cannot start counts as ended: the next ball behind it still comes.
+TEST_F(DigitsSceneTest, AMissingVoiceLetsTheRoundGoOn)
+{
+    ASSERT_NE(Enter(kScenePlaceValue, false), nullptr);
+    DigitsScene* scene = Scene();
+    ASSERT_TRUE(WaitUntil([&] {
+        FinishVoice();
+        return scene->Queue().IsEmpty();
+    }));
+    scene->SayLine("YEDI999");
+    scene->Push("", DigitsScene::kNextBall);
+    EXPECT_TRUE(scene->Queue().IsEmpty());
+    EXPECT_TRUE(WaitUntil([&] { return scene->WaitingDigit(0) != DigitsScene::kNoBall; }, 60));
+}
+
+TEST_F(DigitsSceneTest, ALineAlreadyQueuedIsNotQueuedTwice)
+{
+    ASSERT_NE(Enter(kScenePlaceValue, false), nullptr);
+    DigitsScene* scene = Scene();
+    scene->Push("Blink", DigitsScene::kAction);
+    const int32_t count = scene->Queue().Count();
+    scene->SayLine("YEDI016");
+    scene->SayLine("yedi016");
+    EXPECT_EQ(scene->Queue().Count(), count + 1);
+}
+
+TEST_F(DigitsSceneTest, YemmoSaysTheSecondHalfOfALinePair)
+{
+    DigitsScene* scene = EnterAgain(1);
+    ASSERT_NE(scene, nullptr);
+    Click(scene->LeverPoint());
+    ASSERT_TRUE(WaitUntil([&] { return scene->BallOffered(); }, 100));
+    ASSERT_TRUE(WaitUntil([&] {
+        FinishVoice();
+        return scene->Queue().IsEmpty();
+    }, 60));
+    scene->SayLine("YEDI022A");
+    EXPECT_EQ(scene->LastLine(), "YEDI022A");
+    // A 9 under the highest rule takes the leftmost place unless a random move is drawn.
+    std::deque<int32_t> script{90, 0};
+    scene->SetRandomSource([&](int32_t lo, int32_t) {
+        if (script.empty())
+            return lo;
+        const int32_t v = script.front();
+        script.pop_front();
+        return v;
+    });
+    FinishVoice();
+    scene->OpponentPlaceBall();
+    EXPECT_EQ(FilledSlots(scene->Slots(1), 1), 1);
+    bool heard = false;
+    for (int32_t i = 0; i < scene->Queue().Count(); ++i)
+        heard = heard || std::string(scene->Queue().At(i).name) == "YEDI022B";
+    EXPECT_TRUE(heard);
+}
+
+TEST_F(DigitsSceneTest, LevelTwoHasNoRejectSlotLidsOrCage)
+{
+    ASSERT_NE(Enter(kScenePlaceValue, false), nullptr);
+    DigitsScene* scene = Scene();
+    scene->ApplyLevel(1);
+    EXPECT_TRUE(scene->RejectLidShown(0));
+    EXPECT_TRUE(scene->RejectLidShown(1));
+    EXPECT_TRUE(scene->CageShown());
+    scene->ApplyLevel(2);
+    EXPECT_FALSE(scene->RejectLidShown(0));
+    EXPECT_FALSE(scene->RejectLidShown(1));
+    EXPECT_FALSE(scene->CageShown());
+    EXPECT_TRUE(scene->CircleShown(0, 0));
+    EXPECT_TRUE(scene->CircleShown(1, 3));
+}
+
+TEST_F(DigitsSceneTest, AFirstVisitStartsTheTutorial)
+{
+    ASSERT_NE(Enter(kScenePlaceValue, true), nullptr);
+    DigitsScene* scene = Scene();
+    EXPECT_FALSE(scene->Visited());
+    EXPECT_TRUE(scene->TutorialRunning());
+    EXPECT_TRUE(scene->IsInputBlocked());
+    ASSERT_NE(scene->Tutorial(), nullptr);
+    EXPECT_TRUE(scene->Tutorial()->IsLineRunning());
+    EXPECT_EQ(scene->Said(), std::vector<std::string>({"YEDT002"}));
+}
+
+TEST_F(DigitsSceneTest, TutorialStepsWithoutAMeaningDoNothing)
+{
+    ASSERT_NE(Enter(kScenePlaceValue, true), nullptr);
+    DigitsScene* scene = Scene();
+    const SequenceEvent* current = scene->Tutorial()->CurrentEvent();
+    const int32_t queued = scene->Queue().Count();
+    for (int32_t step : {13, 15, 25, 99}) {
+        scene->TutorialStep(step, 1);
+        EXPECT_EQ(scene->Tutorial()->CurrentEvent(), current) << step;
+        EXPECT_EQ(scene->Queue().Count(), queued) << step;
+        EXPECT_TRUE(scene->TutorialRunning()) << step;
+        EXPECT_TRUE(scene->IsInputBlocked()) << step;
+        EXPECT_FALSE(scene->RouletteRunning()) << step;
+    }
+}
+
+class DigitsTutorialTest : public DigitsSceneTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DigitsTutorialTest, AChildFollowsTheTutorialToItsEnd)
+{
+    const bool onePlayer = GetParam();
+    ASSERT_NE(Enter(kScenePlaceValue, onePlayer), nullptr);
+    DigitsScene* scene = Scene();
+    bool asked = false;
+    scene->SetQuestion([&] { return asked = true; });
+    if (!onePlayer)
+        scene->HandleEvent(EventMessage(kMsgHostHead));
+    EXPECT_TRUE(scene->TutorialRunning());
+    ASSERT_TRUE(WaitUntil([&] {
+        FinishVoice();
+        return !scene->TutorialRunning();
+    }, 6000));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(scene->LeverArmed());
+    EXPECT_FALSE(scene->IsInputBlocked());
+    const std::vector<std::string>& said = scene->Said();
+    for (const char* line : {"YEDT010", "YEDT024", "YEDT030", "YEDT034"})
+        EXPECT_NE(std::find(said.begin(), said.end(), line), said.end()) << line;
+    credits.clear();
+    Frame(30);
+    EXPECT_TRUE(credits.empty()) << "the tutorial pays nothing";
+    EXPECT_EQ(MissingResources(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DigitsTutorialTest, ::testing::Values(true, false));
+
+TEST_F(DigitsSceneTest, HoverHelpTakesTheFirstMatchingRow)
+{
+    ASSERT_NE(Enter(kScenePlaceValue, false), nullptr);
+    DigitsScene* scene = Scene();
+    scene->ApplyLevel(1);
+    EXPECT_EQ(scene->HelpAt(Point(95, 150)), "HL_DG_Machine.str");
+    EXPECT_EQ(scene->HelpAt(SlotPoint(0, 1, 0)), "HL_DG_HundredsEmpty.str");
+    EXPECT_EQ(scene->HelpAt(SlotPoint(0, 1, 2)), "HL_DG_OnesEmpty.str");
+    EXPECT_EQ(scene->HelpAt(SlotPoint(1, 1, 1)), "HL_DG_TensEmpty.str");
+    EXPECT_EQ(scene->HelpAt(SlotPoint(0, 1, kRejectSlot)), "HL_DG_RejectEmpty.str");
+    EXPECT_EQ(scene->HelpAt(scene->LeverPoint()), "HL_DG_Lever.str");
+    EXPECT_EQ(scene->HelpAt(Point(525, 100)), "HL_DG_Yemmo.str");
+    // One player: Yemmo's table faces away, so his slots give no help.
+    Enter(kScenePlaceValue, true);
+    Enter(kScenePlaceValue, true);
+    scene = Scene();
+    scene->ApplyLevel(1);
+    EXPECT_NE(scene->HelpAt(SlotPoint(1, 1, 1)), "HL_DG_TensEmpty.str");
+    EXPECT_EQ(scene->HelpAt(SlotPoint(0, 1, 1)), "HL_DG_TensEmpty.str");
+}
+
 } // namespace
