@@ -50,6 +50,10 @@ constexpr int16_t kMusicPriority = 128;
 constexpr int16_t kLayerVolume = 80;
 constexpr int32_t kFonts[] = {3, 4, 5};
 constexpr Rect kRuleRect{259, 435, 486, 460};
+// Blend levels (0 to 32) of the fading pictures at rest: a table front half lit, an unlit
+// circle or turn light faint but visible.
+constexpr uint8_t kFrontLevel = 16;
+constexpr uint8_t kDimLevel = 10;
 
 struct SceneTable {
     int32_t slot;
@@ -117,6 +121,8 @@ DigitsScene::DigitsScene(int32_t layer, bool ownedByLayers, bool spare)
 {
     m_slots[0] = m_slots[1] = EmptyRecord();
     SetBounds(Rect(0, 0, 640, 480));
+    // A held ball and Yemmo's eyes follow the pointer wherever it goes.
+    EnableMoveAnywhere();
     GameApp* app = App();
     if (app)
         for (int32_t font : kFonts)
@@ -249,7 +255,8 @@ void DigitsScene::BuildPictures()
         LoadSceneTable(kTintSlots[i], (std::string(name) + ".act").c_str());
         m_tintSlots.push_back(kTintSlots[i]);
         FadingStaticSprite* sprite = AddFading(animator, picture.c_str(), kTintSlots[i], at(side == 0 ? 18 : 16));
-        sprite->SetLevel(i < 2 ? 16 : 4);
+        sprite->SetLevel(i < 2 ? kFrontLevel : kDimLevel);
+        ShowDrawable(sprite, true);
         (i < 2 ? m_tableFront : m_turnLight)[side] = sprite;
     }
 
@@ -287,8 +294,7 @@ void DigitsScene::BuildCircles()
                               static_cast<unsigned>(n));
             FadingStaticSprite* circle =
                 AddFading(GetAnimator(), name, kCircleSlot, static_cast<int16_t>(GetLayer() + (side == 0 ? 18 : 16)));
-            circle->SetLevel(4);
-            circle->Hide(1);
+            circle->SetLevel(kDimLevel);
             m_circles[side][n - 1] = circle;
         }
         bool shown[4] = {};
@@ -491,7 +497,7 @@ void DigitsScene::LightCircle(int32_t side, int32_t slot, bool on)
     if (on)
         circle->FadeIn(2);
     else
-        circle->FadeOut(2);
+        circle->SetLevel(kDimLevel);
 }
 
 void DigitsScene::LightTurn(int32_t side)
@@ -502,7 +508,7 @@ void DigitsScene::LightTurn(int32_t side)
         if (s == side)
             m_turnLight[s]->StartPulse(1);
         else
-            m_turnLight[s]->StopPulse(), m_turnLight[s]->SetLevel(4);
+            m_turnLight[s]->StopPulse(), m_turnLight[s]->SetLevel(kDimLevel);
     }
 }
 
@@ -524,8 +530,8 @@ void DigitsScene::TurnYemmoTable(bool toPlayer)
             if (lid)
                 ShowDrawable(lid, false);
         for (FadingStaticSprite* circle : m_circles[1])
-            if (circle && circle->HideCount() == 0)
-                circle->FadeOut(2);
+            if (circle)
+                circle->StopPulse(), ShowDrawable(circle, false);
     }
     if (!HasFrames(m_tableTurn)) {
         NotifySprite(toPlayer ? 110 : 111);

@@ -156,6 +156,28 @@ TEST_F(DigitsSceneTest, TwoChildrenPlayARound)
     EXPECT_EQ(MissingResources(), "");
 }
 
+// The held ball follows the pointer while the button is down, its row by the movement.
+TEST_F(DigitsSceneTest, AHeldBallFollowsThePointer)
+{
+    DigitsScene* scene = EnterAgain(1);
+    ASSERT_NE(scene, nullptr);
+    Click(scene->LeverPoint());
+    ASSERT_TRUE(WaitUntil([&] { return scene->BallOffered() && scene->WaitingBall(0); }, 200));
+    const Point from = scene->WaitingBallPoint(0);
+    app->MouseMove(from);
+    app->MouseDown(from, 1, 0);
+    ASSERT_TRUE(scene->Holding());
+    app->MouseMove(Point(static_cast<int16_t>(from.x - 40), from.y));
+    EXPECT_EQ(scene->HeldRow(), 10);
+    app->MouseMove(Point(static_cast<int16_t>(from.x - 40), static_cast<int16_t>(from.y + 12)));
+    EXPECT_EQ(scene->HeldRow(), 2);
+    app->MouseMove(SlotPoint(0, 1, 1));
+    EXPECT_EQ(scene->HeldRow(), 0) << "over a slot the ball hangs still";
+    app->MouseUp(SlotPoint(0, 1, 1), 1);
+    EXPECT_FALSE(scene->Holding());
+    EXPECT_NE(scene->Slots(0)[1], kEmpty);
+}
+
 TEST_F(DigitsSceneTest, BothSidesGetTheSameDigitsInOrder)
 {
     DigitsScene* scene = EnterAgain(1);
