@@ -270,6 +270,9 @@ void DigitsScene::StartRound()
     m_roulette = true;
     m_roundOver = false;
     ShowLeverHighlight(false, false);
+    for (int32_t side = 0; side < 2; ++side)
+        for (int32_t slot = 0; slot < kRejectSlot; ++slot)
+            LightCircle(side, slot, false);
     SetCaption("");
     m_digits = m_tutorial ? std::array<int32_t, 4>{5, 7, 9, 2} : DrawDigits(m_random);
     BuildLayers();
@@ -593,9 +596,13 @@ bool DigitsScene::HandleEvent(const EventMessage& message)
         OfferBall();
         return true;
     case kMsgPay:
-        if (GameApp* app = App())
+        if (GameApp* app = App()) {
             app->AddCredits(CreditSlot(static_cast<int32_t>(message.param1), m_twoPlayer),
                             static_cast<int32_t>(message.param2));
+            // The labels show the new counters.
+            if (auto* control = dynamic_cast<ControlScene*>(app->GetControlScene()))
+                control->LayoutPlayerLabels(m_twoPlayer ? m_currentSide : -1);
+        }
         return true;
     case kMsgCircleIn:
     case kMsgCircleOut:

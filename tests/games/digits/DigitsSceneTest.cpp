@@ -270,6 +270,24 @@ TEST_F(DigitsSceneTest, AMissingVoiceLetsTheRoundGoOn)
     EXPECT_TRUE(WaitUntil([&] { return scene->WaitingDigit(0) != DigitsScene::kNoBall; }, 60));
 }
 
+TEST_F(DigitsSceneTest, TheQueueWaitsWhileTheSceneIsSuspended)
+{
+    ASSERT_NE(Enter(kScenePlaceValue, false), nullptr);
+    DigitsScene* scene = Scene();
+    ASSERT_TRUE(WaitUntil([&] {
+        FinishVoice();
+        return scene->Queue().IsEmpty();
+    }));
+    const size_t said = scene->Said().size();
+    scene->Suspend();
+    scene->SayLine("YEDI016");
+    EXPECT_EQ(scene->Said().size(), said);
+    EXPECT_EQ(scene->Queue().Count(), 1);
+    scene->Resume();
+    ASSERT_EQ(scene->Said().size(), said + 1);
+    EXPECT_EQ(scene->Said().back(), "YEDI016");
+}
+
 TEST_F(DigitsSceneTest, ALineAlreadyQueuedIsNotQueuedTwice)
 {
     ASSERT_NE(Enter(kScenePlaceValue, false), nullptr);
