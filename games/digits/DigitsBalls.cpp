@@ -110,6 +110,7 @@ void DigitsScene::MakePlacedBall(int32_t side, int32_t slot, char variant, bool 
 {
     BallPair& pair = m_placed[side][slot];
     RemovePair(pair);
+    m_landing[side][slot] = landing;
     const int32_t digit = m_slots[side][static_cast<size_t>(slot)];
     if (digit == kEmpty)
         return;
@@ -140,6 +141,9 @@ void DigitsScene::RemoveAllBalls()
     for (auto& side : m_placed)
         for (BallPair& pair : side)
             RemovePair(pair);
+    for (auto& side : m_landing)
+        for (bool& landing : side)
+            landing = false;
     ClearWaiting(0);
     ClearWaiting(1);
     RemovePair(m_held);

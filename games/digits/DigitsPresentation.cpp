@@ -134,10 +134,9 @@ DigitsScene::DigitsScene(int32_t layer, bool ownedByLayers, bool spare)
     }
     LoadTables();
     TintLabels();
-    BuildPictures();
-
     if (app && app->GetSoundPool())
         m_sounds = std::make_unique<SoundPlayList>(app->GetSoundPool(), "DigitsSceneSounds.txt", 4);
+    BuildPictures();
     if (app && app->GetSoundPlayer())
         app->GetSoundPlayer()->StopMusic();
     StartDrums();
@@ -261,6 +260,8 @@ void DigitsScene::BuildPictures()
     }
 
     m_machine = AddAnimation(animator, "DG_Machine.amc", 156, at(11), this, 0);
+    if (m_sounds)
+        m_machine->AddFrameSound(3, m_sounds.get(), 7001, 100, 0);
     m_machineIdle = AddPicture(animator, "DG_Machine_Idle.bmc", 156, at(11));
     m_machineIdle->Hide(1);
     m_hose = AddAnimation(animator, "DG_Hose.amc", 155, at(14), this, 101);
@@ -628,8 +629,21 @@ void DigitsScene::NotifySprite(int32_t id)
         if (id == 109 && m_tutorial)
             ContinueSequence();
         break;
-    case 107:
     case 108:
+        // A landed ball idles: A, B or D, or C while its side celebrates.
+        for (int32_t side = 0; side < 2; ++side) {
+            for (int32_t slot = 0; slot < kSlotsPerSide; ++slot) {
+                if (!m_landing[side][slot] || !m_placed[side][slot].body || m_placed[side][slot].body->IsPlaying())
+                    continue;
+                m_landing[side][slot] = false;
+                constexpr char kVariants[3] = {'A', 'B', 'D'};
+                MakePlacedBall(side, slot, kVariants[Random(0, 3)], false);
+            }
+        }
+        if (m_tutorial)
+            ContinueSequence();
+        break;
+    case 107:
         if (m_tutorial)
             ContinueSequence();
         break;

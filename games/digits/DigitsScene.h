@@ -246,6 +246,8 @@ private:
     TaskId m_reminder = 0;
 
     BallPair m_placed[2][digits::kSlotsPerSide];
+    // Whether a placed pair still plays its landing, before it idles.
+    bool m_landing[2][digits::kSlotsPerSide] = {};
     BallPair m_waitingBall[2];
     BallPair m_held;
     std::vector<AnimSprite*> m_robots;  // owned by the animator
