@@ -488,17 +488,26 @@ void DigitsScene::ArmLever()
     ShowLeverHighlight(true, true);
 }
 
+void DigitsScene::Rest(FadingStaticSprite* sprite, bool lit)
+{
+    if (!sprite || sprite->HideCount() != 0)
+        return;
+    sprite->StartPulse(1);
+    sprite->Fade().StopPulse();
+    sprite->SetLevel(lit ? kFrontLevel : kDimLevel);
+    sprite->AddChangeFlags(OvkSprite::kChangedLook);
+}
+
 void DigitsScene::LightCircle(int32_t side, int32_t slot, bool on)
 {
     const int32_t anchor = slot == kRejectSlot ? SlotAnchor(Level(), 3) : SlotAnchor(Level(), slot);
     FadingStaticSprite* circle = m_circles[side == 1 ? 1 : 0][anchor];
     if (!circle || circle->HideCount() != 0)
         return;
-    circle->StopPulse();
     if (on)
         circle->FadeIn(2);
     else
-        circle->SetLevel(kDimLevel);
+        Rest(circle, false);
 }
 
 void DigitsScene::LightTurn(int32_t side)
@@ -509,7 +518,7 @@ void DigitsScene::LightTurn(int32_t side)
         if (s == side)
             m_turnLight[s]->StartPulse(1);
         else
-            m_turnLight[s]->StopPulse(), m_turnLight[s]->SetLevel(kDimLevel);
+            Rest(m_turnLight[s], false);
     }
 }
 
@@ -532,7 +541,7 @@ void DigitsScene::TurnYemmoTable(bool toPlayer)
                 ShowDrawable(lid, false);
         for (FadingStaticSprite* circle : m_circles[1])
             if (circle)
-                circle->StopPulse(), ShowDrawable(circle, false);
+                ShowDrawable(circle, false);
     }
     if (!HasFrames(m_tableTurn)) {
         NotifySprite(toPlayer ? 110 : 111);

@@ -11,6 +11,7 @@
 #include "games/widgets/ActivityWidgets.h"
 #include "engine/media/graphics/AnimSprite.h"
 #include "engine/media/graphics/Animator.h"
+#include "engine/media/graphics/FadingSprites.h"
 #include "shell/app/GameApp.h"
 #include "shell/controls/Caption.h"
 #include "shell/dialogs/MessageDialog.h"
@@ -364,6 +365,8 @@ void DigitsScene::PlaceBall(int32_t side, int32_t slot)
     const int32_t digit = m_heldDigit;
     m_slots[side][static_cast<size_t>(slot)] = static_cast<int8_t>(digit);
     LightCircle(side, slot, true);
+    if (m_tableFront[side] && m_tableFront[side]->HideCount() == 0)
+        m_tableFront[side]->FadeIn(2);
     if (m_rejectLid[side] && slot == kRejectSlot)
         m_rejectLid[side]->Play(-1, 0, 1000, 0, 0);
     if (side == 0 || m_twoPlayer || m_tutorial)

@@ -163,6 +163,9 @@ private:
     void ArmLever();
     void ShowLeverHighlight(bool show, bool pulse);
     void LightCircle(int32_t side, int32_t slot, bool on);
+    // A shown fading picture stops pulsing or fading and stays at its resting level (a
+    // hidden one stays hidden): StopPulse of the sprite itself would hide it.
+    static void Rest(FadingStaticSprite* sprite, bool lit);
     void LightTurn(int32_t side);
     void SetCursor(uint8_t id);
     void TintLabels();

@@ -73,11 +73,11 @@ void DigitsScene::ResetRound()
     StopLayers();
     for (auto& side : m_circles)
         for (FadingStaticSprite* circle : side)
-            if (circle)
-                circle->StopPulse();
-    for (FadingStaticSprite* sprite : {m_tableFront[0], m_tableFront[1], m_turnLight[0], m_turnLight[1]})
-        if (sprite)
-            sprite->StopPulse();
+            Rest(circle, false);
+    for (FadingStaticSprite* sprite : {m_tableFront[0], m_tableFront[1]})
+        Rest(sprite, true);
+    for (FadingStaticSprite* sprite : {m_turnLight[0], m_turnLight[1]})
+        Rest(sprite, false);
     Unschedule(kMsgGrab);
     Unschedule(kMsgChooseRule);
     Unschedule(kMsgNextBall);
@@ -201,7 +201,7 @@ void DigitsScene::TutorialStep(int32_t step, int32_t value)
     case 6:
         for (FadingStaticSprite* front : m_tableFront)
             if (front)
-                front->StopPulse(), front->FadeIn(2);
+                front->FadeIn(2);
         if (m_shells[1])
             ShowDrawable(m_shells[1], true), m_shells[1]->SetFrame(1);
         if (reject) {
