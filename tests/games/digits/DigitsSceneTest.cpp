@@ -147,6 +147,7 @@ TEST_F(DigitsSceneTest, TwoChildrenPlayARound)
     Click(scene->LeverPoint());
     ASSERT_TRUE(PlayRound(true));
     Frame(30);
+    Screenshot("DigitsTwoPlayersRoundOver");
     int32_t paid = 0;
     for (const CreditChange& change : credits) {
         EXPECT_TRUE(change.slot == 0 || change.slot == 1) << change.slot;
