@@ -18,6 +18,8 @@
 #include "shell/scenes/EventSequence.h"
 #include "shell/scenes/Puppet.h"
 
+#include <algorithm>
+
 using namespace digits;
 
 namespace {
@@ -283,8 +285,9 @@ void DigitsScene::TutorialStep(int32_t step, int32_t value)
                 SetBackground(kGlows[6], static_cast<int16_t>(GetLayer() + 125));
             SayLine("YEDT088");
         } else if (m_lastDemoSlot >= 0) {
-            const int32_t placeValue = places - 1 - m_lastDemoSlot;
-            SayLine((m_twoPlayer ? kDemoLinesTwo : kDemoLinesOne)[std::clamp(placeValue, 0, 3)]);
+            const int32_t placeValue = std::max(0, std::min(3, places - 1 - m_lastDemoSlot));
+            const char* const* lines = m_twoPlayer ? kDemoLinesTwo : kDemoLinesOne;
+            SayLine(lines[placeValue]);
         } else {
             break;
         }
