@@ -6,6 +6,7 @@
 #include "engine/media/sound/SoundChannelPool.h"
 #include "engine/media/sound/SoundFkt.h"
 #include "games/digits/DigitsScene.h"
+#include "engine/media/graphics/PaletteTable.h"
 #include "shell/scenes/EventSequence.h"
 
 #include "support/SceneHarness.h"
@@ -403,6 +404,22 @@ TEST_P(DigitsTutorialTest, AChildFollowsTheTutorialToItsEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DigitsTutorialTest, ::testing::Values(true, false));
+
+// The scene releases the colour tables it loaded, the four tinted ones among them, and
+// no other.
+TEST_F(DigitsSceneTest, LeavingReleasesExactlyTheTablesItLoaded)
+{
+    PaletteTable* tables = GetAppPaletteTable();
+    ASSERT_NE(tables, nullptr);
+    ASSERT_EQ(tables->GetPalette(173), nullptr);
+    ASSERT_NE(Enter(kScenePlaceValue, false), nullptr);
+    for (int32_t slot : {150, 159, 163, 168, 169, 171, 172, 175})
+        EXPECT_NE(tables->GetPalette(slot), nullptr) << slot;
+    EXPECT_EQ(tables->GetPalette(173), nullptr) << "no table of the scene's lives in 173";
+    app->SetScene(nullptr, nullptr, nullptr);
+    for (int32_t slot = 150; slot <= 175; ++slot)
+        EXPECT_EQ(tables->GetPalette(slot), nullptr) << slot;
+}
 
 TEST_F(DigitsSceneTest, HoverHelpTakesTheFirstMatchingRow)
 {
