@@ -274,6 +274,9 @@ void DigitsScene::LookAt(Point point)
     auto* eyes = index >= 0 ? dynamic_cast<AnimSprite*>(m_yemmo->SpriteObject(index)) : nullptr;
     if (!eyes)
         return;
+    // The eyes leave the frames of Yemmo's action and show the frame of the direction.
+    eyes->Stop();
+    eyes->SetUseFrameList(false);
     const Rect bounds = eyes->GetBounds();
     if (PointInRect(point, bounds)) {
         eyes->SetFrame(0);

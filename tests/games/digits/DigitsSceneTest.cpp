@@ -180,6 +180,30 @@ TEST_F(DigitsSceneTest, AHeldBallFollowsThePointer)
     EXPECT_NE(scene->Slots(0)[1], kEmpty);
 }
 
+TEST_F(DigitsSceneTest, YemmosEyesLookTowardThePointer)
+{
+    ASSERT_NE(Enter(kScenePlaceValue, false), nullptr);
+    DigitsScene* scene = Scene();
+    ASSERT_TRUE(WaitUntil([&] {
+        FinishVoice();
+        return scene->Queue().IsEmpty();
+    }));
+    Frame(20);
+    // The eyes are drawn about (525, 74).
+    struct Case {
+        Point at;
+        int32_t frame;
+    };
+    const Case cases[] = {
+        {Point(625, 74), 1},  {Point(525, 300), 7}, {Point(300, 74), 5},
+        {Point(525, 0), 3},   {Point(425, 174), 6}, {Point(525, 74), 0},
+    };
+    for (const Case& c : cases) {
+        app->MouseMove(c.at);
+        EXPECT_EQ(scene->YemmoEyesFrame(), c.frame) << c.at.x << "," << c.at.y;
+    }
+}
+
 TEST_F(DigitsSceneTest, BothSidesGetTheSameDigitsInOrder)
 {
     DigitsScene* scene = EnterAgain(1);
