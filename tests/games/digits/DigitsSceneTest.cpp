@@ -445,6 +445,28 @@ TEST_F(DigitsSceneTest, LeavingReleasesExactlyTheTablesItLoaded)
         EXPECT_EQ(tables->GetPalette(slot), nullptr) << slot;
 }
 
+// The help character's turn stops the scene's pictures and queue; its first words in a
+// run introduce the game, later ones are shorter.
+TEST_F(DigitsSceneTest, TheHelperIntroducesTheGame)
+{
+    ASSERT_NE(Enter(kScenePlaceValue, false), nullptr);
+    DigitsScene* scene = Scene();
+    for (int turn = 0; turn < 2; ++turn) {
+        lines.clear();
+        app->SetHelpMode(true);
+        Frame();
+        EXPECT_GT(scene->GetAnimator()->StopCount(), 0);
+        auto heard = [&](const char* line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+        if (turn == 1)
+            EXPECT_TRUE(heard("TVDG003.afc")) << ::testing::PrintToString(lines);
+        else
+            EXPECT_TRUE(heard("TVDG001.afc") || heard("TVDG003.afc")) << ::testing::PrintToString(lines);
+        app->SetHelpMode(false);
+        Frame();
+        EXPECT_EQ(scene->GetAnimator()->StopCount(), 0);
+    }
+}
+
 TEST_F(DigitsSceneTest, HoverHelpTakesTheFirstMatchingRow)
 {
     ASSERT_NE(Enter(kScenePlaceValue, false), nullptr);
