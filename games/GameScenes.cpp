@@ -1,6 +1,7 @@
 #include "games/GameScenes.h"
 
 #include "games/dice/DiceScene.h"
+#include "games/digits/DigitsScene.h"
 #include "games/quadrello/HoloBoardScene.h"
 #include "games/race/BoardGameScene.h"
 
@@ -11,11 +12,6 @@ GameSceneStandIn::GameSceneStandIn(int32_t sceneId, int32_t panelStyle, int32_t 
     : PimScene(sceneId, layer, ownedByLayers, spare), m_panelStyle(panelStyle)
 {
     PlaySceneMusic();
-}
-
-DigitsScene::DigitsScene(int32_t layer, bool ownedByLayers, bool spare)
-    : GameSceneStandIn(kScenePlaceValue, 4, layer, ownedByLayers, spare)
-{
 }
 
 void RegisterGameScenes()

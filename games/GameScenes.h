@@ -17,11 +17,5 @@ private:
     int32_t m_panelStyle;
 };
 
-// The place-value game.
-class DigitsScene : public GameSceneStandIn {
-public:
-    DigitsScene(int32_t layer, bool ownedByLayers, bool spare);
-};
-
 // Puts the four scenes' makers into the shell's table.
 void RegisterGameScenes();

@@ -715,36 +715,46 @@ TEST_F(ContentPackTest, WritesAContactSheetOfEveryPicture)
     }
     ASSERT_FALSE(cells.empty());
     const int cellHeight = kCell + 16;
-    // Wider as the pack grows, so that the sheet stays within a picture's 32767 rows.
-    const int columns = std::max(16, static_cast<int>(cells.size()) / (32000 / (cellHeight + 8)) + 1);
-    int rows = static_cast<int>((cells.size() + columns - 1) / columns);
-    platform::Canvas sheet(columns * (kCell + 8) + 8, rows * (cellHeight + 8) + 8);
-    sheet.MoveTo(0, 0);
-    sheet.RoundedRect(0, 0, sheet.Width(), sheet.Height(), 0);
-    sheet.SetColor({0.85, 0.85, 0.8, 1});
-    sheet.Fill();
-    for (size_t i = 0; i < cells.size(); ++i) {
-        int x = 8 + static_cast<int>(i % columns) * (kCell + 8);
-        int y = 8 + static_cast<int>(i / columns) * (cellHeight + 8);
-        // A checkerboard shows what is transparent.
-        for (int cy = 0; cy < kCell; cy += 8) {
-            for (int cx = 0; cx < kCell; cx += 8) {
-                sheet.RoundedRect(x + cx, y + cy, 8, 8, 0);
-                double shade = ((cx + cy) / 8) % 2 ? 0.7 : 0.95;
-                sheet.SetColor({shade, shade, shade, 1});
-                sheet.Fill();
-            }
-        }
-        const Cell& c = cells[i];
-        sheet.DrawPixels(x + (kCell - c.width) / 2, y + (kCell - c.height) / 2, c.width, c.height, c.pixels.data());
-        sheet.SetColor({0.1, 0.1, 0.15, 1});
-        sheet.Text(x + kCell / 2.0, y + kCell + 12, c.name, 9, false, true);
-    }
+    const int columns = 16;
+    // A picture is at most 32767 pixels high: the sheet goes on over further pages.
+    const int rowsPerPage = 32000 / (cellHeight + 8);
+    const size_t cellsPerPage = static_cast<size_t>(rowsPerPage * columns);
     std::filesystem::path folder = std::filesystem::path(archives->GetSourcePath().CStr()) / "test-output";
     std::filesystem::create_directories(folder);
-    std::filesystem::path file = folder / "ContentSheet.png";
-    ASSERT_TRUE(sheet.WritePng(file.string()));
-    EXPECT_GT(std::filesystem::file_size(file), 1000u);
+    std::filesystem::path file;
+    for (size_t first = 0; first < cells.size(); first += cellsPerPage) {
+        const size_t count = std::min(cellsPerPage, cells.size() - first);
+        const int rows = static_cast<int>((count + columns - 1) / columns);
+        platform::Canvas sheet(columns * (kCell + 8) + 8, rows * (cellHeight + 8) + 8);
+        sheet.MoveTo(0, 0);
+        sheet.RoundedRect(0, 0, sheet.Width(), sheet.Height(), 0);
+        sheet.SetColor({0.85, 0.85, 0.8, 1});
+        sheet.Fill();
+        for (size_t i = 0; i < count; ++i) {
+            int x = 8 + static_cast<int>(i % columns) * (kCell + 8);
+            int y = 8 + static_cast<int>(i / columns) * (cellHeight + 8);
+            // A checkerboard shows what is transparent.
+            for (int cy = 0; cy < kCell; cy += 8) {
+                for (int cx = 0; cx < kCell; cx += 8) {
+                    sheet.RoundedRect(x + cx, y + cy, 8, 8, 0);
+                    double shade = ((cx + cy) / 8) % 2 ? 0.7 : 0.95;
+                    sheet.SetColor({shade, shade, shade, 1});
+                    sheet.Fill();
+                }
+            }
+            const Cell& c = cells[first + i];
+            sheet.DrawPixels(x + (kCell - c.width) / 2, y + (kCell - c.height) / 2, c.width, c.height, c.pixels.data());
+            sheet.SetColor({0.1, 0.1, 0.15, 1});
+            sheet.Text(x + kCell / 2.0, y + kCell + 12, c.name, 9, false, true);
+        }
+        const size_t page = first / cellsPerPage;
+        const std::filesystem::path pageFile =
+            folder / (page == 0 ? std::string("ContentSheet.png") : "ContentSheet-" + std::to_string(page + 1) + ".png");
+        ASSERT_TRUE(sheet.WritePng(pageFile.string())) << pageFile;
+        EXPECT_GT(std::filesystem::file_size(pageFile), 1000u);
+        if (page == 0)
+            file = pageFile;
+    }
     RecordProperty("ContentSheet", file.string());
 }
 
