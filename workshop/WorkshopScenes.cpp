@@ -1,17 +1,15 @@
 #include "workshop/WorkshopScenes.h"
 
 #include "shell/scenes/SceneMakers.h"
+#include "workshop/hangar/HangarScene.h"
+#include "workshop/levels/AsteroidLevelScene.h"
+#include "workshop/shop/ShopScene.h"
 
 WorkshopSceneStandIn::WorkshopSceneStandIn(int32_t sceneId, int32_t exitDestination, int32_t layer,
                                            bool ownedByLayers, bool spare)
     : PimScene(sceneId, layer, ownedByLayers, spare), m_exitDestination(exitDestination)
 {
     PlaySceneMusic();
-}
-
-HangarScene::HangarScene(int32_t layer, bool ownedByLayers, bool spare)
-    : WorkshopSceneStandIn(kSceneHangar, kSceneHub, layer, ownedByLayers, spare)
-{
 }
 
 BlueprintScene::BlueprintScene(int32_t layer, bool ownedByLayers, bool spare)
@@ -21,16 +19,6 @@ BlueprintScene::BlueprintScene(int32_t layer, bool ownedByLayers, bool spare)
 
 AsteroidFieldScene::AsteroidFieldScene(int32_t layer, bool ownedByLayers, bool spare)
     : WorkshopSceneStandIn(kSceneAsteroidFlight, kSceneHangar, layer, ownedByLayers, spare)
-{
-}
-
-ShopScene::ShopScene(int32_t layer, bool ownedByLayers, bool spare)
-    : WorkshopSceneStandIn(kSceneShop, kSceneHub, layer, ownedByLayers, spare)
-{
-}
-
-AsteroidLevelScene::AsteroidLevelScene(bool hyperdrive, int32_t layer, bool ownedByLayers, bool spare)
-    : PimScene(kSceneAsteroidLevels, layer, ownedByLayers, spare), m_hyperdrive(hyperdrive)
 {
 }
 

@@ -5,6 +5,7 @@
 #include "shell/scenes/LayerRegistry.h"
 #include "shell/scenes/SceneMakers.h"
 #include "workshop/WorkshopScenes.h"
+#include "workshop/levels/AsteroidLevelScene.h"
 
 #include <gtest/gtest.h>
 

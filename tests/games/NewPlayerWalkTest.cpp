@@ -32,6 +32,7 @@
 #include "shell/scenes/ShellScenes.h"
 #include "shell/scenes/TwoPlayerRules.h"
 #include "workshop/WorkshopScenes.h"
+#include "workshop/levels/AsteroidLevelScene.h"
 
 #include "support/RuntimeFolderTest.h"
 #include "support/SavedEnvironment.h"
