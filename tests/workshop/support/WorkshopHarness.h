@@ -9,7 +9,9 @@
 
 #include "support/SceneHarness.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -40,6 +42,7 @@ protected:
         UserRecord user;
         user.Read(*file);
         user.counters[0] = credits;
+        std::fill(std::begin(user.visited), std::end(user.visited), 0);
         for (int32_t scene : visited)
             user.visited[scene / 1000] = 1;
         ASSERT_EQ(user.Write(*file), kNoError);
@@ -79,6 +82,15 @@ protected:
     void SetFlightLevel(int level)
     {
         app->GetPreferences()->levels[5] = static_cast<uint8_t>(level);
+    }
+
+    // Lets the voice go and steps a frame, so that the next line shows in the recorder
+    // even when its sound takes the old one's place in memory.
+    void Hush(PimScene* scene)
+    {
+        scene->StopVoice(-1);
+        Frame();
+        lines.clear();
     }
 
     // A control command as the control of that id sends it.
