@@ -4,6 +4,7 @@
 #include "engine/core/EventManager.h"
 #include "engine/core/StringList.h"
 #include "engine/media/fonts/Font.h"
+#include "engine/media/graphics/DrawableImage.h"
 #include "engine/media/graphics/FrameImage.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/graphics/StaticSprite.h"
@@ -87,7 +88,7 @@ ChecklistScene::ChecklistScene(bool doneButton, int32_t layer, bool ownedByLayer
             if (!app->FindFont(font))
                 app->LoadFont(font);
     LoadSceneTable(kSlot, "CL_CHECKLIST.act");
-    m_background = std::make_unique<FrameImage>(kPicture, "CL_Back.bmc");
+    m_background = std::make_unique<DrawableImage>(kPicture, "CL_Back.bmc");
     m_background->SetPaletteSlot(kSlot);
     const int16_t above = static_cast<int16_t>(layer + 1);
     if (doneButton) {
@@ -99,7 +100,7 @@ ChecklistScene::ChecklistScene(bool doneButton, int32_t layer, bool ownedByLayer
             events->Register(done);
         GetAnimator()->AddControl(done, true, above);
     }
-    m_hyper = std::make_unique<FrameImage>(kPicture, "CL_HYPER.bmc");
+    m_hyper = std::make_unique<DrawableImage>(kPicture, "CL_HYPER.bmc");
 
     if (app)
         m_ship.ReadOver(app->GetPlayerFile());
@@ -124,7 +125,7 @@ ChecklistScene::ChecklistScene(bool doneButton, int32_t layer, bool ownedByLayer
             char name[32];
             std::snprintf(name, sizeof name, "CL_%s_%c.bmc", kRowNames[row], 'a' + lamp);
             auto& picture = m_lamps[static_cast<size_t>(row)][static_cast<size_t>(lamp)];
-            picture = std::make_unique<FrameImage>(kPicture, name);
+            picture = std::make_unique<DrawableImage>(kPicture, name);
             picture->SetPaletteSlot(kSlot);
         }
 }
@@ -159,7 +160,7 @@ void ChecklistScene::Draw(const DrawTarget& target, const Rect& clip)
     Font* labelFont = app->FindFont(kLabelFont);
     for (int row = 0; row < kRows; ++row)
         for (int lamp = 0; lamp < kLamps; ++lamp) {
-            FrameImage& picture = *m_lamps[static_cast<size_t>(row)][static_cast<size_t>(lamp)];
+            DrawableImage& picture = *m_lamps[static_cast<size_t>(row)][static_cast<size_t>(lamp)];
             const bool lit = Lit(row, lamp);
             if (lit)
                 picture.Draw(target, clip);

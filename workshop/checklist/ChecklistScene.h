@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-class FrameImage;
+class DrawableImage;
 class ResImage;
 
 // The parts checklist (scene id 14000), a sheet over the shop or the hangar showing the
@@ -42,8 +42,8 @@ public:
 private:
     ShipRecord m_ship;
     Lamps m_lit{};
-    std::array<std::array<std::unique_ptr<FrameImage>, kLamps>, kRows> m_lamps;
-    std::unique_ptr<FrameImage> m_background;
-    std::unique_ptr<FrameImage> m_hyper;
+    std::array<std::array<std::unique_ptr<DrawableImage>, kLamps>, kRows> m_lamps;
+    std::unique_ptr<DrawableImage> m_background;
+    std::unique_ptr<DrawableImage> m_hyper;
     int m_partPictures = 0;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/StringList.h"
 #include "engine/media/fonts/Font.h"
 #include "engine/media/graphics/AnimSprite.h"
+#include "engine/media/graphics/DrawableImage.h"
 #include "engine/media/graphics/FrameImage.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/graphics/ResImage.h"
@@ -87,7 +88,7 @@ AsteroidLevelScene::AsteroidLevelScene(bool hyperdrive, int32_t layer, bool owne
     m_background = std::make_unique<ResImage>(kPicture, "AL_Background.bmc");
     m_background->SetPaletteSlot(200);
     for (int i = 0; i < 3; ++i) {
-        m_bars[i] = std::make_unique<FrameImage>(kPicture, kBars[i]);
+        m_bars[i] = std::make_unique<DrawableImage>(kPicture, kBars[i]);
         m_bars[i]->SetPaletteSlot(206);
     }
     const int16_t base = static_cast<int16_t>(layer);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-class FrameImage;
+class DrawableImage;
 class ResImage;
 
 // The asteroid level chooser (scene id 16000), an overlay over the hangar or the hub:
@@ -38,5 +38,5 @@ public:
 private:
     bool m_hyperdrive;
     std::unique_ptr<ResImage> m_background;
-    std::unique_ptr<FrameImage> m_bars[3];
+    std::unique_ptr<DrawableImage> m_bars[3];
 };

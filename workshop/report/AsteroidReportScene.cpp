@@ -6,6 +6,7 @@
 #include "engine/core/StringList.h"
 #include "engine/media/fonts/Font.h"
 #include "engine/media/graphics/AnimSprite.h"
+#include "engine/media/graphics/DrawableImage.h"
 #include "engine/media/graphics/FrameImage.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/MediaServices.h"
@@ -89,9 +90,9 @@ AsteroidReportScene::AsteroidReportScene(int32_t layer, bool ownedByLayers, bool
         for (int32_t font = kFirstFont; font <= kLastFont; ++font)
             if (!app->FindFont(font))
                 app->LoadFont(font);
-    m_background = std::make_unique<FrameImage>(kPicture, "AR_BACKGROUND.bmc");
+    m_background = std::make_unique<DrawableImage>(kPicture, "AR_BACKGROUND.bmc");
     m_background->SetPaletteSlot(200);
-    m_display = std::make_unique<FrameImage>(kPicture, "AR_DISPLAY.bmc");
+    m_display = std::make_unique<DrawableImage>(kPicture, "AR_DISPLAY.bmc");
     m_display->SetPaletteSlot(202);
     const int16_t above = static_cast<int16_t>(layer + 1);
     for (const char* name : {"AR_ASTEROID.amc", "AR_JUNK.amc"}) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-class FrameImage;
+class DrawableImage;
 
 // The flight report (scene id 11000), the overlay the hangar lays over itself after a
 // flight: the credits earned ((level + 1) x the junk collected), the junk collected and
@@ -29,6 +29,6 @@ public:
     static const char* LineForCatch(int32_t collected, int32_t roll3);
 
 private:
-    std::unique_ptr<FrameImage> m_background;
-    std::unique_ptr<FrameImage> m_display;
+    std::unique_ptr<DrawableImage> m_background;
+    std::unique_ptr<DrawableImage> m_display;
 };

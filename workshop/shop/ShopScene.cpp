@@ -10,6 +10,7 @@
 #include "engine/media/fonts/Font.h"
 #include "engine/media/graphics/AnimSprite.h"
 #include "engine/media/graphics/BlendBlitter.h"
+#include "engine/media/graphics/DrawableImage.h"
 #include "engine/media/graphics/FrameImage.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/graphics/ResImage.h"
@@ -256,7 +257,7 @@ ShopScene::ShopScene(int32_t layer, bool ownedByLayers, bool spare)
     m_tray = tray.get();
     animator->AddSprite(std::move(tray));
     for (int size = 0; size < 3; ++size) {
-        m_crates[size] = std::make_unique<FrameImage>(kPicture, kCrateNames[size]);
+        m_crates[size] = std::make_unique<DrawableImage>(kPicture, kCrateNames[size]);
         m_crates[size]->SetPaletteSlot(164);
     }
     m_mebbo = std::make_unique<Puppet>(this, String("Mebbo.txt"), 151, nullptr, 0);
@@ -298,7 +299,7 @@ ShopScene::ShopScene(int32_t layer, bool ownedByLayers, bool spare)
 
     for (int v = 0; v < ShopTill::kValues; ++v) {
         CoinKind& kind = m_kinds[static_cast<size_t>(v)];
-        kind.picture = std::make_unique<FrameImage>(kPicture, kCoinNames[v].picture);
+        kind.picture = std::make_unique<DrawableImage>(kPicture, kCoinNames[v].picture);
         kind.picture->SetPaletteSlot(158);
         auto stack = std::make_unique<AnimSprite>(kAnimation, kCoinNames[v].stack, nullptr, 102);
         stack->SetPaletteSlot(158);

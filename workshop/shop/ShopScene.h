@@ -14,7 +14,7 @@
 class AnimSprite;
 class BlendBlitter;
 class Caption;
-class FrameImage;
+class DrawableImage;
 class LineList;
 class OvkSprite;
 class PartInfoDisplay;
@@ -98,7 +98,7 @@ public:
 
 private:
     struct CoinKind {
-        std::unique_ptr<FrameImage> picture;
+        std::unique_ptr<DrawableImage> picture;
         AnimSprite* stack = nullptr;
         AnimSprite* highlight = nullptr;
     };
@@ -144,7 +144,7 @@ private:
     std::unique_ptr<LineList> m_buyLines;
     std::unique_ptr<BlendBlitter> m_blend;
     std::unique_ptr<ResImage> m_background;
-    std::unique_ptr<FrameImage> m_crates[3];
+    std::unique_ptr<DrawableImage> m_crates[3];
     std::unique_ptr<Caption> m_priceCaption;
     std::unique_ptr<Caption> m_walletCaption;
     std::unique_ptr<Caption> m_counterCaption;
