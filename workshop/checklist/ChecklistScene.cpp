@@ -85,8 +85,7 @@ ChecklistScene::ChecklistScene(bool doneButton, int32_t layer, bool ownedByLayer
     SetBounds(Rect(0, 0, 640, 480));
     if (app)
         for (int32_t font : {kTitleFont, kRowFont, kLabelFont})
-            if (!app->FindFont(font))
-                app->LoadFont(font);
+            app->LoadFont(font);
     LoadSceneTable(kSlot, "CL_CHECKLIST.act");
     m_background = std::make_unique<DrawableImage>(kPicture, "CL_Back.bmc");
     m_background->SetPaletteSlot(kSlot);

@@ -88,8 +88,7 @@ AsteroidReportScene::AsteroidReportScene(int32_t layer, bool ownedByLayers, bool
     LoadSceneTable(203, "AR_ASTEROID.ACT");
     if (app)
         for (int32_t font = kFirstFont; font <= kLastFont; ++font)
-            if (!app->FindFont(font))
-                app->LoadFont(font);
+            app->LoadFont(font);
     m_background = std::make_unique<DrawableImage>(kPicture, "AR_BACKGROUND.bmc");
     m_background->SetPaletteSlot(200);
     m_display = std::make_unique<DrawableImage>(kPicture, "AR_DISPLAY.bmc");

@@ -228,8 +228,7 @@ ShopScene::ShopScene(int32_t layer, bool ownedByLayers, bool spare)
     if (app) {
         m_ship.ReadOver(app->GetPlayerFile());
         for (int32_t font = kFirstFont; font <= kLastFont; ++font)
-            if (!app->FindFont(font))
-                app->LoadFont(font);
+            app->LoadFont(font);
     }
     SetBounds(Rect(0, 0, 640, 480));
     LoadTables();

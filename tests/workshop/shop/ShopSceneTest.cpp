@@ -211,6 +211,16 @@ TEST_F(ShopSceneTest, APurchaseIsPaidAndWrittenOnlyOutsideTheTutorialWithAPlayer
     }
 }
 
+// The hub leaving for the shop goes after the shop is made and lets go of its font 13,
+// which the shop's part titles need too.
+TEST_F(ShopSceneTest, TheShopKeepsItsFontsWhenTheSceneBeforeLetsGoOfTheSame)
+{
+    app->LoadFont(13);
+    ASSERT_NE(EnterShop(100), nullptr);
+    app->RemoveFont(13);
+    EXPECT_NE(app->FindFont(13), nullptr);
+}
+
 TEST_F(ShopSceneTest, TheChecklistOverTheShopTurnsItsButtonsOff)
 {
     ShopScene* shop = EnterShop(300);
