@@ -160,6 +160,14 @@ Point Centre(const Rect& r)
     return Point(static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>((r.top + r.bottom) / 2));
 }
 
+// Where a motion starts from: the bounds' corner less the sprite's position offset.
+Point PositionOf(OvkSprite* sprite)
+{
+    const Rect& bounds = sprite->GetBounds();
+    const Point& offset = sprite->GetPosition();
+    return Point(static_cast<int16_t>(bounds.left - offset.x), static_cast<int16_t>(bounds.top - offset.y));
+}
+
 // Moves the sprite so that its bounds' centre lies on the point.
 void CentreOn(OvkSprite* sprite, Point centre)
 {
@@ -669,7 +677,7 @@ void ShopScene::DropCoin(Point point)
             target.x = static_cast<int16_t>(tray.left + 10 + RandomInRange(0, std::max(1, tray.right - tray.left - 20)));
         const Rect bounds = m_dragSprite->GetBounds();
         const Point centre = Centre(bounds);
-        const Point position = m_dragSprite->GetPosition();
+        const Point position = PositionOf(m_dragSprite);
         const Point to(static_cast<int16_t>(position.x + target.x - centre.x),
                        static_cast<int16_t>(position.y + target.y - centre.y));
         m_dragSprite->NotifyMessage() = EventMessage(kCoinSlidIn, value);
@@ -855,7 +863,7 @@ bool ShopScene::HandleEvent(const EventMessage& message)
         if (m_crate) {
             m_crate->NotifyMessage() = EventMessage(kCrateGone);
             m_crate->NotifyMessage().target = AsHandler();
-            const Point at = m_crate->GetPosition();
+            const Point at = PositionOf(m_crate);
             m_crate->StartMotion(Point(static_cast<int16_t>(at.x + 300), at.y), 20, 0);
         }
         m_display->NotifyMessage() = EventMessage(kDisplayOpen);
@@ -924,14 +932,14 @@ bool ShopScene::HandleEvent(const EventMessage& message)
                         static_cast<int16_t>(belt.top - bounds.bottom + 10));
         m_crate->NotifyMessage() = EventMessage(kCrateAtStop);
         m_crate->NotifyMessage().target = AsHandler();
-        const Point at = m_crate->GetPosition();
+        const Point at = PositionOf(m_crate);
         m_crate->StartMotion(Point(static_cast<int16_t>(at.x + belt.Width() / 2), at.y), 10, 0);
         return true;
     }
     case kTrayDone:
         for (auto& coins : m_coins) {
             for (OvkSprite* coin : coins) {
-                const Point at = coin->GetPosition();
+                const Point at = PositionOf(coin);
                 const Rect bounds = coin->GetBounds();
                 coin->NotifyMessage() = EventMessage(kCoinSlidOff);
                 coin->NotifyMessage().target = AsHandler();
@@ -1026,10 +1034,7 @@ void ShopScene::OnLine(const EventMessage& message)
         }
     } else if (m_tutorial && LineIs(name, "MEWT030")) {
         RemoveBackground();
-        if (const DeskPart* part = ShownPart()) {
-            m_till.CountOut(part->price);
-            CountOut();
-        }
+        CountOut();
         if (EventManager* events = GetAppEventManager()) {
             EventMessage buy(kBuy);
             buy.target = AsHandler();

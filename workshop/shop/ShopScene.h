@@ -94,6 +94,7 @@ public:
     Rect StackRect(int value) const;
     Rect TrayRect() const;
     int32_t CoinSpriteCount(int value) const { return static_cast<int32_t>(m_coins[static_cast<size_t>(value)].size()); }
+    OvkSprite* CoinSprite(int value, size_t index) const { return m_coins[static_cast<size_t>(value)][index]; }
     bool ShowsDetails() const { return m_details; }
 
 private:

@@ -1,5 +1,6 @@
 #include "workshop/shop/ShopScene.h"
 
+#include "engine/media/graphics/OvkSprite.h"
 #include "shell/controls/StdButton.h"
 
 #include "workshop/support/WorkshopHarness.h"
@@ -113,6 +114,11 @@ TEST_F(ShopSceneTest, ACoinAtX275GoesBackAndAt276OntoTheCounter)
         EXPECT_EQ(shop->Till().Total(), c.total);
         EXPECT_EQ(shop->Till().Wallet(), 100 - c.total);
         EXPECT_EQ(shop->CoinSpriteCount(kTen), c.total / 10);
+        if (shop->CoinSpriteCount(kTen) == 1) {
+            // Dropped beside the tray, it slides into it.
+            Frame(12);
+            EXPECT_TRUE(PointInRect(Middle(shop->CoinSprite(kTen, 0)->GetBounds()), shop->TrayRect()));
+        }
     }
 }
 
