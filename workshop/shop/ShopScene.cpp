@@ -193,9 +193,9 @@ public:
         ScopedPaletteSlot slot(1);
         const Rect& r = m_bounds;
         const int32_t index = part->partIndex;
-        Font* nameFont = app->FindFont(15);
-        Font* kindFont = app->FindFont(13);
-        Font* detailFont = app->FindFont(16);
+        Font* nameFont = m_shop.ShopFont(15);
+        Font* kindFont = m_shop.ShopFont(13);
+        Font* detailFont = m_shop.ShopFont(16);
         if (nameFont) {
             const String name = Text(63 + index);
             Point pen(static_cast<int16_t>((r.left + r.right) / 2 - nameFont->TextWidth(name.CStr(), kNoLimit) / 2),
@@ -236,7 +236,7 @@ ShopScene::ShopScene(int32_t layer, bool ownedByLayers, bool spare)
     if (app) {
         m_ship.ReadOver(app->GetPlayerFile());
         for (int32_t font = kFirstFont; font <= kLastFont; ++font)
-            app->LoadFont(font);
+            m_fonts[static_cast<size_t>(font - kFirstFont)] = app->LoadFont(font);
     }
     SetBounds(Rect(0, 0, 640, 480));
     LoadTables();
@@ -328,16 +328,16 @@ ShopScene::ShopScene(int32_t layer, bool ownedByLayers, bool spare)
     Rect priceRect = m_priceSprite->GetBounds();
     priceRect = Rect(static_cast<int16_t>(priceRect.left + 10), static_cast<int16_t>(priceRect.top + 2),
                      static_cast<int16_t>(priceRect.right - 18), static_cast<int16_t>(priceRect.bottom - 6));
-    m_priceCaption = std::make_unique<Caption>("", app ? app->FindFont(14) : nullptr, priceRect, Font::kJustifyRight, 56, 0);
+    m_priceCaption = std::make_unique<Caption>("", ShopFont(14), priceRect, Font::kJustifyRight, 56, 0);
     animator->AddDrawable(m_priceCaption.get(), false, 8)->SetPaletteSlot(1);
 
     ReadParts();
     m_till.Open(app ? app->Credits(0) : 0);
     Greet();
-    m_walletCaption = std::make_unique<Caption>("", app ? app->FindFont(18) : nullptr, Rect(115, 405, 219, 430),
+    m_walletCaption = std::make_unique<Caption>("", ShopFont(18), Rect(115, 405, 219, 430),
                                                 Font::kJustifyRight, 60, 0);
     animator->AddDrawable(m_walletCaption.get(), false, 105)->SetPaletteSlot(1);
-    m_counterCaption = std::make_unique<Caption>("0", app ? app->FindFont(17) : nullptr, Rect(290, 312, 385, 335),
+    m_counterCaption = std::make_unique<Caption>("0", ShopFont(17), Rect(290, 312, 385, 335),
                                                  Font::kJustifyRight, 59, 0);
     animator->AddDrawable(m_counterCaption.get(), false, 105)->SetPaletteSlot(1);
     UpdateCaptions();
@@ -377,6 +377,11 @@ ShopScene::~ShopScene()
             app->RemoveFont(font);
     m_buyLines.reset();
     m_mebbo.reset();
+}
+
+Font* ShopScene::ShopFont(int32_t id) const
+{
+    return id >= kFirstFont && id <= kLastFont ? m_fonts[static_cast<size_t>(id - kFirstFont)] : nullptr;
 }
 
 void ShopScene::LoadTables()
@@ -487,6 +492,14 @@ void ShopScene::ShowPart()
         events->Register(picture);
     m_partSprite = GetAnimator()->AddControl(picture, true, static_cast<int16_t>(GetLayer() + 5));
     m_partPicture = picture;
+    ShowAvailability();
+}
+
+void ShopScene::ShowAvailability()
+{
+    const DeskPart* part = ShownPart();
+    if (!part)
+        return;
     char price[16];
     std::snprintf(price, sizeof price, "%d", part->price);
     m_priceCaption->SetText(price);
@@ -496,6 +509,7 @@ void ShopScene::ShowPart()
     SetShown(m_sold, !available);
     SetShown(m_buySprite, available);
     GetAnimator()->Invalidate(m_priceSprite->GetBounds(), 0);
+    GetAnimator()->Invalidate(m_displayFrame->GetBounds(), 0);
 }
 
 void ShopScene::MoveConveyor(int step)
@@ -791,7 +805,7 @@ void ShopScene::Purchase()
         if (app)
             app->AddCredits(0, -part.price);
     }
-    ShowPart();
+    ShowAvailability();
     m_display->NotifyMessage() = EventMessage(kDisplayClosed);
     m_display->NotifyMessage().target = AsHandler();
     m_display->Play(AnimSprite::kOnce, kDisplayCloseFirst, kDisplayCloseLast, 0, 0);
@@ -802,6 +816,7 @@ void ShopScene::Purchase()
         GetAnimator()->RemoveSprite(m_partSprite, true);
         m_partSprite = nullptr;
         m_partPicture = nullptr;
+        GetAnimator()->Invalidate(m_displayFrame->GetBounds(), 0);
     }
     m_till.ClearCounter();
     m_counterCaption->SetText("0");

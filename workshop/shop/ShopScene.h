@@ -15,6 +15,7 @@ class AnimSprite;
 class BlendBlitter;
 class Caption;
 class DrawableImage;
+class Font;
 class LineList;
 class OvkSprite;
 class PartInfoDisplay;
@@ -96,6 +97,8 @@ public:
     int32_t CoinSpriteCount(int value) const { return static_cast<int32_t>(m_coins[static_cast<size_t>(value)].size()); }
     OvkSprite* CoinSprite(int value, size_t index) const { return m_coins[static_cast<size_t>(value)][index]; }
     bool ShowsDetails() const { return m_details; }
+    // The copy of a font of 13 to 18 this shop loaded.
+    Font* ShopFont(int32_t id) const;
 
 private:
     struct CoinKind {
@@ -112,6 +115,8 @@ private:
     void Say(const char* line);
     void SayList(const char* list);
     void ShowPart();
+    // The price, the sold stamp and the buy button for the part shown.
+    void ShowAvailability();
     void MoveConveyor(int step);
     void Buy();
     void Purchase();
@@ -130,6 +135,7 @@ private:
     void SoundOnce(const char* name, int16_t id, int16_t pan);
 
     ShipRecord m_ship;
+    std::array<Font*, 6> m_fonts = {};  // owned by the application's font list
     std::vector<DeskPart> m_parts;
     int32_t m_position = 0;
     ShopTill m_till;

@@ -194,3 +194,34 @@ TEST_F(HangarSceneTest, TheReportSaysTheLineByTheCatch)
 }
 
 } // namespace
+
+namespace {
+
+// The shop left for the hangar from inside a click, as the back button and the hub do:
+// the shop goes only when the click's handling ends, after the hangar is made.
+TEST_F(HangarSceneTest, TheHangarFollowsTheShopLeftInsideAClick)
+{
+    ShipRecord ship = ShipRecord::NewShip(3);
+    ship.RecordPurchase(6);
+    ASSERT_NO_FATAL_FAILURE(PreparePlayer(ship, 0, {kSceneShop, kSceneHangar}));
+    Enter(kSceneShop, true);
+    Frame(60);
+    // The checklist opened over the shop and closed by its done button.
+    ASSERT_NE(Current(), nullptr);
+    Current()->HandleEvent(EventMessage(10010));
+    Frame(3);
+    Click(Point(550, 416));
+    Frame(3);
+    {
+        DispatchScope click;
+        app->SetScene(nullptr, nullptr, nullptr);
+        DeferredPtr<PimScene> hangar = MakeScene(kSceneHangar, 0, false, false);
+        app->SetScene(hangar.release(), nullptr, nullptr);
+    }
+    Frame(30);
+    auto* hangar = dynamic_cast<HangarScene*>(Current());
+    ASSERT_NE(hangar, nullptr);
+    EXPECT_NE(hangar->ChecklistOverlay(), nullptr);
+}
+
+} // namespace

@@ -244,3 +244,32 @@ TEST_F(ShopSceneTest, TheChecklistOverTheShopTurnsItsButtonsOff)
 }
 
 } // namespace
+
+#include "engine/media/graphics/StaticSprite.h"
+#include "shell/scenes/HubMapScene.h"
+
+namespace {
+
+// Back to the map from the shop: the map is made before the shop goes, and the shop
+// lets go of its own font 13, not the one the map's labels are drawn with.
+TEST_F(ShopSceneTest, TheMapAfterTheShopKeepsTheFontOfItsLabels)
+{
+    ASSERT_NE(EnterShop(100), nullptr);
+    {
+        DispatchScope click;
+        app->SetScene(nullptr, nullptr, nullptr);
+        app->SetScene(new HubMapScene(0, false, false), nullptr, nullptr);
+    }
+    auto* hub = dynamic_cast<HubMapScene*>(Current());
+    ASSERT_NE(hub, nullptr);
+    Font* labels = app->FindFont(HubMapScene::kFont);
+    ASSERT_NE(labels, nullptr);
+    // The labels' caption draws with the font it was given; it must be the one left.
+    for (int i = 0; i < kHubIconCount; ++i)
+        hub->LabelSprite(i)->Show(false);
+    Frame(2);
+    app->DrawFrameNow();
+    EXPECT_EQ(app->FindFont(HubMapScene::kFont), labels);
+}
+
+} // namespace
