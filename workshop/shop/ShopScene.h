@@ -97,6 +97,7 @@ public:
     int32_t CoinSpriteCount(int value) const { return static_cast<int32_t>(m_coins[static_cast<size_t>(value)].size()); }
     OvkSprite* CoinSprite(int value, size_t index) const { return m_coins[static_cast<size_t>(value)][index]; }
     bool ShowsDetails() const { return m_details; }
+    bool ShowsPartPicture() const { return m_partSprite != nullptr; }
     // The copy of a font of 13 to 18 this shop loaded.
     Font* ShopFont(int32_t id) const;
 

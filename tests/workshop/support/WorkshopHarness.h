@@ -10,6 +10,7 @@
 #include "support/SceneHarness.h"
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
 #include <iterator>
 #include <sstream>
@@ -66,9 +67,12 @@ protected:
     {
         std::string kept;
         std::istringstream in(MissingResources());
-        for (std::string line; std::getline(in, line);)
-            if (line.find("\tHA_Ship_") == std::string::npos)
+        for (std::string line; std::getline(in, line);) {
+            std::string folded = line;
+            std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (folded.find("\tha_ship_") == std::string::npos)
                 kept += line + "\n";
+        }
         return kept;
     }
 
