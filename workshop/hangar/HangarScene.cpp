@@ -502,9 +502,6 @@ void HangarScene::TurnToFront()
     if (!m_shipSprite)
         return;
     m_turning = true;
-    uint32_t first = 0;
-    uint32_t last = 0;
-    m_shipSprite->GetPlay(nullptr, &first, &last, nullptr);
     const int32_t frameCount = FrameCountOf(m_shipSprite);
     const int32_t frame = m_shipSprite->GetFrame();
     if (frame > (frameCount - 1) / 2)
@@ -764,10 +761,9 @@ void HangarScene::FrameTick()
     GameApp* app = GameApp::Get();
     if ((app && app->IsHelpMode()) || GetAnimator()->StopCount() != 0 || !m_shipSprite)
         return;
-    if (m_turning) {
-        m_shipSprite->Tick(GetAnimator());
+    // The animator steps the ship; its shadow follows it frame by frame.
+    if (m_turning)
         m_shadowSprite->SetFrame(m_shipSprite->GetFrame());
-    }
     if (!m_throttle->IsHeld() && m_throttle->Frame() > 0)
         m_throttle->SetFrame(std::max(0, m_throttle->Frame() - kSpringBack));
     if (m_shipSprite->GetFrame() != 0) {
