@@ -1,6 +1,9 @@
 #include "workshop/WorkshopScenes.h"
 
 #include "shell/scenes/SceneMakers.h"
+#include "workshop/hangar/HangarScene.h"
+#include "workshop/levels/AsteroidLevelScene.h"
+#include "workshop/shop/ShopScene.h"
 
 WorkshopSceneStandIn::WorkshopSceneStandIn(int32_t sceneId, int32_t exitDestination, int32_t layer,
                                            bool ownedByLayers, bool spare)
@@ -9,23 +12,8 @@ WorkshopSceneStandIn::WorkshopSceneStandIn(int32_t sceneId, int32_t exitDestinat
     PlaySceneMusic();
 }
 
-HangarScene::HangarScene(int32_t layer, bool ownedByLayers, bool spare)
-    : WorkshopSceneStandIn(kSceneHangar, kSceneHub, layer, ownedByLayers, spare)
-{
-}
-
 BlueprintScene::BlueprintScene(int32_t layer, bool ownedByLayers, bool spare)
     : WorkshopSceneStandIn(kSceneBlueprint, kSceneHangar, layer, ownedByLayers, spare)
-{
-}
-
-ShopScene::ShopScene(int32_t layer, bool ownedByLayers, bool spare)
-    : WorkshopSceneStandIn(kSceneShop, kSceneHub, layer, ownedByLayers, spare)
-{
-}
-
-AsteroidLevelScene::AsteroidLevelScene(bool hyperdrive, int32_t layer, bool ownedByLayers, bool spare)
-    : PimScene(kSceneAsteroidLevels, layer, ownedByLayers, spare), m_hyperdrive(hyperdrive)
 {
 }
 

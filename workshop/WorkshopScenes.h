@@ -17,30 +17,9 @@ private:
     int32_t m_exitDestination;
 };
 
-class HangarScene : public WorkshopSceneStandIn {
-public:
-    HangarScene(int32_t layer, bool ownedByLayers, bool spare);
-};
-
 class BlueprintScene : public WorkshopSceneStandIn {
 public:
     BlueprintScene(int32_t layer, bool ownedByLayers, bool spare);
-};
-
-// The parts shop.
-class ShopScene : public WorkshopSceneStandIn {
-public:
-    ShopScene(int32_t layer, bool ownedByLayers, bool spare);
-};
-
-// The asteroid level chooser, an overlay the hub activates over itself.
-class AsteroidLevelScene : public PimScene {
-public:
-    AsteroidLevelScene(bool hyperdrive, int32_t layer, bool ownedByLayers, bool spare);
-    bool Hyperdrive() const { return m_hyperdrive; }
-
-private:
-    bool m_hyperdrive;
 };
 
 // Puts the makers of the hangar, blueprint, flight and shop into the shell's table.

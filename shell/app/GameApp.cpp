@@ -222,16 +222,18 @@ void GameApp::SetMoviePlayer(std::unique_ptr<platform::MoviePlayer> player)
     m_moviesStarted = m_moviePlayer != nullptr;
 }
 
-void GameApp::LoadFont(int32_t fontId)
+Font* GameApp::LoadFont(int32_t fontId)
 {
     StringList names(StringList::kType, "FontNames.str");
     String name;
     if (fontId < 0 || fontId > 0xFFFF || names.Get(static_cast<uint16_t>(fontId), name) != kNoError || name.IsEmpty()) {
         const std::string missing = "font " + std::to_string(fontId) + " (no name in FontNames.str)";
         RecordMissingResource(MakeTypeCode("FONT"), missing.c_str());
-        return;
+        return nullptr;
     }
-    AddFont(new BlendFont(fontId, name.CStr()));
+    auto* font = new BlendFont(fontId, name.CStr());
+    AddFont(font);
+    return font;
 }
 
 // The layer registry exists from the start, so scenes can be made before Init ends.

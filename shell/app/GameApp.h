@@ -13,6 +13,7 @@
 class ArchiveSet;
 class CursorManager;
 class Display;
+class Font;
 class StaticSprite;
 class GameSoundList;
 class LayerRegistry;
@@ -56,9 +57,10 @@ public:
     static constexpr int32_t kStartupFonts[4] = {1, 45, 47, 46};
     static constexpr int32_t kStatusFont = 60;
 
-    // The entry of that number of "FontNames.str" as a font added to the font list;
-    // nothing when the list has no such entry.
-    void LoadFont(int32_t fontId);
+    // The entry of that number of "FontNames.str" as a font added to the font list,
+    // answered; nothing (null) when the list has no such entry. A scene keeps the copy it
+    // added: the list may hold an older copy of the id that another scene lets go.
+    Font* LoadFont(int32_t fontId);
 
     // The six sides: 0 player one, 1 player two, 2 to 5 the four opponents.
     const String& SideName(int side) const { return m_sideNames[static_cast<size_t>(side)]; }

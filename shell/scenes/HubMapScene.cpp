@@ -75,8 +75,11 @@ HubMapScene::HubMapScene(int32_t layer, bool ownedByLayers, bool spare)
     // A new ship's defaults, unless the player's file has its record.
     m_ship = ShipRecord::NewShip(ShipRecord::RandomColourIndex());
     PlaySceneMusic();
+    // The labels use the copy this map loads: an older one may belong to the scene
+    // being left, which lets it go after this map is made.
+    Font* font = nullptr;
     if (app) {
-        app->LoadFont(kFont);
+        font = app->LoadFont(kFont);
         m_ship.ReadOver(app->GetPlayerFile());
     }
     m_shipReady = CheckFlight(m_ship) == FlightCheck::kReady;
@@ -98,7 +101,6 @@ HubMapScene::HubMapScene(int32_t layer, bool ownedByLayers, bool spare)
     }
 
     StringList* strings = app ? app->GetStringList() : nullptr;
-    Font* font = app ? app->FindFont(kFont) : nullptr;
     for (int i = 0; i < kHubIconCount; ++i) {
         const HubIconInfo& info = HubIcon(i);
         Icon& icon = m_icons[i];

@@ -6,6 +6,7 @@
 #include "shell/scenes/SceneMakers.h"
 #include "workshop/WorkshopScenes.h"
 #include "workshop/flight/AsteroidFieldScene.h"
+#include "workshop/levels/AsteroidLevelScene.h"
 
 #include <gtest/gtest.h>
 

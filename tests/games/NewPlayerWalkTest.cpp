@@ -33,6 +33,7 @@
 #include "shell/scenes/TwoPlayerRules.h"
 #include "workshop/WorkshopScenes.h"
 #include "workshop/flight/AsteroidFieldScene.h"
+#include "workshop/levels/AsteroidLevelScene.h"
 
 #include "support/RuntimeFolderTest.h"
 #include "support/SavedEnvironment.h"

@@ -1,0 +1,227 @@
+#include "workshop/hangar/HangarScene.h"
+
+#include "engine/media/graphics/AnimSprite.h"
+#include "engine/media/graphics/FrameImage.h"
+#include "workshop/hangar/ThrottleLever.h"
+#include "workshop/report/AsteroidReportScene.h"
+
+#include "workshop/support/WorkshopHarness.h"
+
+#include <algorithm>
+
+namespace {
+
+class HangarSceneTest : public WorkshopHarness {
+protected:
+    // With the outcome of a flight: the scene left before sets it back to none.
+    HangarScene* EnterHangar(int32_t outcome = kFlightNone)
+    {
+        app->SetScene(nullptr, nullptr, nullptr);
+        SetFlightOutcome(outcome);
+        Enter(kSceneHangar, true);
+        Frame(2);
+        return dynamic_cast<HangarScene*>(Current());
+    }
+    bool Said(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+};
+
+TEST_F(HangarSceneTest, RefuellingAt37PercentCosts63AndWritesTheShip)
+{
+    ASSERT_NO_FATAL_FAILURE(PreparePlayer(CompleteShip(37), 100, {kSceneHangar, kSceneFlightReport}));
+    HangarScene* hangar = EnterHangar();
+    ASSERT_NE(hangar, nullptr);
+    credits.clear();
+    hangar->HandleEvent(EventMessage(HangarScene::kRefuelButton));
+    Frame();
+    EXPECT_EQ(credits, (std::vector<CreditChange>{{0, 100, 37}}));
+    EXPECT_EQ(hangar->Ship().FuelPercent, 100);
+    EXPECT_EQ(SavedShip().FuelPercent, 100);
+    // Now full: free, and only "MEHA042".
+    hangar->StopVoice(-1);
+    Frame();
+    credits.clear();
+    lines.clear();
+    hangar->HandleEvent(EventMessage(HangarScene::kRefuelButton));
+    Frame(2);
+    EXPECT_TRUE(credits.empty());
+    EXPECT_EQ(lines, std::vector<std::string>{"MEHA042.afc"});
+}
+
+TEST_F(HangarSceneTest, RefuellingNeedsTheWholePrice)
+{
+    ASSERT_NO_FATAL_FAILURE(PreparePlayer(CompleteShip(37), 62, {kSceneHangar, kSceneFlightReport}));
+    HangarScene* hangar = EnterHangar();
+    ASSERT_NE(hangar, nullptr);
+    credits.clear();
+    hangar->HandleEvent(EventMessage(HangarScene::kRefuelButton));
+    Frame();
+    EXPECT_TRUE(credits.empty());
+    EXPECT_EQ(hangar->Ship().FuelPercent, 37);
+    EXPECT_EQ(SavedShip().FuelPercent, 37);
+}
+
+TEST_F(HangarSceneTest, TheGaugeShowsTheFuel)
+{
+    ASSERT_NO_FATAL_FAILURE(PreparePlayer(CompleteShip(37), 0, {kSceneHangar, kSceneFlightReport}));
+    HangarScene* hangar = EnterHangar();
+    ASSERT_NE(hangar, nullptr);
+    const int32_t frames = hangar->FuelGauge()->GetContent()->GetFrameCount();
+    EXPECT_EQ(hangar->FuelGauge()->GetFrame(), static_cast<int32_t>((frames - 1) - (frames - 1) * 37 * 0.01));
+}
+
+TEST_F(HangarSceneTest, WithoutACompleteShipThereIsNoProjectorNorShip)
+{
+    ShipRecord ship = ShipRecord::NewShip(3);
+    ship.RecordPurchase(0);
+    ship.RecordPurchase(3);
+    ASSERT_NO_FATAL_FAILURE(PreparePlayer(ship, 0, {kSceneHangar, kSceneFlightReport}));
+    HangarScene* hangar = EnterHangar();
+    ASSERT_NE(hangar, nullptr);
+    EXPECT_FALSE(hangar->ShipShown());
+    EXPECT_EQ(hangar->Projector(), nullptr);
+    // A later visit with an incomplete ship opens the checklist without its done button.
+    EXPECT_NE(hangar->ChecklistOverlay(), nullptr);
+    EXPECT_FALSE(hangar->MouseDown(Point(480, 90), 1, 0, 1));
+    EXPECT_EQ(hangar->LevelOverlay(), nullptr);
+    EXPECT_EQ(MissingBesidesShipViews(), "");
+}
+
+TEST_F(HangarSceneTest, AnOverlayTurnsTheCockpitOffUntilItCloses)
+{
+    ASSERT_NO_FATAL_FAILURE(PreparePlayer(CompleteShip(80), 0, {kSceneHangar, kSceneFlightReport}));
+    HangarScene* hangar = EnterHangar();
+    ASSERT_NE(hangar, nullptr);
+    ASSERT_NE(hangar->Projector(), nullptr);
+    EXPECT_TRUE(hangar->ControlsEnabled());
+    EXPECT_EQ(hangar->Projector()->HideCount(), 0);
+    hangar->HandleEvent(EventMessage(HangarScene::kChecklistButton));
+    Frame();
+    ASSERT_NE(hangar->ChecklistOverlay(), nullptr);
+    EXPECT_FALSE(hangar->ControlsEnabled());
+    EXPECT_FALSE(hangar->Throttle()->IsActive());
+    EXPECT_NE(hangar->Projector()->HideCount(), 0);
+    // The checklist's done button closes it from inside its own handler.
+    Command(hangar->ChecklistOverlay(), 13000);
+    Frame();
+    EXPECT_EQ(hangar->ChecklistOverlay(), nullptr);
+    EXPECT_TRUE(hangar->ControlsEnabled());
+    EXPECT_TRUE(hangar->Throttle()->IsActive());
+    EXPECT_EQ(hangar->Projector()->HideCount(), 0);
+}
+
+TEST_F(HangarSceneTest, TheProjectorOpensTheChooserOnlyWithFuel)
+{
+    for (int fuel : {50, 0}) {
+        SCOPED_TRACE(fuel);
+        ASSERT_NO_FATAL_FAILURE(PreparePlayer(CompleteShip(fuel), 0, {kSceneHangar, kSceneFlightReport}));
+        HangarScene* hangar = EnterHangar();
+        ASSERT_NE(hangar, nullptr);
+        const Rect r = hangar->Projector()->GetBounds();
+        Click(Point(static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>((r.top + r.bottom) / 2)));
+        Frame();
+        EXPECT_EQ(hangar->LevelOverlay() != nullptr, fuel > 0);
+        if (hangar->LevelOverlay()) {
+            EXPECT_FALSE(hangar->ControlsEnabled());
+            Command(hangar->LevelOverlay(), 15003);  // cancel
+            EXPECT_EQ(hangar->LevelOverlay(), nullptr);
+            EXPECT_TRUE(hangar->ControlsEnabled());
+        }
+    }
+}
+
+TEST_F(HangarSceneTest, AFlightOutcomeOpensTheReport)
+{
+    struct Case {
+        int32_t outcome;
+        bool report;
+    };
+    const Case cases[] = {{kFlightNone, false}, {kFlightFlying, true}, {kFlightOutOfFuel, true},
+                          {kFlightShieldsGone, true}, {1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        ASSERT_NO_FATAL_FAILURE(PreparePlayer(CompleteShip(50), 0, {kSceneHangar, kSceneFlightReport}));
+        HangarScene* hangar = EnterHangar(c.outcome);
+        ASSERT_NE(hangar, nullptr);
+        EXPECT_EQ(hangar->ReportOverlay() != nullptr, c.report);
+        EXPECT_EQ(hangar->ControlsEnabled(), !c.report);
+    }
+    app->SetScene(nullptr, nullptr, nullptr);
+    EXPECT_EQ(FlightOutcome(), kFlightNone);
+}
+
+TEST_F(HangarSceneTest, TheReportPaysAfterTheHangarClosesIt)
+{
+    struct Case {
+        int level;
+        int collected;
+        int paid;
+    };
+    const Case cases[] = {{2, 7, 21}, {0, 0, 0}, {1, 12, 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paid);
+        ASSERT_NO_FATAL_FAILURE(PreparePlayer(CompleteShip(50), 10, {kSceneHangar, kSceneFlightReport}));
+        SetFlightLevel(c.level);
+        SetFlightCollected(c.collected);
+        HangarScene* hangar = EnterHangar(kFlightOutOfFuel);
+        ASSERT_NE(hangar, nullptr);
+        ASSERT_NE(hangar->ReportOverlay(), nullptr);
+        EXPECT_EQ(AsteroidReportScene::CreditsEarned(), c.paid);
+        credits.clear();
+        Command(hangar->ReportOverlay(), AsteroidReportScene::kCloseId);
+        Frame();
+        EXPECT_EQ(hangar->ReportOverlay(), nullptr);
+        EXPECT_TRUE(hangar->ControlsEnabled());
+        if (c.paid == 0)
+            EXPECT_TRUE(credits.empty());
+        else
+            EXPECT_EQ(credits, (std::vector<CreditChange>{{0, 10, 10 + c.paid}}));
+    }
+}
+
+TEST_F(HangarSceneTest, TheReportSaysTheLineByTheCatch)
+{
+    struct Case {
+        int collected;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {{0, {"MEHA092", "MEHA093", "MEHA095"}}, {1, {"MEHA094"}}, {9, {"MEHA094"}}, {10, {"MEHA090"}}};
+    for (const Case& c : cases)
+        for (int roll = 0; roll < 3; ++roll) {
+            const std::string line = AsteroidReportScene::LineForCatch(c.collected, roll);
+            EXPECT_NE(std::find(c.lines.begin(), c.lines.end(), line), c.lines.end()) << c.collected << " " << roll;
+        }
+    EXPECT_STRNE(AsteroidReportScene::LineForCatch(0, 0), AsteroidReportScene::LineForCatch(0, 2));
+}
+
+} // namespace
+
+namespace {
+
+// The shop left for the hangar from inside a click, as the back button and the hub do:
+// the shop goes only when the click's handling ends, after the hangar is made.
+TEST_F(HangarSceneTest, TheHangarFollowsTheShopLeftInsideAClick)
+{
+    ShipRecord ship = ShipRecord::NewShip(3);
+    ship.RecordPurchase(6);
+    ASSERT_NO_FATAL_FAILURE(PreparePlayer(ship, 0, {kSceneShop, kSceneHangar}));
+    Enter(kSceneShop, true);
+    Frame(60);
+    // The checklist opened over the shop and closed by its done button.
+    ASSERT_NE(Current(), nullptr);
+    Current()->HandleEvent(EventMessage(10010));
+    Frame(3);
+    Click(Point(550, 416));
+    Frame(3);
+    {
+        DispatchScope click;
+        app->SetScene(nullptr, nullptr, nullptr);
+        DeferredPtr<PimScene> hangar = MakeScene(kSceneHangar, 0, false, false);
+        app->SetScene(hangar.release(), nullptr, nullptr);
+    }
+    Frame(30);
+    auto* hangar = dynamic_cast<HangarScene*>(Current());
+    ASSERT_NE(hangar, nullptr);
+    EXPECT_NE(hangar->ChecklistOverlay(), nullptr);
+}
+
+} // namespace
