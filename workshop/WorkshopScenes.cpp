@@ -1,6 +1,8 @@
 #include "workshop/WorkshopScenes.h"
 
 #include "shell/scenes/SceneMakers.h"
+#include "workshop/blueprint/BlueprintScene.h"
+#include "workshop/ending/EndingScene.h"
 
 WorkshopSceneStandIn::WorkshopSceneStandIn(int32_t sceneId, int32_t exitDestination, int32_t layer,
                                            bool ownedByLayers, bool spare)
@@ -11,11 +13,6 @@ WorkshopSceneStandIn::WorkshopSceneStandIn(int32_t sceneId, int32_t exitDestinat
 
 HangarScene::HangarScene(int32_t layer, bool ownedByLayers, bool spare)
     : WorkshopSceneStandIn(kSceneHangar, kSceneHub, layer, ownedByLayers, spare)
-{
-}
-
-BlueprintScene::BlueprintScene(int32_t layer, bool ownedByLayers, bool spare)
-    : WorkshopSceneStandIn(kSceneBlueprint, kSceneHangar, layer, ownedByLayers, spare)
 {
 }
 
@@ -37,7 +34,8 @@ AsteroidLevelScene::AsteroidLevelScene(bool hyperdrive, int32_t layer, bool owne
 void RegisterWorkshopScenes()
 {
     RegisterSceneMaker(kSceneHangar, MakeSceneOf<HangarScene>);
-    RegisterSceneMaker(kSceneBlueprint, MakeSceneOf<BlueprintScene>);
+    RegisterBlueprintScene();
+    RegisterEndingScene();
     RegisterSceneMaker(kSceneAsteroidFlight, MakeSceneOf<AsteroidFieldScene>);
     RegisterSceneMaker(kSceneShop, MakeSceneOf<ShopScene>);
     RegisterLevelChooserMaker([](bool hyperdrive, int32_t layer, bool ownedByLayers, bool spare) {

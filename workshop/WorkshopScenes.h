@@ -22,11 +22,6 @@ public:
     HangarScene(int32_t layer, bool ownedByLayers, bool spare);
 };
 
-class BlueprintScene : public WorkshopSceneStandIn {
-public:
-    BlueprintScene(int32_t layer, bool ownedByLayers, bool spare);
-};
-
 // The asteroid flight.
 class AsteroidFieldScene : public WorkshopSceneStandIn {
 public:

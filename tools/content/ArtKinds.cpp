@@ -5,6 +5,7 @@
 #include "tools/content/ArtRace.h"
 #include "tools/content/ArtPieces.h"
 #include "tools/content/ArtScenery.h"
+#include "tools/content/ArtShip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -390,7 +391,7 @@ bool IsDrawnKind(const std::string& kind)
 {
     return kind == "panel" || kind == "frame" || kind == "button" || kind == "cursor" || kind == "boxpiece" ||
            kind == "mask" || kind == "backdrop" || kind == "character" || kind == "object" || kind == "ring" ||
-           kind == "track" || kind == "walker" || kind == "puzzle" || kind == "piece" || kind == "regionmap";
+           kind == "track" || kind == "walker" || kind == "puzzle" || kind == "piece" || kind == "regionmap" || kind == "ship" || kind == "bracket";
 }
 
 DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
@@ -427,6 +428,10 @@ DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
         return DrawPuzzle(line, *palette);
     if (line.kind == "piece")
         return DrawPiece(line, *palette);
+    if (line.kind == "ship")
+        return DrawShip(line, *palette);
+    if (line.kind == "bracket")
+        return DrawBracket(line, *palette);
     throw ManifestError{line.where + ": no kind is named " + line.kind};
 }
 
