@@ -53,6 +53,20 @@ BlueprintScene::SheetObserver& SheetObserverSlot()
     return observer;
 }
 
+BlueprintScene::ErrorReporter& ErrorReporterSlot()
+{
+    static BlueprintScene::ErrorReporter reporter;
+    return reporter;
+}
+
+void ReportError(GameApp* app, ErrorCode code)
+{
+    if (const BlueprintScene::ErrorReporter& reporter = ErrorReporterSlot())
+        reporter(code);
+    else if (app)
+        app->ShowPrinterError(code);
+}
+
 String Text(int32_t entry)
 {
     String text;
@@ -78,6 +92,11 @@ String PlayerName()
 void BlueprintScene::SetPrinterMaker(PrinterMaker maker)
 {
     PrinterMakerSlot() = std::move(maker);
+}
+
+void BlueprintScene::SetErrorReporter(ErrorReporter reporter)
+{
+    ErrorReporterSlot() = std::move(reporter);
 }
 
 void BlueprintScene::SetChoiceRunner(ChoiceRunner runner)
@@ -253,8 +272,7 @@ ErrorCode BlueprintScene::RunPrint(int32_t choice, int32_t receiptCommand)
         if (printer)
             printer->AbortDoc();
         printer.reset();
-        if (app)
-            app->ShowPrinterError(result);
+        ReportError(app, result);
         return result;
     }
 
@@ -310,8 +328,8 @@ ErrorCode BlueprintScene::RunPrint(int32_t choice, int32_t receiptCommand)
     printer.reset();
     sheet = Sheet();
     restore();
-    if ((result & 0xFFFF) != 0 && app)
-        app->ShowPrinterError(result);
+    if ((result & 0xFFFF) != 0)
+        ReportError(app, result);
     if (table && receiptTable)
         table->ReleasePalette(kReceiptTable);
     if (app)

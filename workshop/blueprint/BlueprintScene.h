@@ -68,6 +68,10 @@ public:
     // What a print hands the printer, for tests: every drawable of the sheet, in order.
     using SheetObserver = std::function<void(const std::vector<Drawable*>&)>;
     static void SetSheetObserver(SheetObserver observer);
+    // What tells the player a print failed (GameApp::ShowPrinterError unless a test sets
+    // another).
+    using ErrorReporter = std::function<void(ErrorCode)>;
+    static void SetErrorReporter(ErrorReporter reporter);
 
     BlueprintScene(int32_t layer, bool ownedByLayers, bool spare);
     ~BlueprintScene() override;

@@ -75,8 +75,6 @@ PartStrip::PartStrip(const std::string& name, EventHandler* owner, Animator* ani
             animator->AddControl(button.get(), false, static_cast<int16_t>(layer - 1));
         button->Hide(0);
         m_owned[static_cast<size_t>(i)] = owned[i] != 0;
-        if (!m_owned[static_cast<size_t>(i)])
-            button->Disable(false);
         m_items[static_cast<size_t>(i)] = std::move(button);
     }
     m_print = std::make_unique<StdButton>(firstButtonId + 3, owner, 0, kAnmc,
@@ -156,11 +154,18 @@ void PartStrip::ShowItems(bool show)
     if (show == m_itemsShown)
         return;
     m_itemsShown = show;
-    for (auto& button : m_items) {
-        if (show)
-            button->Show(false);
-        else
-            button->Hide(0);
+    // A variant not owned cannot be chosen: its button is shown disabled.
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        StdButton& button = *m_items[i];
+        if (show) {
+            button.Show(false);
+            if (!m_owned[i])
+                button.Disable(false);
+        } else {
+            if (!m_owned[i])
+                button.Enable();
+            button.Hide(0);
+        }
     }
 }
 
