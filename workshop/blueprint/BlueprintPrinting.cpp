@@ -8,6 +8,7 @@
 #include "shell/scenes/Puppet.h"
 #include "engine/core/StringList.h"
 #include "engine/media/fonts/Font.h"
+#include "engine/media/graphics/DrawableImage.h"
 #include "engine/media/graphics/FrameImage.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/print/Printer.h"
@@ -81,10 +82,15 @@ Font* SheetFont(int32_t id)
     return app ? app->FindFont(id) : nullptr;
 }
 
+// The player's name as the record gives it, else the player file's.
 String PlayerName()
 {
     GameApp* app = GameApp::Get();
-    return app ? app->SideName(0) : String();
+    if (!app)
+        return String();
+    if (app->SideName(0).Length() == 0 && app->GetPlayerFile())
+        return app->GetPlayerFile()->Name();
+    return app->SideName(0);
 }
 
 } // namespace
@@ -125,7 +131,7 @@ struct BlueprintScene::Sheet {
     }
     void Picture(const std::string& name, int32_t table)
     {
-        auto picture = std::make_unique<FrameImage>(kBmpc, name.c_str());
+        auto picture = std::make_unique<DrawableImage>(kBmpc, name.c_str());
         if (table)
             picture->SetPaletteSlot(table);
         Add(std::move(picture));

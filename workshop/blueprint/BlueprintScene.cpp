@@ -10,7 +10,9 @@
 #include "engine/media/graphics/AnimSprite.h"
 #include "engine/media/graphics/Animator.h"
 #include "engine/media/graphics/BlendBlitter.h"
+#include "engine/media/graphics/DrawableImage.h"
 #include "engine/media/graphics/FrameImage.h"
+#include "engine/media/graphics/Image.h"
 #include "engine/media/graphics/ImageSet.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/graphics/ResImage.h"
@@ -109,7 +111,7 @@ BlueprintScene::BlueprintScene(int32_t layer, bool ownedByLayers, bool spare)
     LoadTables();
     m_labelPicture = std::make_unique<FrameImage>(kAnmc, "BP_label.amc");
     m_labelPicture->SetPaletteSlot(kLabelTable);
-    m_background = std::make_unique<FrameImage>(kBmpc, "BP_Decor.bmc");
+    m_background = std::make_unique<DrawableImage>(kBmpc, "BP_Decor.bmc");
     m_background->SetPaletteSlot(201);
     m_ship.ReadOver(app ? app->GetPlayerFile() : nullptr);
 
@@ -129,8 +131,8 @@ BlueprintScene::BlueprintScene(int32_t layer, bool ownedByLayers, bool spare)
     m_hyperdriveBlitter->SetLevel(m_ship.HasHyperdrive() ? 32 : 10);
     m_hyperdrive = new StaticSprite(kBmpc, "BP_HyperDrive.bmc", nullptr, spriteLayer, false);
     m_hyperdrive->SetPaletteSlot(220);
-    if (auto* picture = dynamic_cast<FrameImage*>(m_hyperdrive->GetContent()))
-        picture->SetBlitter(m_hyperdriveBlitter.get());
+    if (auto* picture = dynamic_cast<DrawableImage*>(m_hyperdrive->GetContent()); picture && picture->GetImage())
+        picture->GetImage()->SetBlitter(m_hyperdriveBlitter.get());
     GetAnimator()->AddSprite(m_hyperdrive, true);
     auto gauge = [&](const char* name, int32_t frame) {
         auto* sprite = new AnimSprite(kAnmc, name, nullptr, spriteLayer);

@@ -15,6 +15,7 @@
 class AnimSprite;
 class BlendBlitter;
 class Drawable;
+class DrawableImage;
 class FrameImage;
 class HoldButton;
 class PartLabel;
@@ -157,7 +158,7 @@ private:
     int32_t m_colour = kStartColour;
     bool m_printing = true;
     std::array<PaintRegion, 7> m_regions{};
-    std::unique_ptr<FrameImage> m_background;
+    std::unique_ptr<DrawableImage> m_background;
     std::unique_ptr<FrameImage> m_labelPicture;
     AnimSprite* m_shipSprite = nullptr;
     AnimSprite* m_labelLines = nullptr;

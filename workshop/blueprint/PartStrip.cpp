@@ -8,6 +8,7 @@
 #include "engine/core/EventManager.h"
 #include "engine/core/TypeCode.h"
 #include "engine/media/graphics/Animator.h"
+#include "engine/media/graphics/DrawableImage.h"
 #include "engine/media/graphics/FrameImage.h"
 #include "engine/media/graphics/StaticSprite.h"
 #include "shell/app/GameApp.h"
@@ -34,9 +35,10 @@ std::string Formatted(const char* pattern, const std::string& name)
     return text;
 }
 
-std::unique_ptr<FrameImage> Picture(TypeCode type, const std::string& name, int32_t table)
+template <class Picture>
+std::unique_ptr<Picture> Load(TypeCode type, const std::string& name, int32_t table)
 {
-    auto image = std::make_unique<FrameImage>(type, name.c_str());
+    auto image = std::make_unique<Picture>(type, name.c_str());
     image->SetPaletteSlot(table);
     return image;
 }
@@ -48,10 +50,10 @@ PartStrip::PartStrip(const std::string& name, EventHandler* owner, Animator* ani
                      bool printing)
     : OvkSprite(layer), m_name(name), m_animator(animator), m_selected(selected), m_printing(printing)
 {
-    m_strip = Picture(kBmpc, Formatted("bp_%s_strip.bmc", name), kStripTable);
-    m_tab = Picture(kBmpc, Formatted("bp_%s_tab.bmc", name), kTabTable);
-    m_selection = Picture(kAnmc, Formatted("bp_%s_sel.amc", name), kStripTable);
-    m_printAnimation = Picture(kAnmc, Formatted("bp_print_%s_ani.amc", name), kPrintTable);
+    m_strip = Load<DrawableImage>(kBmpc, Formatted("bp_%s_strip.bmc", name), kStripTable);
+    m_tab = Load<DrawableImage>(kBmpc, Formatted("bp_%s_tab.bmc", name), kTabTable);
+    m_selection = Load<FrameImage>(kAnmc, Formatted("bp_%s_sel.amc", name), kStripTable);
+    m_printAnimation = Load<FrameImage>(kAnmc, Formatted("bp_print_%s_ani.amc", name), kPrintTable);
     m_printAnimation->SetFrame(0);
     m_selection->SetFrame(std::clamp(selected, 0, 2));
     const Rect& strip = m_strip->GetBounds();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class DrawableImage;
 class EventHandler;
 class FrameImage;
 class StaticSprite;
@@ -62,8 +63,8 @@ private:
 
     std::string m_name;
     Animator* m_animator;
-    std::unique_ptr<FrameImage> m_strip;
-    std::unique_ptr<FrameImage> m_tab;
+    std::unique_ptr<DrawableImage> m_strip;
+    std::unique_ptr<DrawableImage> m_tab;
     std::unique_ptr<FrameImage> m_selection;
     std::unique_ptr<FrameImage> m_printAnimation;
     std::array<std::unique_ptr<StdButton>, 3> m_items;

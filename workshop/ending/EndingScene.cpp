@@ -11,6 +11,7 @@
 #include "engine/media/graphics/AnimSprite.h"
 #include "engine/media/graphics/Animator.h"
 #include "engine/media/graphics/BlendBlitter.h"
+#include "engine/media/graphics/DrawableImage.h"
 #include "engine/media/graphics/FrameImage.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "shell/app/GameApp.h"
@@ -64,7 +65,7 @@ EndingScene::EndingScene(int32_t layer, bool ownedByLayers, bool spare)
     if (PaletteTable* table = GetAppPaletteTable())
         for (const TableFile& file : kTables)
             table->LoadPalette(file.slot, file.name);
-    m_background = std::make_unique<FrameImage>(kBmpc, "EN_Background.bmc");
+    m_background = std::make_unique<DrawableImage>(kBmpc, "EN_Background.bmc");
     m_background->SetPaletteSlot(kBackgroundTable);
 
     m_ship = ShipRecord::Defaults();

@@ -9,6 +9,7 @@
 
 class AnimSprite;
 class BlendBlitter;
+class DrawableImage;
 class FrameImage;
 
 // The closing cut scene (18000): the player's ship in the player's colours takes off
@@ -43,7 +44,7 @@ public:
 
 private:
     ShipRecord m_ship;
-    std::unique_ptr<FrameImage> m_background;
+    std::unique_ptr<DrawableImage> m_background;
     std::unique_ptr<BlendBlitter> m_flareBlitter;
     AnimSprite* m_shipSprite = nullptr;
     AnimSprite* m_flare = nullptr;
