@@ -237,7 +237,9 @@ DrawnArt DrawShip(const ManifestLine& line, const PaletteEntries& palette)
         Canvas canvas(w, h);
         canvas.SetAntialias(false);
         if (view == "turn") {
-            const double angle = 2 * M_PI * f / frames;
+            // Frame 18 of 24 (where the designer starts) shows the ship from the side,
+            // a little turned towards the viewer.
+            const double angle = 2 * M_PI * (f - frames * 3 / 4) / frames + 0.45;
             const double c = std::cos(angle);
             const double squash = (c < 0 ? -1 : 1) * std::max(0.22, std::fabs(c));
             const bool top = std::fabs(std::sin(angle)) > 0.7;

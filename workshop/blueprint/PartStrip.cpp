@@ -75,7 +75,7 @@ PartStrip::PartStrip(const std::string& name, EventHandler* owner, Animator* ani
             events->Register(button.get());
         m_itemSprites[static_cast<size_t>(i)] =
             animator->AddControl(button.get(), false, static_cast<int16_t>(layer - 1));
-        button->Hide(0);
+        m_itemSprites[static_cast<size_t>(i)]->Hide(1);
         m_owned[static_cast<size_t>(i)] = owned[i] != 0;
         m_items[static_cast<size_t>(i)] = std::move(button);
     }
@@ -88,7 +88,7 @@ PartStrip::PartStrip(const std::string& name, EventHandler* owner, Animator* ani
     if (events)
         events->Register(m_print.get());
     m_printSprite = animator->AddControl(m_print.get(), false, static_cast<int16_t>(layer + 1));
-    m_print->Hide(0);
+    m_printSprite->Hide(1);
     if (!m_printing)
         m_print->Disable(false);
 }
@@ -160,13 +160,13 @@ void PartStrip::ShowItems(bool show)
     for (size_t i = 0; i < m_items.size(); ++i) {
         StdButton& button = *m_items[i];
         if (show) {
-            button.Show(false);
+            m_itemSprites[i]->Show(true);
             if (!m_owned[i])
                 button.Disable(false);
         } else {
             if (!m_owned[i])
                 button.Enable();
-            button.Hide(0);
+            m_itemSprites[i]->Hide(1);
         }
     }
 }
@@ -177,9 +177,9 @@ void PartStrip::ShowPrint(bool show)
         return;
     m_printShown = show;
     if (show)
-        m_print->Show(false);
+        m_printSprite->Show(true);
     else
-        m_print->Hide(0);
+        m_printSprite->Hide(1);
 }
 
 void PartStrip::Tick(Animator* animator)

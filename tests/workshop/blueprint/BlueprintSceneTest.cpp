@@ -212,6 +212,20 @@ TEST_F(BlueprintSceneTest, ADrawerSlidesInStepsOfForty)
     EXPECT_FALSE(strip->ItemsShown());
 }
 
+// A pointer resting on a drawer's tab opens that drawer; resting outside it closes it.
+TEST_F(BlueprintSceneTest, ThePointerRestingOnATabOpensItsDrawer)
+{
+    ASSERT_NE(Start(), nullptr);
+    app->MouseMove(Point(620, 200));
+    Frame(12);
+    EXPECT_EQ(scene->Strip(0)->GetState(), PartStrip::kClosed);
+    EXPECT_EQ(scene->Strip(1)->GetState(), PartStrip::kOpen);
+    EXPECT_EQ(scene->Strip(2)->GetState(), PartStrip::kClosed);
+    app->MouseMove(Point(150, 150));
+    Frame(12);
+    EXPECT_EQ(scene->Strip(1)->GetState(), PartStrip::kClosed);
+}
+
 // Choosing a drawer's item mounts that variant and builds the view again.
 TEST_F(BlueprintSceneTest, ADrawerItemMountsItsVariant)
 {
@@ -227,14 +241,26 @@ TEST_F(BlueprintSceneTest, WithPrintingOffEveryPrintButtonIsDisabled)
     ASSERT_NE(Start(FullShip(), false), nullptr);
     EXPECT_FALSE(scene->PrintingAllowed());
     EXPECT_FALSE(scene->Button(BlueprintScene::kPrintButton)->IsActive());
-    for (int32_t i = 0; i < 3; ++i)
+    auto openAll = [this]() {
+        for (int32_t i = 0; i < 3; ++i)
+            scene->Strip(i)->Open();
+        Frame(10);
+    };
+    openAll();
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(scene->Strip(i)->GetState(), PartStrip::kOpen) << i;
+        EXPECT_FALSE(scene->Strip(i)->PrintShown()) << i;
         EXPECT_FALSE(scene->Strip(i)->PrintButton()->IsActive()) << i;
+        EXPECT_EQ(scene->Strip(i)->PrintFrame(), 0) << i;
+    }
     // The options turn it on again.
     app->GetPreferences()->printOption = true;
     scene->HandleEvent(EventMessage(BlueprintScene::kMsgOptions));
     EXPECT_TRUE(scene->Button(BlueprintScene::kPrintButton)->IsActive());
-    for (int32_t i = 0; i < 3; ++i)
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(scene->Strip(i)->PrintShown()) << i;
         EXPECT_TRUE(scene->Strip(i)->PrintButton()->IsActive()) << i;
+    }
 }
 
 // Installing writes the whole 'SHIP' record as the designer holds it, and the hangar
