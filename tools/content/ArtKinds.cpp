@@ -391,7 +391,7 @@ bool IsDrawnKind(const std::string& kind)
 {
     return kind == "panel" || kind == "frame" || kind == "button" || kind == "cursor" || kind == "boxpiece" ||
            kind == "mask" || kind == "backdrop" || kind == "character" || kind == "object" || kind == "ring" ||
-           kind == "track" || kind == "walker" || kind == "puzzle" || kind == "piece" || kind == "regionmap" || kind == "ship" || kind == "bracket";
+           kind == "track" || kind == "walker" || kind == "puzzle" || kind == "piece" || kind == "regionmap" || kind == "ship" || kind == "bracket" || kind == "leaders" || kind == "gauge";
 }
 
 DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
@@ -432,6 +432,10 @@ DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
         return DrawShip(line, *palette);
     if (line.kind == "bracket")
         return DrawBracket(line, *palette);
+    if (line.kind == "leaders")
+        return DrawLeaders(line, *palette);
+    if (line.kind == "gauge")
+        return DrawGauge(line, *palette);
     throw ManifestError{line.where + ": no kind is named " + line.kind};
 }
 

@@ -200,7 +200,11 @@ DrawnArt DrawShip(const ManifestLine& line, const PaletteEntries& palette)
     if (frames < 1 || frames > 72)
         throw ManifestError{line.where + ": frames is 1 to 72"};
     const double rotate = line.Int("rotate", 0) ? -M_PI / 2 : 0.0;
-    const double unit = (rotate != 0.0 ? h : w) * 0.9;
+    const double length = rotate != 0.0 ? h : w;
+    const double across = rotate != 0.0 ? w : h;
+    const double unit = length * 0.9;
+    // Seen from above the wings spread across: the ship is kept small enough for them.
+    const double topUnit = std::min(unit, across / 1.1);
 
     for (int f = 0; f < frames; ++f) {
         if (view == "fly" || view == "flare") {
@@ -243,10 +247,10 @@ DrawnArt DrawShip(const ManifestLine& line, const PaletteEntries& palette)
             const double c = std::cos(angle);
             const double squash = (c < 0 ? -1 : 1) * std::max(0.22, std::fabs(c));
             const bool top = std::fabs(std::sin(angle)) > 0.7;
-            DrawOne(canvas, look, engine, nose, wing, top, w / 2.0, h / 2.0, unit, squash, rotate);
+            DrawOne(canvas, look, engine, nose, wing, top, w / 2.0, h / 2.0, top ? topUnit : unit, squash, rotate);
         } else {
             const bool top = view == "top" || (view == "side+top" && f == 1);
-            DrawOne(canvas, look, engine, nose, wing, top, w / 2.0, h / 2.0, unit, 1.0, rotate);
+            DrawOne(canvas, look, engine, nose, wing, top, w / 2.0, h / 2.0, top ? topUnit : unit, 1.0, rotate);
         }
         art.frames.push_back(Quantized(canvas, palette));
     }
@@ -280,6 +284,77 @@ DrawnArt DrawBracket(const ManifestLine& line, const PaletteEntries& palette)
             canvas.RoundedRect(piece == 0 ? 0 : -r, 0, w + r, h, r);
         canvas.SetColor(C(colour));
         canvas.Fill();
+        art.frames.push_back(Quantized(canvas, palette));
+    }
+    return art;
+}
+
+} // namespace content
+
+namespace content {
+
+// `leaders size=WxH [at=X,Y] color= frames=N lines=x1,y1,x2,y2,...`: thin lines from a
+// label's place to the part it names, with a dot at the part; the lines are shared out
+// evenly among the frames, in order.
+DrawnArt DrawLeaders(const ManifestLine& line, const PaletteEntries& palette)
+{
+    int w = 0, h = 0;
+    line.Size("size", w, h);
+    DrawnArt art;
+    line.Point("at", art.x, art.y, 0, 0);
+    const Rgb colour = line.Color("color");
+    const int frames = line.Int("frames", 1);
+    const std::vector<int> points = line.Ints("lines");
+    if (frames < 1 || points.empty() || points.size() % (4 * static_cast<size_t>(frames)) != 0)
+        throw ManifestError{line.where + ": lines is x1,y1,x2,y2 for the same number of lines in every frame"};
+    const size_t perFrame = points.size() / 4 / static_cast<size_t>(frames);
+    for (int f = 0; f < frames; ++f) {
+        Canvas canvas(w, h);
+        for (size_t i = 0; i < perFrame; ++i) {
+            const size_t at = (static_cast<size_t>(f) * perFrame + i) * 4;
+            canvas.MoveTo(points[at], points[at + 1]);
+            canvas.LineTo(points[at + 2], points[at + 3]);
+            canvas.SetColor(C(colour));
+            canvas.Stroke(2);
+            canvas.Ellipse(points[at + 2], points[at + 3], 4, 4);
+            canvas.Fill();
+        }
+        art.frames.push_back(Quantized(canvas, palette));
+    }
+    return art;
+}
+
+} // namespace content
+
+namespace content {
+
+// `gauge size=WxH [at=X,Y] color= frames=N label="..."`: a board with its name at the
+// top and a column of N - 1 bars, frame k lighting the lowest k of them (the level).
+DrawnArt DrawGauge(const ManifestLine& line, const PaletteEntries& palette)
+{
+    int w = 0, h = 0;
+    line.Size("size", w, h);
+    DrawnArt art;
+    line.Point("at", art.x, art.y, 0, 0);
+    const Rgb colour = line.Color("color");
+    const int frames = line.Int("frames", 4);
+    if (frames < 2 || frames > 12)
+        throw ManifestError{line.where + ": frames is 2 to 12"};
+    const std::string label = line.Text("label");
+    const Rgb board = Darker(colour, 0.75);
+    const int bars = frames - 1;
+    const double top = 20;
+    const double pitch = (h - top - 6) / bars;
+    for (int f = 0; f < frames; ++f) {
+        Canvas canvas(w, h);
+        canvas.RoundedRect(1, 1, w - 2, h - 2, 6);
+        FillAndOutline(canvas, board, Outline(palette), 2);
+        Label(canvas, w / 2.0, 14, label, 10, kWhite, kBlack);
+        for (int b = 0; b < bars; ++b) {
+            const double y = h - 6 - (b + 1) * pitch;
+            canvas.RoundedRect(8, y + 2, w - 16, pitch - 4, 3);
+            FillAndOutline(canvas, b < f ? colour : Darker(colour, 0.55), Outline(palette), 1);
+        }
         art.frames.push_back(Quantized(canvas, palette));
     }
     return art;

@@ -10,5 +10,9 @@ namespace content {
 DrawnArt DrawShip(const ManifestLine& line, const PaletteEntries& palette);
 // `bracket`: the three pieces of a part label (see ArtShip.cpp).
 DrawnArt DrawBracket(const ManifestLine& line, const PaletteEntries& palette);
+// `leaders`: lines from labels to the parts they name (see ArtShip.cpp).
+DrawnArt DrawLeaders(const ManifestLine& line, const PaletteEntries& palette);
+// `gauge`: a labelled level gauge (see ArtShip.cpp).
+DrawnArt DrawGauge(const ManifestLine& line, const PaletteEntries& palette);
 
 } // namespace content
