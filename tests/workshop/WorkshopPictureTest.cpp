@@ -2,6 +2,7 @@
 // test's output, the window's own pictures beside the back surface's.
 #include "shell/scenes/CreditsScene.h"
 #include "shell/scenes/PlayerFile.h"
+#include "shell/scenes/UserRecord.h"
 #include "workshop/WorkshopScenes.h"
 #include "workshop/blueprint/BlueprintScene.h"
 #include "workshop/blueprint/PartStrip.h"
@@ -30,6 +31,10 @@ protected:
         ship.WingVariant = 3;
         ship.RegionColour[0] = 4;
         ship.Write(*app->GetPlayerFile());
+        UserRecord record;
+        record.Read(*app->GetPlayerFile());
+        record.visited[kSceneBlueprint / 1000] = 1;
+        record.Write(*app->GetPlayerFile());
         app->GetPlayerFile()->Flush();
     }
     void Shot(const char* name)

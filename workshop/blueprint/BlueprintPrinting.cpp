@@ -14,6 +14,7 @@
 #include "engine/media/print/Printer.h"
 #include "shell/app/GameApp.h"
 #include "shell/controls/Caption.h"
+#include "shell/scenes/OptionsScene.h"
 #include "workshop/blueprint/BlueprintScene.h"
 #include "workshop/blueprint/PartLabel.h"
 #include "workshop/blueprint/PrintChoiceDialog.h"
@@ -42,9 +43,9 @@ BlueprintScene::PrinterMaker& PrinterMakerSlot()
     return maker;
 }
 
-BlueprintScene::ChoiceRunner& ChoiceRunnerSlot()
+BlueprintScene::DialogRunner& DialogRunnerSlot()
 {
-    static BlueprintScene::ChoiceRunner runner;
+    static BlueprintScene::DialogRunner runner;
     return runner;
 }
 
@@ -105,9 +106,20 @@ void BlueprintScene::SetErrorReporter(ErrorReporter reporter)
     ErrorReporterSlot() = std::move(reporter);
 }
 
-void BlueprintScene::SetChoiceRunner(ChoiceRunner runner)
+void BlueprintScene::SetDialogRunner(DialogRunner runner)
 {
-    ChoiceRunnerSlot() = std::move(runner);
+    DialogRunnerSlot() = std::move(runner);
+}
+
+int32_t BlueprintScene::RunDialog(Dialog& dialog)
+{
+    const DialogRunner& runner = DialogRunnerSlot();
+    if (runner)
+        return runner(dialog);
+    // The options suspend the scene under them while they run.
+    if (auto* options = dynamic_cast<OptionsScene*>(&dialog))
+        return options->Run();
+    return dialog.RunModal();
 }
 
 void BlueprintScene::SetSheetObserver(SheetObserver observer)
@@ -354,8 +366,7 @@ void BlueprintScene::PrintCommand()
     uint8_t choice = 1;
     {
         PrintChoiceDialog dialog(kChoiceLayer);
-        const ChoiceRunner& runner = ChoiceRunnerSlot();
-        result = runner ? runner(dialog) : dialog.RunModal();
+        result = RunDialog(dialog);
         choice = dialog.Choice();
     }
     if (result == Dialog::kResultOk)

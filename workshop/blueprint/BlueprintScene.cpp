@@ -25,6 +25,8 @@
 #include "shell/app/GameApp.h"
 #include "shell/app/Preferences.h"
 #include "shell/controls/StdButton.h"
+#include "shell/dialogs/MessageDialog.h"
+#include "shell/scenes/OptionsScene.h"
 #include "shell/scenes/SceneMakers.h"
 #include "shell/sound/SoundPlayer.h"
 #include "workshop/HoldButton.h"
@@ -56,6 +58,14 @@ constexpr TableFile kTables[] = {
     {221, "BP_Label.act"},
 };
 constexpr int32_t kPaintCursorSlot = 3;
+constexpr int32_t kTutorTable = 219;
+constexpr int32_t kQuestionDialog = 32760;
+constexpr int32_t kQuestionLayer = 16000;
+constexpr int32_t kMsgStartTutorial = 0;
+// What the tutor tells its owner: (1, 0) when a line list has ended.
+constexpr int32_t kMsgTutorNotice = 111;
+
+
 constexpr int32_t kCursorFirst = 32;
 constexpr int32_t kCursorLast = 45;
 constexpr int32_t kCursorReference = 35;
@@ -107,6 +117,7 @@ BlueprintScene::BlueprintScene(int32_t layer, bool ownedByLayers, bool spare)
     m_ship = ShipRecord::Defaults();
     if (app && app->GetPreferences())
         m_printing = app->GetPreferences()->printOption;
+    m_tutor = std::make_unique<Puppet>(this, String("TU_Ghost.txt"), kTutorTable, nullptr, GetLayer() + 4);
     SetBounds(Rect(0, 0, 640, 480));
     LoadTables();
     m_labelPicture = std::make_unique<FrameImage>(kAnmc, "BP_label.amc");
@@ -165,6 +176,13 @@ BlueprintScene::BlueprintScene(int32_t layer, bool ownedByLayers, bool spare)
     GetAnimator()->AddSprite(m_mode, true);
     SetView(kRendered);
     PlaySceneMusic();
+    if (!Visited()) {
+        // The first visit: Mebbo greets the player, then asks about the tutorial.
+        HideCursorForTutor(true);
+        BlockInput();
+        const bool captions = app && app->GetPreferences() && app->GetPreferences()->captions;
+        m_tutor->Say(String("MEBT002"), nullptr, captions, kCaptionScene);
+    }
 }
 
 BlueprintScene::~BlueprintScene()
@@ -188,6 +206,8 @@ BlueprintScene::~BlueprintScene()
             table->ReleasePalette(slot);
         table->ReleasePalette(kShipTable);
     }
+    m_tutor.reset();
+    HideCursorForTutor(false);
     if (GameApp* app = GameApp::Get())
         app->SetDefaultCursor(CursorManager::kPoint);
 }
@@ -483,19 +503,140 @@ void BlueprintScene::AfterHover(Point point)
     }
 }
 
-void BlueprintScene::HelperOn() {}
-
-bool BlueprintScene::HoverHelp(Point)
+void BlueprintScene::HelperOn()
 {
+    static bool s_introduced = false;
+    if (GameApp* app = GameApp::Get()) {
+        app->HelperSay(s_introduced ? "HL_BP_Intro2.str" : "HL_BP_Intro1.str", nullptr);
+        s_introduced = true;
+    }
+}
+
+bool BlueprintScene::HoverHelp(Point point)
+{
+    GameApp* app = GameApp::Get();
+    if (!app)
+        return false;
+    const auto say = [app](const char* list) {
+        app->HelperSay(list, nullptr);
+        return true;
+    };
+    const auto over = [this, point](int32_t id) {
+        for (size_t i = 0; i < m_buttons.size(); ++i)
+            if (m_buttons[i]->Id() == id)
+                return m_buttonSprites[i]->HideCount() == 0 && PointInRect(point, m_buttonSprites[i]->GetBounds());
+        return false;
+    };
+    const char* tabs[3] = {"HL_BP_Engines.str", "HL_BP_Hull.str", "HL_BP_Wings.str"};
+    for (size_t i = 0; i < m_strips.size(); ++i)
+        if (m_strips[i]->OnTab(point))
+            return say(tabs[i]);
+    if (over(kTurnRight) || over(kTurnLeft))
+        return say("HL_BP_Arrows.str");
+    if (PointInRect(point, m_shields->GetBounds()))
+        return say("HL_BP_Shields.str");
+    if (PointInRect(point, m_blaster->GetBounds()))
+        return say("HL_BP_Blasters.str");
+    if (PointInRect(point, m_fuel->GetBounds()))
+        return say("HL_BP_Fuel.str");
+    for (auto& strip : m_strips)
+        if (strip->PrintShown() && PointInRect(point, strip->PrintButton()->GetBounds()))
+            return say("HL_BP_PartPrint.str");
+    if (over(kWireframeButton))
+        return say("HL_BP_Wireframe.str");
+    if (over(kSchematicButton))
+        return say("HL_BP_Schematic.str");
+    if (over(kRenderButton))
+        return say("HL_BP_Render.str");
+    if (over(kPrintButton))
+        return say("HL_BP_ShipPrint.str");
+    if (over(kInstallButton))
+        return say("HL_BP_Build.str");
+    if (PointInRect(point, m_hyperdrive->GetBounds()))
+        return say(m_ship.HasHyperdrive() ? "HL_BP_Hyperdrive2.str" : "HL_BP_Hyperdrive.str");
+    for (int32_t id = kFirstColour; id <= kLastColour; ++id)
+        if (StdButton* button = Button(id); button && PointInRect(point, button->GetBounds()))
+            return say("HL_BP_Colors.str");
     return false;
+}
+
+void BlueprintScene::HideCursorForTutor(bool hide)
+{
+    if (hide == m_cursorHidden)
+        return;
+    m_cursorHidden = hide;
+    if (GameApp* app = GameApp::Get()) {
+        if (hide)
+            app->HideCursor();
+        else
+            app->ShowCursor();
+    }
+}
+
+void BlueprintScene::SayList(const char* name)
+{
+    m_listRunning = true;
+    const String list(name);
+    m_tutor->SayLines(&list, false);
+}
+
+void BlueprintScene::StartSequence()
+{
+    BlockInput();
+    HideCursorForTutor(true);
+    m_tutorialRunning = true;
+    SayList("BP_Tutorial.str");
 }
 
 void BlueprintScene::InterruptSequence()
 {
+    RemoveBackground();
+    UnblockInput();
+    HideCursorForTutor(false);
+    m_tutor->StopTalking();
+    m_listRunning = false;
     m_tutorialRunning = false;
 }
 
-void BlueprintScene::StartSequence() {}
+void BlueprintScene::AskTutorial()
+{
+    int32_t result = Dialog::kResultCancel;
+    {
+        MessageDialog question("SingleCaption.txt", kQuestionDialog, 134, 137, 136, MessageDialog::kNoButton,
+                               kQuestionLayer);
+        result = RunDialog(question);
+    }
+    if (result == Dialog::kResultOk) {
+        EventMessage start(kMsgStartTutorial);
+        start.target = AsHandler();
+        if (EventManager* events = GetAppEventManager())
+            events->Post(start);
+    } else {
+        SayList("BP_OnYourOwn.str");
+    }
+}
+
+bool BlueprintScene::OnVoiceEvent(const EventMessage& message)
+{
+    // The sound is gone by the time its end is told: its name is kept from its start.
+    if (message.param1 == -1) {
+        const auto* sound = reinterpret_cast<const SoundFkt*>(message.param2);
+        m_lineName = sound && sound->GetName() ? sound->GetName() : "";
+        return false;
+    }
+    if (message.param1 != -2 || m_lineName.empty())
+        return false;
+    const std::string ended = std::move(m_lineName);
+    m_lineName.clear();
+    if (ended.rfind("MEBT002", 0) == 0) {
+        HideCursorForTutor(false);
+        UnblockInput();
+        AskTutorial();
+    } else if (ended.rfind("MEBT068", 0) == 0) {
+        InterruptSequence();
+    }
+    return false;
+}
 
 void BlueprintScene::Turn(int32_t button, bool pressed, bool released)
 {
@@ -603,9 +744,25 @@ bool BlueprintScene::HandleEvent(const EventMessage& message)
             ChooseVariant(type);
         return true;
     }
+    if (type == kMsgTutorNotice && message.param1 == 1) {
+        m_listRunning = false;
+        return true;
+    }
+    if (type == kMsgStartTutorial && message.target == AsHandler()) {
+        StartSequence();
+        return true;
+    }
+    if (type == kMsgTutorialQuestion) {
+        AskTutorial();
+        return true;
+    }
     if (type == kMsgOptions) {
+        {
+            OptionsScene options(OptionsScene::kLayer, 0);
+            RunDialog(options);
+        }
         RereadPrinting();
-        return false;
+        return true;
     }
     if (type != kMsgControlCommand)
         return false;

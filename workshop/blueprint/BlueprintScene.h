@@ -14,6 +14,7 @@
 
 class AnimSprite;
 class BlendBlitter;
+class Dialog;
 class Drawable;
 class DrawableImage;
 class FrameImage;
@@ -62,10 +63,11 @@ public:
     // What makes the printer of a print (Printer::Create unless a test sets another).
     using PrinterMaker = std::function<std::unique_ptr<Printer>()>;
     static void SetPrinterMaker(PrinterMaker maker);
-    // What runs the print choice modally (RunModal unless a test sets another); it
-    // answers the dialog's result.
-    using ChoiceRunner = std::function<int32_t(PrintChoiceDialog&)>;
-    static void SetChoiceRunner(ChoiceRunner runner);
+    // What runs the designer's dialogs modally, the print choice and the tutorial's
+    // question (RunModal unless a test sets another); it answers the dialog's result.
+    using DialogRunner = std::function<int32_t(Dialog&)>;
+    static void SetDialogRunner(DialogRunner runner);
+    static int32_t RunDialog(Dialog& dialog);
     // What a print hands the printer, for tests: every drawable of the sheet, in order.
     using SheetObserver = std::function<void(const std::vector<Drawable*>&)>;
     static void SetSheetObserver(SheetObserver observer);
@@ -88,6 +90,7 @@ public:
     void InterruptSequence() override;
     void StartSequence() override;
     bool HandleEvent(const EventMessage& message) override;
+    bool OnVoiceEvent(const EventMessage& message) override;
     bool HitTest(Point) override { return true; }
     bool MouseDown(Point point, int16_t button, uint16_t modifiers, int16_t clickCount) override;
     void MouseUp(Point point) override;
@@ -107,6 +110,11 @@ public:
     ErrorCode PrintReceipt(int32_t command);
     // The print button: the choice in the rendered view, then the ship sheet.
     void PrintCommand();
+    // The printing preference read again: the print buttons follow it.
+    void RereadPrinting();
+    // The question whether Mebbo should show how the designer works: yes starts the
+    // tutorial, no has him say that the player is on their own.
+    void AskTutorial();
 
     // The palette index of the ship picture under the point; 0 off the ship.
     uint8_t ShipIndexAt(Point point);
@@ -128,6 +136,7 @@ public:
     const std::vector<std::unique_ptr<PartLabel>>& Labels() const { return m_labels; }
     uint8_t CursorShown() const { return m_cursor; }
     bool TutorialRunning() const { return m_tutorialRunning; }
+    Puppet* Tutor() const { return m_tutor.get(); }
 
 private:
     struct Sheet;
@@ -144,9 +153,12 @@ private:
     void StepPerspective(int32_t direction);
     void ChooseVariant(int32_t command);
     void Install();
-    void RereadPrinting();
     bool OverStrip(Point point);
     void ShowCursorKind(uint8_t cursor);
+    // Hides or shows the cursor once for the greeting and the tutorial, whatever order
+    // they end in.
+    void HideCursorForTutor(bool hide);
+    void SayList(const char* name);
     // The frame of every print: choice for the ship sheet, or a receipt command (>= 0).
     ErrorCode RunPrint(int32_t choice, int32_t receiptCommand);
     Sheet ShipSheet(int32_t choice);
@@ -179,6 +191,9 @@ private:
     bool m_paintControlsShown = true;
     bool m_tutorialRunning = false;
     bool m_rotating = false;
+    std::string m_lineName;  // the tutor's line under way
+    bool m_listRunning = false;  // the tutor is saying a line list
+    bool m_cursorHidden = false;
     uint8_t m_cursor = 2;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/PrintDevice.h"
 #include "shell/controls/Caption.h"
 #include "shell/scenes/PlayerFile.h"
+#include "shell/scenes/UserRecord.h"
 #include "workshop/WorkshopScenes.h"
 #include "workshop/blueprint/BlueprintScene.h"
 #include "workshop/blueprint/PartLabel.h"
@@ -112,7 +113,7 @@ protected:
         BlueprintScene::SetPrinterMaker(nullptr);
         BlueprintScene::SetSheetObserver(nullptr);
         BlueprintScene::SetErrorReporter(nullptr);
-        BlueprintScene::SetChoiceRunner(nullptr);
+        BlueprintScene::SetDialogRunner(nullptr);
         SceneHarness::TearDown();
     }
     BlueprintScene* Start()
@@ -125,6 +126,10 @@ protected:
         ship.HullVariant = 3;
         ship.WingVariant = 1;
         ship.Write(*app->GetPlayerFile());
+        UserRecord record;
+        record.Read(*app->GetPlayerFile());
+        record.visited[kSceneBlueprint / 1000] = 1;
+        record.Write(*app->GetPlayerFile());
         app->GetPlayerFile()->Flush();
         scene = dynamic_cast<BlueprintScene*>(Enter(kSceneBlueprint, true));
         EXPECT_NE(scene, nullptr);
@@ -296,7 +301,8 @@ TEST_F(BlueprintPrintingTest, TheRenderedViewAsksAndCancelPrintsNothing)
     int asked = 0;
     int32_t answer = PrintChoiceDialog::kBlackAndWhite;
     bool cancel = true;
-    BlueprintScene::SetChoiceRunner([&](PrintChoiceDialog& dialog) {
+    BlueprintScene::SetDialogRunner([&](Dialog& shown) {
+        auto& dialog = dynamic_cast<PrintChoiceDialog&>(shown);
         ++asked;
         EXPECT_EQ(dialog.Choice(), 1);
         if (cancel)

@@ -5,12 +5,16 @@
 #include "engine/media/graphics/FrameImage.h"
 #include "shell/app/Preferences.h"
 #include "shell/controls/StdButton.h"
+#include "shell/dialogs/Dialog.h"
 #include "shell/scenes/PlayerFile.h"
+#include "shell/scenes/UserRecord.h"
 #include "workshop/WorkshopScenes.h"
 #include "workshop/blueprint/BlueprintScene.h"
 #include "workshop/blueprint/PartLabel.h"
 #include "workshop/blueprint/PartStrip.h"
 
+#include "engine/media/sound/SoundChannelPool.h"
+#include "engine/media/sound/SoundFkt.h"
 #include "support/SceneHarness.h"
 
 #include <gtest/gtest.h>
@@ -39,10 +43,9 @@ protected:
         RegisterWorkshopScenes();
         app->GetPreferences()->printOption = printing;
         app->OpenPlayer("Harness");
-        if (ship) {
+        if (ship)
             ship->Write(*app->GetPlayerFile());
-            app->GetPlayerFile()->Flush();
-        }
+        MarkVisited(*app->GetPlayerFile());
         scene = dynamic_cast<BlueprintScene*>(Enter(kSceneBlueprint, true));
         EXPECT_NE(scene, nullptr);
         Frame();
@@ -60,6 +63,15 @@ protected:
         return std::nullopt;
     }
     void Command(int32_t id) { scene->HandleEvent(EventMessage(kMsgControlCommand, id)); }
+    // The designer seen before: no greeting and no tutorial question.
+    static void MarkVisited(PlayerFile& file)
+    {
+        UserRecord record;
+        record.Read(file);
+        record.visited[kSceneBlueprint / 1000] = 1;
+        record.Write(file);
+        file.Flush();
+    }
 
     BlueprintScene* scene = nullptr;
 };
@@ -255,7 +267,7 @@ TEST_F(BlueprintSceneTest, WithPrintingOffEveryPrintButtonIsDisabled)
     }
     // The options turn it on again.
     app->GetPreferences()->printOption = true;
-    scene->HandleEvent(EventMessage(BlueprintScene::kMsgOptions));
+    scene->RereadPrinting();
     EXPECT_TRUE(scene->Button(BlueprintScene::kPrintButton)->IsActive());
     for (int32_t i = 0; i < 3; ++i) {
         EXPECT_TRUE(scene->Strip(i)->PrintShown()) << i;
@@ -300,5 +312,72 @@ TEST_F(BlueprintSceneTest, LeavingWithoutInstallingWritesNothing)
     back.ReadOver(app->GetPlayerFile());
     EXPECT_EQ(back.RegionColour[0], 1);
 }
+
+// A first visit: Mebbo greets the player with input blocked, then asks about the
+// tutorial; yes runs the tutorial to its end and gives the player the designer back, no
+// has him say the player is on their own.
+class BlueprintFirstVisitTest : public BlueprintSceneTest, public testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override
+    {
+        BlueprintScene::SetDialogRunner(nullptr);
+        BlueprintSceneTest::TearDown();
+    }
+    void FinishVoice()
+    {
+        SoundChannelPool* pool = app->GetSoundPool();
+        const int32_t index = pool ? pool->FindChannel(PimScene::kVoiceId) : -1;
+        SoundFkt* sound = index < 0 ? nullptr : pool->Channel(index)->Sound();
+        if (!sound || !sound->NotifyTarget())
+            return;
+        said.emplace_back(sound->GetName() ? sound->GetName() : "");
+        EventHandler* speaker = sound->NotifyTarget();
+        speaker->HandleEvent(EventMessage(kMsgSpokenLineEnd, -1, reinterpret_cast<intptr_t>(sound)));
+        speaker->HandleEvent(EventMessage(kMsgSpokenLineEnd, -2, reinterpret_cast<intptr_t>(sound)));
+    }
+    // The lines said to their end.
+    bool Heard(const char* line) const { return std::find(said.begin(), said.end(), line) != said.end(); }
+    std::vector<std::string> said;
+};
+
+TEST_P(BlueprintFirstVisitTest, MebboGreetsAndAsksAboutTheTutorial)
+{
+    const bool yes = GetParam();
+    int asked = 0;
+    BlueprintScene::SetDialogRunner([&](Dialog&) {
+        ++asked;
+        return static_cast<int32_t>(yes ? Dialog::kResultOk : Dialog::kResultCancel);
+    });
+    RegisterWorkshopScenes();
+    app->OpenPlayer("Harness");
+    FullShip().Write(*app->GetPlayerFile());
+    app->GetPlayerFile()->Flush();
+    const bool cursorBefore = app->IsCursorVisible();
+    scene = dynamic_cast<BlueprintScene*>(Enter(kSceneBlueprint, true));
+    ASSERT_NE(scene, nullptr);
+    Frame();
+    EXPECT_TRUE(scene->IsInputBlocked());
+    const char* last = yes ? "MEBT068.afc" : "MEBT070.afc";
+    for (int i = 0; i < 200 && !Heard(last); ++i) {
+        if (i % 3 == 0)
+            FinishVoice();
+        Frame();
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(Heard("MEBT002.afc"));
+    EXPECT_TRUE(Heard(last)) << testing::PrintToString(said);
+    EXPECT_EQ(Heard("MEBT010.afc"), yes);
+    for (int i = 0; i < 10; ++i) {
+        FinishVoice();
+        Frame();
+    }
+    EXPECT_FALSE(scene->TutorialRunning());
+    EXPECT_FALSE(scene->IsInputBlocked());
+    EXPECT_EQ(app->IsCursorVisible(), cursorBefore);
+    EXPECT_EQ(MissingResources(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, BlueprintFirstVisitTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Yes" : "No"; });
 
 } // namespace
