@@ -313,6 +313,21 @@ TEST_F(BlueprintSceneTest, LeavingWithoutInstallingWritesNothing)
     EXPECT_EQ(back.RegionColour[0], 1);
 }
 
+// In help mode every part of the designer has its own explanation, and the pack holds
+// them all.
+TEST_F(BlueprintSceneTest, HelpExplainsEachPart)
+{
+    ASSERT_NE(Start(), nullptr);
+    app->SetHelpMode(true);
+    const Point parts[] = {{620, 100}, {620, 200}, {620, 300}, {240, 452}, {30, 90}, {30, 190}, {30, 290},
+                           {320, 406}, {388, 406}, {252, 406}, {540, 406}, {466, 406}, {380, 454}, {300, 366}};
+    for (const Point& p : parts)
+        EXPECT_TRUE(scene->HoverHelp(p)) << p.x << "," << p.y;
+    EXPECT_FALSE(scene->HoverHelp(Point(200, 30)));
+    app->SetHelpMode(false);
+    EXPECT_EQ(MissingResources(), "");
+}
+
 // A first visit: Mebbo greets the player with input blocked, then asks about the
 // tutorial; yes runs the tutorial to its end and gives the player the designer back, no
 // has him say the player is on their own.
