@@ -709,7 +709,8 @@ TEST_F(ContentPackTest, WritesAContactSheetOfEveryPicture)
         }
     }
     ASSERT_FALSE(cells.empty());
-    const int columns = 16;
+    // Wider as the pack grows, so that neither side passes what a picture can have.
+    const int columns = std::max(16, static_cast<int>((cells.size() + 149) / 150));
     const int cellHeight = kCell + 16;
     int rows = static_cast<int>((cells.size() + columns - 1) / columns);
     platform::Canvas sheet(columns * (kCell + 8) + 8, rows * (cellHeight + 8) + 8);
