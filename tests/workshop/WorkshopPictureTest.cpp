@@ -2,13 +2,13 @@
 // test's output, the window's own pictures beside the back surface's.
 #include "shell/scenes/CreditsScene.h"
 #include "shell/scenes/PlayerFile.h"
-#include "shell/scenes/UserRecord.h"
 #include "workshop/WorkshopScenes.h"
 #include "workshop/blueprint/BlueprintScene.h"
 #include "workshop/blueprint/PartStrip.h"
 #include "workshop/ending/EndingScene.h"
 
 #include "support/SceneHarness.h"
+#include "workshop/WorkshopTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,19 +23,13 @@ protected:
     {
         RegisterWorkshopScenes();
         RegisterSceneMaker(kSceneCredits, MakeSceneOf<CreditsScene>);
-        app->OpenPlayer("Harness");
         ShipRecord ship = ShipRecord::NewShip(6);
         std::fill(ship.OwnedCount, ship.OwnedCount + 13, 1);
         ship.EngineVariant = 2;
         ship.HullVariant = 1;
         ship.WingVariant = 3;
         ship.RegionColour[0] = 4;
-        ship.Write(*app->GetPlayerFile());
-        UserRecord record;
-        record.Read(*app->GetPlayerFile());
-        record.visited[kSceneBlueprint / 1000] = 1;
-        record.Write(*app->GetPlayerFile());
-        app->GetPlayerFile()->Flush();
+        PrepareShip(*app, ship, true);
     }
     void Shot(const char* name)
     {

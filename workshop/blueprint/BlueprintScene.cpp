@@ -29,6 +29,7 @@
 #include "shell/scenes/OptionsScene.h"
 #include "shell/scenes/SceneMakers.h"
 #include "shell/sound/SoundPlayer.h"
+#include "workshop/ColourTables.h"
 #include "workshop/HoldButton.h"
 #include "workshop/blueprint/BlueprintSounds.h"
 #include "workshop/blueprint/PartLabel.h"
@@ -44,10 +45,6 @@ constexpr TypeCode kBmpc = MakeTypeCode("BMPC");
 constexpr TypeCode kPalx = MakeTypeCode("PALX");
 constexpr TypeCode kSoun = MakeTypeCode("SOUN");
 
-struct TableFile {
-    int32_t slot;
-    const char* name;
-};
 constexpr TableFile kTables[] = {
     {200, "BP_Interface.act"},     {201, "BP_Decor.act"},         {202, "BP_Tabs.act"},
     {203, "BP_Mode_Print_Build.act"}, {205, "BP_Ship_Wire.act"},  {206, "BP_Ship_Schematic.act"},
@@ -64,8 +61,6 @@ constexpr int32_t kQuestionLayer = 16000;
 constexpr int32_t kMsgStartTutorial = 0;
 // What the tutor tells its owner: (1, 0) when a line list has ended.
 constexpr int32_t kMsgTutorNotice = 111;
-
-
 constexpr int32_t kCursorFirst = 32;
 constexpr int32_t kCursorLast = 45;
 constexpr int32_t kCursorReference = 35;
@@ -119,7 +114,7 @@ BlueprintScene::BlueprintScene(int32_t layer, bool ownedByLayers, bool spare)
         m_printing = app->GetPreferences()->printOption;
     m_tutor = std::make_unique<Puppet>(this, String("TU_Ghost.txt"), kTutorTable, nullptr, GetLayer() + 4);
     SetBounds(Rect(0, 0, 640, 480));
-    LoadTables();
+    m_loadedTables = LoadTables(kTables);
     m_labelPicture = std::make_unique<FrameImage>(kAnmc, "BP_label.amc");
     m_labelPicture->SetPaletteSlot(kLabelTable);
     m_background = std::make_unique<DrawableImage>(kBmpc, "BP_Decor.bmc");
@@ -201,25 +196,13 @@ BlueprintScene::~BlueprintScene()
             events->Unregister(button.get());
     for (StaticSprite* sprite : m_buttonSprites)
         GetAnimator()->RemoveSprite(sprite, false);
-    if (PaletteTable* table = GetAppPaletteTable()) {
-        for (int32_t slot : m_loadedTables)
-            table->ReleasePalette(slot);
+    ReleaseTables(m_loadedTables);
+    if (PaletteTable* table = GetAppPaletteTable())
         table->ReleasePalette(kShipTable);
-    }
     m_tutor.reset();
     HideCursorForTutor(false);
     if (GameApp* app = GameApp::Get())
         app->SetDefaultCursor(CursorManager::kPoint);
-}
-
-void BlueprintScene::LoadTables()
-{
-    PaletteTable* table = GetAppPaletteTable();
-    if (!table)
-        return;
-    for (const TableFile& file : kTables)
-        if (table->LoadPalette(file.slot, file.name))
-            m_loadedTables.push_back(file.slot);
 }
 
 StdButton* BlueprintScene::AddButton(int32_t id, const char* picture, int32_t table, bool appSounds,

@@ -141,7 +141,6 @@ public:
 private:
     struct Sheet;
 
-    void LoadTables();
     void MakeButtons();
     StdButton* AddButton(int32_t id, const char* picture, int32_t table, bool appSounds, std::unique_ptr<StdButton> made);
     void EnableButton(int32_t id, bool enable);

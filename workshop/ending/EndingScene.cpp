@@ -16,6 +16,7 @@
 #include "engine/media/graphics/PaletteTable.h"
 #include "shell/app/GameApp.h"
 #include "shell/scenes/SceneMakers.h"
+#include "workshop/ColourTables.h"
 #include "workshop/PaintRegion.h"
 
 #include <cstdio>
@@ -29,10 +30,6 @@ constexpr uint16_t kLoopFirst = 31;
 constexpr uint16_t kLoopLength = 7;
 constexpr int32_t kLoopTurns = 30;
 
-struct TableFile {
-    int32_t slot;
-    const char* name;
-};
 constexpr TableFile kTables[] = {
     {EndingScene::kBackgroundTable, "EN_Background.act"},
     {EndingScene::kShipTable, "EN_Ship.act"},
@@ -62,9 +59,7 @@ EndingScene::EndingScene(int32_t layer, bool ownedByLayers, bool spare)
     SetBounds(Rect(0, 0, 640, 480));
     m_flareBlitter = std::make_unique<BlendBlitter>();
     m_flareBlitter->SetLevel(kOpaqueLevel);
-    if (PaletteTable* table = GetAppPaletteTable())
-        for (const TableFile& file : kTables)
-            table->LoadPalette(file.slot, file.name);
+    m_loadedTables = LoadTables(kTables);
     m_background = std::make_unique<DrawableImage>(kBmpc, "EN_Background.bmc");
     m_background->SetPaletteSlot(kBackgroundTable);
 
@@ -106,9 +101,7 @@ EndingScene::~EndingScene()
     if (GameApp* app = GameApp::Get())
         app->ShowCursor();
     // The flare's table goes too: nothing else holds it.
-    if (PaletteTable* table = GetAppPaletteTable())
-        for (const TableFile& file : kTables)
-            table->ReleasePalette(file.slot);
+    ReleaseTables(m_loadedTables);
 }
 
 void EndingScene::Draw(const DrawTarget& target, const Rect& clip)

@@ -49,6 +49,7 @@ private:
     AnimSprite* m_shipSprite = nullptr;
     AnimSprite* m_flare = nullptr;
     AnimSprite* m_shopkeeper = nullptr;
+    std::vector<int32_t> m_loadedTables;
     bool m_leaving = false;
 };
 

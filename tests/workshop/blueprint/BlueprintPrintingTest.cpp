@@ -7,13 +7,13 @@
 #include "platform/PrintDevice.h"
 #include "shell/controls/Caption.h"
 #include "shell/scenes/PlayerFile.h"
-#include "shell/scenes/UserRecord.h"
 #include "workshop/WorkshopScenes.h"
 #include "workshop/blueprint/BlueprintScene.h"
 #include "workshop/blueprint/PartLabel.h"
 #include "workshop/blueprint/PrintChoiceDialog.h"
 
 #include "support/SceneHarness.h"
+#include "workshop/WorkshopTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -119,18 +119,12 @@ protected:
     BlueprintScene* Start()
     {
         RegisterWorkshopScenes();
-        app->OpenPlayer("Harness");
         ShipRecord ship = ShipRecord::NewShip(5);
         std::fill(ship.OwnedCount, ship.OwnedCount + 9, 1);
         ship.EngineVariant = 2;
         ship.HullVariant = 3;
         ship.WingVariant = 1;
-        ship.Write(*app->GetPlayerFile());
-        UserRecord record;
-        record.Read(*app->GetPlayerFile());
-        record.visited[kSceneBlueprint / 1000] = 1;
-        record.Write(*app->GetPlayerFile());
-        app->GetPlayerFile()->Flush();
+        PrepareShip(*app, ship, true);
         scene = dynamic_cast<BlueprintScene*>(Enter(kSceneBlueprint, true));
         EXPECT_NE(scene, nullptr);
         Frame();

@@ -7,15 +7,13 @@
 #include "shell/controls/StdButton.h"
 #include "shell/dialogs/Dialog.h"
 #include "shell/scenes/PlayerFile.h"
-#include "shell/scenes/UserRecord.h"
 #include "workshop/WorkshopScenes.h"
 #include "workshop/blueprint/BlueprintScene.h"
 #include "workshop/blueprint/PartLabel.h"
 #include "workshop/blueprint/PartStrip.h"
 
-#include "engine/media/sound/SoundChannelPool.h"
-#include "engine/media/sound/SoundFkt.h"
 #include "support/SceneHarness.h"
+#include "workshop/WorkshopTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +40,7 @@ protected:
     {
         RegisterWorkshopScenes();
         app->GetPreferences()->printOption = printing;
-        app->OpenPlayer("Harness");
-        if (ship)
-            ship->Write(*app->GetPlayerFile());
-        MarkVisited(*app->GetPlayerFile());
+        PrepareShip(*app, ship.value_or(ShipRecord::Defaults()), true);
         scene = dynamic_cast<BlueprintScene*>(Enter(kSceneBlueprint, true));
         EXPECT_NE(scene, nullptr);
         Frame();
@@ -63,15 +58,6 @@ protected:
         return std::nullopt;
     }
     void Command(int32_t id) { scene->HandleEvent(EventMessage(kMsgControlCommand, id)); }
-    // The designer seen before: no greeting and no tutorial question.
-    static void MarkVisited(PlayerFile& file)
-    {
-        UserRecord record;
-        record.Read(file);
-        record.visited[kSceneBlueprint / 1000] = 1;
-        record.Write(file);
-        file.Flush();
-    }
 
     BlueprintScene* scene = nullptr;
 };
@@ -338,17 +324,11 @@ protected:
         BlueprintScene::SetDialogRunner(nullptr);
         BlueprintSceneTest::TearDown();
     }
-    void FinishVoice()
+    void Finish()
     {
-        SoundChannelPool* pool = app->GetSoundPool();
-        const int32_t index = pool ? pool->FindChannel(PimScene::kVoiceId) : -1;
-        SoundFkt* sound = index < 0 ? nullptr : pool->Channel(index)->Sound();
-        if (!sound || !sound->NotifyTarget())
-            return;
-        said.emplace_back(sound->GetName() ? sound->GetName() : "");
-        EventHandler* speaker = sound->NotifyTarget();
-        speaker->HandleEvent(EventMessage(kMsgSpokenLineEnd, -1, reinterpret_cast<intptr_t>(sound)));
-        speaker->HandleEvent(EventMessage(kMsgSpokenLineEnd, -2, reinterpret_cast<intptr_t>(sound)));
+        const std::string name = FinishVoice(*app);
+        if (!name.empty())
+            said.push_back(name);
     }
     // The lines said to their end.
     bool Heard(const char* line) const { return std::find(said.begin(), said.end(), line) != said.end(); }
@@ -364,9 +344,7 @@ TEST_P(BlueprintFirstVisitTest, MebboGreetsAndAsksAboutTheTutorial)
         return static_cast<int32_t>(yes ? Dialog::kResultOk : Dialog::kResultCancel);
     });
     RegisterWorkshopScenes();
-    app->OpenPlayer("Harness");
-    FullShip().Write(*app->GetPlayerFile());
-    app->GetPlayerFile()->Flush();
+    PrepareShip(*app, FullShip(), false);
     const bool cursorBefore = app->IsCursorVisible();
     scene = dynamic_cast<BlueprintScene*>(Enter(kSceneBlueprint, true));
     ASSERT_NE(scene, nullptr);
@@ -375,7 +353,7 @@ TEST_P(BlueprintFirstVisitTest, MebboGreetsAndAsksAboutTheTutorial)
     const char* last = yes ? "MEBT068.afc" : "MEBT070.afc";
     for (int i = 0; i < 200 && !Heard(last); ++i) {
         if (i % 3 == 0)
-            FinishVoice();
+            Finish();
         Frame();
     }
     EXPECT_EQ(asked, 1);
@@ -383,7 +361,7 @@ TEST_P(BlueprintFirstVisitTest, MebboGreetsAndAsksAboutTheTutorial)
     EXPECT_TRUE(Heard(last)) << testing::PrintToString(said);
     EXPECT_EQ(Heard("MEBT010.afc"), yes);
     for (int i = 0; i < 10; ++i) {
-        FinishVoice();
+        Finish();
         Frame();
     }
     EXPECT_FALSE(scene->TutorialRunning());

@@ -9,6 +9,7 @@
 #include "workshop/ending/EndingScene.h"
 
 #include "support/SceneHarness.h"
+#include "workshop/WorkshopTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,12 @@ protected:
         RegisterWorkshopScenes();
         RegisterSceneMaker(kSceneCredits, MakeSceneOf<CreditsScene>);
         if (onePlayer) {
-            app->OpenPlayer("Harness");
             ShipRecord ship = ShipRecord::NewShip(7);
             ship.EngineVariant = 3;
             ship.HullVariant = 1;
             ship.WingVariant = 2;
             ship.RegionColour[0] = 4;
-            ship.Write(*app->GetPlayerFile());
-            app->GetPlayerFile()->Flush();
+            PrepareShip(*app, ship, false);
         }
         scene = dynamic_cast<EndingScene*>(Enter(kSceneEnding, onePlayer));
         EXPECT_NE(scene, nullptr);
