@@ -22,6 +22,15 @@ namespace {
 
 using platform::Canvas;
 
+// The size of a line's picture, and the art with its own screen position from `at`.
+DrawnArt Placed(const ManifestLine& line, int& w, int& h)
+{
+    line.Size("size", w, h);
+    DrawnArt art;
+    line.Point("at", art.x, art.y, 0, 0);
+    return art;
+}
+
 struct Look {
     std::array<Rgb, 6> fill;
     std::array<Rgb, 6> shade;
@@ -185,9 +194,7 @@ void DrawOne(Canvas& canvas, const Look& look, int engine, int nose, int wing, b
 DrawnArt DrawShip(const ManifestLine& line, const PaletteEntries& palette)
 {
     int w = 0, h = 0;
-    line.Size("size", w, h);
-    DrawnArt art;
-    line.Point("at", art.x, art.y, 0, 0);
+    DrawnArt art = Placed(line, w, h);
     const std::string code = line.Text("code");
     if (code.size() != 3 || code.find_first_not_of("0123") != std::string::npos)
         throw ManifestError{line.where + ": code is three digits 0 to 3"};
@@ -257,10 +264,6 @@ DrawnArt DrawShip(const ManifestLine& line, const PaletteEntries& palette)
     return art;
 }
 
-} // namespace content
-
-namespace content {
-
 // `bracket size=WxH [vertical=1] color=`: a label's three pieces, frame 0 the start cap,
 // 1 the middle piece (stretched by the code), 2 the end cap; W x H is a cap's size and
 // the thickness runs across (height when lying, width when upright).
@@ -289,19 +292,13 @@ DrawnArt DrawBracket(const ManifestLine& line, const PaletteEntries& palette)
     return art;
 }
 
-} // namespace content
-
-namespace content {
-
 // `leaders size=WxH [at=X,Y] color= frames=N lines=x1,y1,x2,y2,...`: thin lines from a
 // label's place to the part it names, with a dot at the part; the lines are shared out
 // evenly among the frames, in order.
 DrawnArt DrawLeaders(const ManifestLine& line, const PaletteEntries& palette)
 {
     int w = 0, h = 0;
-    line.Size("size", w, h);
-    DrawnArt art;
-    line.Point("at", art.x, art.y, 0, 0);
+    DrawnArt art = Placed(line, w, h);
     const Rgb colour = line.Color("color");
     const int frames = line.Int("frames", 1);
     const std::vector<int> points = line.Ints("lines");
@@ -324,18 +321,12 @@ DrawnArt DrawLeaders(const ManifestLine& line, const PaletteEntries& palette)
     return art;
 }
 
-} // namespace content
-
-namespace content {
-
 // `gauge size=WxH [at=X,Y] color= frames=N label="..."`: a board with its name at the
 // top and a column of N - 1 bars, frame k lighting the lowest k of them (the level).
 DrawnArt DrawGauge(const ManifestLine& line, const PaletteEntries& palette)
 {
     int w = 0, h = 0;
-    line.Size("size", w, h);
-    DrawnArt art;
-    line.Point("at", art.x, art.y, 0, 0);
+    DrawnArt art = Placed(line, w, h);
     const Rgb colour = line.Color("color");
     const int frames = line.Int("frames", 4);
     if (frames < 2 || frames > 12)
