@@ -1,5 +1,8 @@
 // Under Xvfb the blueprint designer in each view and the ending in flight go into the
 // test's output, the window's own pictures beside the back surface's.
+#include "engine/media/graphics/AnimSprite.h"
+#include "platform/PrintDevice.h"
+#include "shell/controls/StdButton.h"
 #include "shell/scenes/CreditsScene.h"
 #include "shell/scenes/PlayerFile.h"
 #include "workshop/WorkshopScenes.h"
@@ -54,12 +57,41 @@ TEST_F(XvfbWorkshopTest, TheBlueprintInEachViewShowsInTheWindow)
     Shot("XvfbBlueprintDrawer");
     app->MouseMove(Point(150, 150));
     Frame(12);
-    scene->SetView(BlueprintScene::kWireframe);
+    // A child picks red and paints the ship's hull, then looks at the wires and the plan.
+    const auto centre = [](StdButton* button) {
+        const Rect& b = button->GetBounds();
+        return Point(static_cast<int16_t>((b.left + b.right) / 2), static_cast<int16_t>((b.top + b.bottom) / 2));
+    };
+    Click(centre(scene->Button(BlueprintScene::kFirstColour + 2)));
+    Frame(2);
+    const Rect ship = scene->ShipSprite()->GetBounds();
+    for (int16_t x = ship.left; x < ship.right && scene->Ship().RegionColour[0] != 2; x = static_cast<int16_t>(x + 3))
+        if (scene->RegionOf(scene->ShipIndexAt(Point(x, static_cast<int16_t>((ship.top + ship.bottom) / 2)))) == 0)
+            Click(Point(x, static_cast<int16_t>((ship.top + ship.bottom) / 2)));
+    EXPECT_EQ(scene->Ship().RegionColour[0], 2);
+    Frame(2);
+    Shot("XvfbBlueprintPainted");
+    Click(centre(scene->Button(BlueprintScene::kWireframeButton)));
     Frame(2);
     Shot("XvfbBlueprintWireframe");
-    scene->SetView(BlueprintScene::kSchematic);
+    // The wireframe prints in colour at once, into the file named for printing.
+    const std::filesystem::path pdf =
+        std::filesystem::path(app->GetArchiveSet()->GetSourcePath().CStr()) / "test-output" / "XvfbBlueprintSheet.pdf";
+    std::filesystem::remove(pdf);
+    SavedEnvironment saved({platform::kPrintToFileVariable});
+    setenv(platform::kPrintToFileVariable, pdf.c_str(), 1);
+    Click(centre(scene->Button(BlueprintScene::kPrintButton)));
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    Click(centre(scene->Button(BlueprintScene::kSchematicButton)));
     Frame(2);
     Shot("XvfbBlueprintPlan");
+    Click(centre(scene->Button(BlueprintScene::kInstallButton)));
+    Frame(2);
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(Current()->SceneId(), kSceneHangar);
+    ShipRecord installed = ShipRecord::Defaults();
+    installed.ReadOver(app->GetPlayerFile());
+    EXPECT_EQ(installed.RegionColour[0], 2);
     EXPECT_EQ(MissingResources(), "");
 }
 
