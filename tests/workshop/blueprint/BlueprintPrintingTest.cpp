@@ -1,7 +1,10 @@
 // The blueprint designer's sheets on a fake printer: what each view and choice puts on
 // the page, the one scale of both axes, each failing step told with the cursor and the
 // status panel back and the job dropped, cancelling, and one real print into a PDF.
+#include "engine/core/AppServices.h"
+#include "engine/core/EventManager.h"
 #include "engine/core/EventMessage.h"
+#include "engine/core/KeyCodes.h"
 #include "engine/media/graphics/DrawableImage.h"
 #include "engine/media/print/Printer.h"
 #include "platform/PrintDevice.h"
@@ -321,16 +324,28 @@ TEST_F(BlueprintPrintingTest, TheRenderedViewAsksAndCancelPrintsNothing)
     EXPECT_EQ(sheet.size(), 7u) << "colour";
 }
 
+// Escape presses the cancel button: nothing is printed; a choice button answers OK.
 TEST_F(BlueprintPrintingTest, EscapeCancelsTheChoice)
 {
     ASSERT_NE(Start(), nullptr);
-    PrintChoiceDialog dialog(16000);
-    dialog.HandleEvent(EventMessage(Dialog::kResultCancel, 16000));
-    EXPECT_EQ(dialog.Result(), Dialog::kResultCancel);
+    BlueprintScene::SetDialogRunner([](Dialog& dialog) {
+        dialog.Show(true);
+        GetAppEventManager()->KeyDown(kKeyEscape, 0);
+        dialog.Hide(0);
+        EXPECT_EQ(dialog.Result(), Dialog::kResultCancel);
+        return dialog.Result();
+    });
+    scene->HandleEvent(EventMessage(kMsgControlCommand, BlueprintScene::kPrintButton));
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(reported.empty());
     PrintChoiceDialog colour(16000);
     colour.HandleEvent(EventMessage(kMsgControlCommand, PrintChoiceDialog::kColour));
     EXPECT_EQ(colour.Result(), Dialog::kResultOk);
     EXPECT_EQ(colour.Choice(), 1);
+    PrintChoiceDialog blackAndWhite(16000);
+    blackAndWhite.HandleEvent(EventMessage(kMsgControlCommand, PrintChoiceDialog::kBlackAndWhite));
+    EXPECT_EQ(blackAndWhite.Result(), Dialog::kResultOk);
+    EXPECT_EQ(blackAndWhite.Choice(), 0);
 }
 
 // A real print into a PDF: its page, turned into a picture, holds the sheet at its own
