@@ -3,10 +3,6 @@
 // as a whole onto the printer's page.
 #include "engine/core/AppServices.h"
 #include "engine/core/StringList.h"
-#include "shell/sound/GameSoundList.h"
-#include "shell/scenes/PlayerFile.h"
-#include "shell/scenes/Puppet.h"
-#include "engine/core/StringList.h"
 #include "engine/media/fonts/Font.h"
 #include "engine/media/graphics/DrawableImage.h"
 #include "engine/media/graphics/FrameImage.h"
@@ -15,6 +11,7 @@
 #include "shell/app/GameApp.h"
 #include "shell/controls/Caption.h"
 #include "shell/scenes/OptionsScene.h"
+#include "shell/scenes/PlayerFile.h"
 #include "workshop/blueprint/BlueprintScene.h"
 #include "workshop/blueprint/PartLabel.h"
 #include "workshop/blueprint/PrintChoiceDialog.h"

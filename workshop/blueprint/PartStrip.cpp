@@ -1,10 +1,6 @@
 #include "workshop/blueprint/PartStrip.h"
 
 #include "engine/core/AppServices.h"
-#include "engine/core/StringList.h"
-#include "shell/sound/GameSoundList.h"
-#include "shell/scenes/PlayerFile.h"
-#include "shell/scenes/Puppet.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/TypeCode.h"
 #include "engine/media/graphics/Animator.h"
@@ -13,6 +9,7 @@
 #include "engine/media/graphics/StaticSprite.h"
 #include "shell/app/GameApp.h"
 #include "shell/controls/StdButton.h"
+#include "shell/sound/GameSoundList.h"
 #include "workshop/blueprint/BlueprintSounds.h"
 
 #include <algorithm>

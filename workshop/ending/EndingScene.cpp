@@ -1,10 +1,6 @@
 #include "workshop/ending/EndingScene.h"
 
 #include "engine/core/AppServices.h"
-#include "engine/core/StringList.h"
-#include "shell/sound/GameSoundList.h"
-#include "shell/scenes/PlayerFile.h"
-#include "shell/scenes/Puppet.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/Random.h"
 #include "engine/core/TypeCode.h"
@@ -15,6 +11,7 @@
 #include "engine/media/graphics/FrameImage.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "shell/app/GameApp.h"
+#include "shell/scenes/PlayerFile.h"
 #include "shell/scenes/SceneMakers.h"
 #include "workshop/ColourTables.h"
 #include "workshop/PaintRegion.h"
