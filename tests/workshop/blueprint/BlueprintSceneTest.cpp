@@ -3,10 +3,12 @@
 #include "engine/core/EventMessage.h"
 #include "engine/media/graphics/AnimSprite.h"
 #include "engine/media/graphics/FrameImage.h"
+#include "shell/app/CursorManager.h"
 #include "shell/app/Preferences.h"
 #include "shell/controls/StdButton.h"
 #include "shell/dialogs/Dialog.h"
 #include "shell/scenes/PlayerFile.h"
+#include "workshop/HoldButton.h"
 #include "workshop/WorkshopScenes.h"
 #include "workshop/blueprint/BlueprintScene.h"
 #include "workshop/blueprint/PartLabel.h"
@@ -132,6 +134,57 @@ TEST_F(BlueprintSceneTest, APaintClickPaintsTheRegionUnderThePointer)
     const ShipRecord before = scene->Ship();
     EXPECT_FALSE(scene->PaintAt(Point(630, 5)));
     EXPECT_TRUE(std::equal(before.RegionColour, before.RegionColour + 6, scene->Ship().RegionColour));
+}
+
+// Over a paintable pixel of the rendered ship the cursor is the paint brush; elsewhere,
+// and in the other views, the pointer.
+TEST_F(BlueprintSceneTest, ThePaintCursorShowsOverPaintablePixels)
+{
+    ASSERT_NE(Start(), nullptr);
+    const std::optional<Point> point = PointInRegion(0);
+    ASSERT_TRUE(point);
+    scene->MouseMovedAnywhere(*point);
+    EXPECT_EQ(scene->CursorShown(), CursorManager::kPaint);
+    scene->MouseMovedAnywhere(Point(630, 5));
+    EXPECT_EQ(scene->CursorShown(), CursorManager::kPoint);
+    scene->SetView(BlueprintScene::kWireframe);
+    scene->MouseMovedAnywhere(*point);
+    EXPECT_EQ(scene->CursorShown(), CursorManager::kPoint);
+}
+
+// Holding a turn button turns the ship (right forwards, left backwards) until it is let
+// go; in the plan a release steps the perspective, round from the last to the first.
+TEST_F(BlueprintSceneTest, TheTurnButtonsTurnTheShip)
+{
+    ASSERT_NE(Start(), nullptr);
+    const struct {
+        int32_t button;
+        int32_t mode;
+    } cases[] = {{BlueprintScene::kTurnRight, AnimSprite::kLoop}, {BlueprintScene::kTurnLeft, AnimSprite::kLoopBackwards}};
+    for (const auto& c : cases) {
+        scene->HandleEvent(EventMessage(HoldButton::kMsgHoldPressed, c.button, 0));
+        int32_t mode = 0;
+        scene->ShipSprite()->GetPlay(&mode, nullptr, nullptr, nullptr);
+        EXPECT_EQ(mode, c.mode) << c.button;
+        const int32_t before = scene->ShipSprite()->GetFrame();
+        Frame(3);
+        EXPECT_NE(scene->ShipSprite()->GetFrame(), before) << c.button;
+        scene->HandleEvent(EventMessage(HoldButton::kMsgHoldReleased, c.button, 1));
+        EXPECT_FALSE(scene->ShipSprite()->IsPlaying()) << c.button;
+    }
+    scene->SetView(BlueprintScene::kSchematic);
+    const int32_t count = scene->ShipSprite()->GetContent()->GetFrameCount();
+    ASSERT_EQ(count, 2);
+    scene->HandleEvent(EventMessage(HoldButton::kMsgHoldPressed, BlueprintScene::kTurnRight, 0));
+    EXPECT_EQ(scene->ShipSprite()->GetFrame(), 0) << "a press alone does nothing in the plan";
+    scene->HandleEvent(EventMessage(HoldButton::kMsgHoldReleased, BlueprintScene::kTurnRight, 1));
+    EXPECT_EQ(scene->ShipSprite()->GetFrame(), 1);
+    EXPECT_EQ(scene->LabelLines()->GetFrame(), 1);
+    scene->HandleEvent(EventMessage(HoldButton::kMsgHoldReleased, BlueprintScene::kTurnRight, 1));
+    EXPECT_EQ(scene->ShipSprite()->GetFrame(), 0);
+    scene->HandleEvent(EventMessage(HoldButton::kMsgHoldReleased, BlueprintScene::kTurnLeft, 1));
+    EXPECT_EQ(scene->ShipSprite()->GetFrame(), 1);
+    EXPECT_EQ(scene->Labels().size(), 3u);
 }
 
 TEST_F(BlueprintSceneTest, RegionsAreTakenInOrderAndEmptyOnesNever)
