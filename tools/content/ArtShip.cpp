@@ -169,6 +169,14 @@ void DrawParts(Canvas& canvas, const Look& look, int engine, int nose, int wing,
         canvas.Ellipse(0.18, top ? 0 : -0.08, 0.1, 0.05);
         Paint(canvas, look, 4, lw);
     }
+    if (nose == 0) {
+        // No hull yet: the bare keel and ribs the parts are built onto.
+        canvas.RoundedRect(-0.4, -0.025, 0.85, 0.05, 0.02);
+        for (double x = -0.3; x < 0.4; x += 0.14)
+            canvas.RoundedRect(x, -0.1, 0.02, 0.2, 0.01);
+        canvas.SetColor(C(look.outline));
+        canvas.Fill();
+    }
     if (look.lines && nose > 0) {
         // A plan's and a wireframe's construction lines.
         canvas.MoveTo(-0.5, 0);
