@@ -2,6 +2,7 @@
 // one page of the game's own drawables laid out in the sheet's coordinates and scaled
 // as a whole onto the printer's page.
 #include "engine/core/AppServices.h"
+#include "engine/core/Loader.h"
 #include "engine/core/StringList.h"
 #include "engine/media/fonts/Font.h"
 #include "engine/media/graphics/DrawableImage.h"
@@ -138,6 +139,14 @@ struct BlueprintScene::Sheet {
         owned.push_back(std::move(drawable));
         return order.back();
     }
+    // A ship's picture: sheets are drawn for ships of every part; a ship still missing
+    // one is printed without its picture.
+    void ShipPicture(const std::string& name, int32_t table)
+    {
+        Loader* loader = GetAppLoader();
+        if (loader && loader->HasEntry(kBmpc, name.c_str()))
+            Picture(name, table);
+    }
     void Picture(const std::string& name, int32_t table)
     {
         auto picture = std::make_unique<DrawableImage>(kBmpc, name.c_str());
@@ -179,17 +188,17 @@ BlueprintScene::Sheet BlueprintScene::ShipSheet(int32_t choice)
     Rect nameRect(212, 891, 275, 1290);
     if (m_view == kRendered && choice == 0) {
         sheet.Picture("PR_BW_BG.bmc", 0);
-        sheet.Picture(Named("PR_Color_%s.bmc", code), 218);
+        sheet.ShipPicture(Named("PR_Color_%s.bmc", code), 218);
         nameRect = Rect(120, 184, 186, 582);
     } else if (m_view == kSchematic) {
         sheet.Picture("PR_SCHEMATIC.bmc", 0);
-        sheet.Picture(Named("PR_Schematic_Side%s.bmc", code), 0);
-        sheet.Picture(Named("PR_Schematic_Top%s.bmc", code), 0);
+        sheet.ShipPicture(Named("PR_Schematic_Side%s.bmc", code), 0);
+        sheet.ShipPicture(Named("PR_Schematic_Top%s.bmc", code), 0);
         nameRect = Rect(767, 935, 832, 1331);
     } else {
         sheet.Picture("PR_BLUEPRINT.bmc", 0);
-        sheet.Picture(Named(m_view == kRendered ? "PR_BLUE_R_%s.bmc" : "PR_BLUE_W_%s.bmc", code),
-                      m_view == kRendered ? kShipTable : 215);
+        sheet.ShipPicture(Named(m_view == kRendered ? "PR_BLUE_R_%s.bmc" : "PR_BLUE_W_%s.bmc", code),
+                          m_view == kRendered ? kShipTable : 215);
     }
     if (m_view == kSchematic) {
         sheet.bracket = std::make_unique<FrameImage>(kAnmc, "PR_Bracket.amc");
@@ -248,7 +257,7 @@ BlueprintScene::Sheet BlueprintScene::ReceiptSheet(int32_t command)
     sheet.Caption(Text(v + part.g), 32, Rect(400, 50, 555, 440), Font::kJustifyLeft, kInk);
     sheet.Caption(Text(148), 31, Rect(720, 25, 815, 195), Font::kJustifyRight, kInk);
     sheet.Caption(PlayerName(), 31, Rect(720, 197, 815, 536), Font::kJustifyLeft, kInk);
-    sheet.Picture(Numbered(part.picture, v), kReceiptTable);
+    sheet.ShipPicture(Numbered(part.picture, v), kReceiptTable);
     return sheet;
 }
 

@@ -282,6 +282,19 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"StartDoc", "StartPage", "EndPage", "EndDoc", "AbortDoc", "delete"}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+// A ship still missing a part prints without a picture of the ship, and nothing is
+// recorded missing.
+TEST_F(BlueprintPrintingTest, AShipWithoutAllItsPartsPrintsWithoutItsPicture)
+{
+    ASSERT_NE(Start(), nullptr);
+    scene->MutableShip().HullVariant = 0;
+    scene->SetView(BlueprintScene::kWireframe);
+    EXPECT_EQ(scene->PrintShip(1), kNoError);
+    EXPECT_EQ(Count('P'), 1u);
+    EXPECT_EQ(Count('C'), 5u);
+    EXPECT_EQ(MissingResources(), "");
+}
+
 TEST_F(BlueprintPrintingTest, NoPrinterIsToldAsMissing)
 {
     ASSERT_NE(Start(), nullptr);
