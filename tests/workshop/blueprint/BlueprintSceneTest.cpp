@@ -340,6 +340,23 @@ TEST_F(BlueprintSceneTest, InstallWritesTheShipRecord)
     EXPECT_EQ(back.RegionColour[2], 7);
 }
 
+// Without a player file the designer works on a new ship's defaults and installing
+// writes nothing, on to the hangar all the same.
+TEST_F(BlueprintSceneTest, WithoutAPlayerFileInstallingWritesNothing)
+{
+    RegisterWorkshopScenes();
+    scene = dynamic_cast<BlueprintScene*>(Enter(kSceneBlueprint, false));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(app->GetPlayerFile(), nullptr);
+    EXPECT_EQ(scene->VariantCode(), "000");
+    EXPECT_EQ(scene->Ship().FuelPercent, 100);
+    Command(BlueprintScene::kInstallButton);
+    Frame();
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(Current()->SceneId(), kSceneHangar);
+    EXPECT_EQ(MissingResources(), "");
+}
+
 // Leaving by Back keeps the record as it was.
 TEST_F(BlueprintSceneTest, LeavingWithoutInstallingWritesNothing)
 {
