@@ -137,6 +137,11 @@ public:
     explicit FileDevice(std::string path) : PdfDevice(path), m_path(std::move(path)) {}
     bool BeginDocument(std::string_view title) override { return Open(m_path, title); }
     bool EndDocument() override { return Close(); }
+    void AbortDocument() override
+    {
+        Close();
+        unlink(m_path.c_str());
+    }
 
 private:
     std::string m_path;
@@ -167,6 +172,11 @@ public:
             ok = cupsPrintFile(Name().c_str(), m_path.c_str(), m_title.c_str(), 0, nullptr) != 0;
         RemoveFile();
         return ok;
+    }
+    void AbortDocument() override
+    {
+        Close();
+        RemoveFile();
     }
 
 private:

@@ -29,6 +29,9 @@ public:
     virtual bool BeginDocument(std::string_view title) = 0;
     // Finishes the document and hands it to its destination; false when either fails.
     virtual bool EndDocument() = 0;
+    // Drops the document begun: nothing goes to the destination, and a file begun for
+    // it is removed.
+    virtual void AbortDocument() = 0;
     virtual bool BeginPage() = 0;
     virtual bool EndPage() = 0;
     // A line of one device pixel from the current point, which it then becomes.

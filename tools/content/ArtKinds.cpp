@@ -5,6 +5,7 @@
 #include "tools/content/ArtRace.h"
 #include "tools/content/ArtPieces.h"
 #include "tools/content/ArtScenery.h"
+#include "tools/content/ArtShip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -456,7 +457,8 @@ bool IsDrawnKind(const std::string& kind)
     return kind == "panel" || kind == "frame" || kind == "button" || kind == "cursor" || kind == "boxpiece" ||
            kind == "mask" || kind == "backdrop" || kind == "character" || kind == "object" || kind == "ring" ||
            kind == "track" || kind == "walker" || kind == "puzzle" || kind == "piece" || kind == "regionmap" ||
-           kind == "gauge" || kind == "rangemask" || kind == "spots";
+           kind == "gauge" || kind == "rangemask" || kind == "spots" || kind == "ship" || kind == "bracket" ||
+           kind == "leaders" || kind == "meter";
 }
 
 DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
@@ -499,6 +501,14 @@ DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
         return DrawPiece(line, *palette);
     if (line.kind == "gauge")
         return Gauge(line, *palette);
+    if (line.kind == "ship")
+        return DrawShip(line, *palette);
+    if (line.kind == "bracket")
+        return DrawBracket(line, *palette);
+    if (line.kind == "leaders")
+        return DrawLeaders(line, *palette);
+    if (line.kind == "meter")
+        return DrawMeter(line, *palette);
     throw ManifestError{line.where + ": no kind is named " + line.kind};
 }
 

@@ -60,6 +60,15 @@ ErrorCode Printer::EndDoc()
     return m_device->EndDocument() ? kNoError : kErrPrintFailed;
 }
 
+void Printer::AbortDoc()
+{
+    if (!m_device || !m_documentOpen)
+        return;
+    m_documentOpen = false;
+    m_pageOpen = false;
+    m_device->AbortDocument();
+}
+
 ErrorCode Printer::StartPage()
 {
     if (ErrorCode err = DocumentState())

@@ -45,6 +45,9 @@ public:
 
     virtual ErrorCode StartDoc(const char* name);
     virtual ErrorCode EndDoc();
+    // Drops an open document without handing it on (what a failed print leaves); the
+    // printer is then as after construction. Nothing without an open document.
+    virtual void AbortDoc();
     virtual ErrorCode StartPage();
     virtual ErrorCode EndPage();
     // The page in screen pixels: the device page divided by the scales.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -98,6 +100,21 @@ TEST_F(PrinterTest, OperationsOutOfOrder)
     EXPECT_EQ(printer->EndPage(), kErrNoPage) << "the page counts as closed";
     EXPECT_EQ(printer->EndDoc(), kNoError);
     EXPECT_EQ(ReadFileBytes(Pdf()).substr(0, 5), "%PDF-");
+}
+
+// A dropped document goes nowhere: its file is gone, and the printer can start another.
+TEST_F(PrinterTest, AnAbortedDocumentIsDropped)
+{
+    std::unique_ptr<Printer> printer = Printer::Create();
+    ASSERT_EQ(printer->StartDoc("Ship"), kNoError);
+    ASSERT_EQ(printer->StartPage(), kNoError);
+    printer->AbortDoc();
+    EXPECT_FALSE(printer->IsDocumentOpen());
+    EXPECT_FALSE(printer->IsPageOpen());
+    EXPECT_FALSE(std::filesystem::exists(Pdf()));
+    EXPECT_EQ(printer->EndDoc(), kErrNoDocument);
+    printer->AbortDoc();
+    EXPECT_EQ(printer->StartDoc("Ship"), kNoError);
 }
 
 TEST_F(PrinterTest, PageRectInScreenPixels)

@@ -1,0 +1,105 @@
+// The ending through the scene harness: the player's ship and colours, the shopkeeper's
+// frame list, the flickering flare, and the credits after the ship's flight.
+#include "engine/media/graphics/AnimSprite.h"
+#include "engine/media/graphics/FrameImage.h"
+#include "engine/media/graphics/PaletteTable.h"
+#include "shell/scenes/CreditsScene.h"
+#include "shell/scenes/PlayerFile.h"
+#include "workshop/WorkshopScenes.h"
+#include "workshop/ending/EndingScene.h"
+
+#include "support/SceneHarness.h"
+#include "workshop/WorkshopTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+class EndingSceneTest : public SceneHarness {
+protected:
+    EndingScene* Start(bool onePlayer)
+    {
+        RegisterWorkshopScenes();
+        RegisterSceneMaker(kSceneCredits, MakeSceneOf<CreditsScene>);
+        if (onePlayer) {
+            ShipRecord ship = ShipRecord::NewShip(7);
+            ship.EngineVariant = 3;
+            ship.HullVariant = 1;
+            ship.WingVariant = 2;
+            ship.RegionColour[0] = 4;
+            PrepareShip(*app, ship, false);
+        }
+        scene = dynamic_cast<EndingScene*>(Enter(kSceneEnding, onePlayer));
+        EXPECT_NE(scene, nullptr);
+        return scene;
+    }
+    EndingScene* scene = nullptr;
+};
+
+TEST(EndingFramesTest, TheShopkeeperPlaysTwoHundredAndFortyOneFrames)
+{
+    const std::vector<uint16_t> frames = EndingScene::ShopkeeperFrames();
+    ASSERT_EQ(frames.size(), 241u);
+    for (uint16_t i = 0; i <= 30; ++i)
+        EXPECT_EQ(frames[i], i);
+    for (size_t i = 31; i < frames.size(); ++i)
+        EXPECT_EQ(frames[i], 31 + (i - 31) % 7) << i;
+}
+
+TEST_F(EndingSceneTest, TheCreditsFollowOnlyAfterTheShipsFlight)
+{
+    ASSERT_NE(Start(true), nullptr);
+    EXPECT_EQ(scene->Ship().EngineVariant, 3);
+    EXPECT_EQ(scene->Ship().RegionColour[0], 4);
+    const int32_t shipFrames = scene->ShipSprite()->GetContent()->GetFrameCount();
+    ASSERT_GT(shipFrames, 1);
+    std::set<int> levels;
+    int frames = 0;
+    while (Current() && Current()->SceneId() == kSceneEnding && frames < 400) {
+        // While the ship still flies the credits wait.
+        EXPECT_TRUE(scene->ShipSprite()->IsPlaying() || scene->ShipSprite()->GetFrame() == shipFrames - 1);
+        Frame();
+        ++frames;
+        if (Current() == scene)
+            levels.insert(scene->FlareLevel());
+    }
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(Current()->SceneId(), kSceneCredits);
+    EXPECT_GE(frames, shipFrames - 1);
+    for (int level : levels) {
+        EXPECT_GE(level, 20);
+        EXPECT_LE(level, 30);
+    }
+    EXPECT_GT(levels.size(), 3u) << "the flare flickers";
+    EXPECT_TRUE(MissingResources().empty()) << MissingResources();
+}
+
+// Without a player file the plain ship (code 000) flies in the default colours.
+TEST_F(EndingSceneTest, WithoutAPlayerThePlainShipFlies)
+{
+    ASSERT_NE(Start(false), nullptr);
+    EXPECT_EQ(scene->Ship().EngineVariant, 0);
+    EXPECT_EQ(scene->Ship().HullVariant, 0);
+    EXPECT_EQ(scene->Ship().WingVariant, 0);
+    EXPECT_GT(scene->ShipSprite()->GetContent()->GetFrameCount(), 1);
+    EXPECT_TRUE(MissingResources().empty()) << MissingResources();
+}
+
+// Every colour table of the ending goes with it, the flare's too.
+TEST_F(EndingSceneTest, LeavingReleasesEveryTable)
+{
+    ASSERT_NE(Start(true), nullptr);
+    PaletteTable* table = GetAppPaletteTable();
+    ASSERT_NE(table, nullptr);
+    for (int32_t slot = EndingScene::kBackgroundTable; slot <= EndingScene::kShopkeeperTable; ++slot)
+        EXPECT_GT(table->ReferenceCount(slot), 0u) << slot;
+    app->SetScene(nullptr, nullptr, nullptr);
+    Frame();
+    for (int32_t slot = EndingScene::kBackgroundTable; slot <= EndingScene::kShopkeeperTable; ++slot)
+        EXPECT_EQ(table->ReferenceCount(slot), 0u) << slot;
+}
+
+} // namespace
