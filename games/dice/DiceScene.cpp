@@ -20,7 +20,9 @@
 #include "shell/app/Preferences.h"
 #include "shell/controls/StdButton.h"
 #include "shell/scenes/OptionsScene.h"
+#include "shell/scenes/EventSequence.h"
 #include "shell/scenes/PlayerFile.h"
+#include "shell/scenes/Puppet.h"
 #include "shell/scenes/UserRecord.h"
 #include "shell/sound/GameSoundList.h"
 #include "shell/sound/SoundPlayer.h"
@@ -83,7 +85,7 @@ DiceScene::DiceScene(int32_t layer, bool ownedByLayers, bool spare)
     : PimScene(kSceneDice, layer, ownedByLayers, spare), m_random(RandomInRange)
 {
     GameApp* app = GameApp::Get();
-    BlockInput();
+    HoldInput(true);
     SetBounds(Rect{0, 0, 640, 480});
     if (app)
         for (int32_t font = 6; font <= 11; ++font)
@@ -140,12 +142,22 @@ DiceScene::DiceScene(int32_t layer, bool ownedByLayers, bool spare)
     cover->SetPaletteSlot(164);
     GetAnimator()->AddSprite(std::move(cover));
     m_scoreboard = std::make_unique<DiceScoreboard>(this, base, m_twoPlayer);
+    // The character sits in front of the scoreboard's middle.
+    m_dravulk = std::make_unique<Puppet>(this, String("Dravulk.txt"), 172, nullptr, base + 14);
     SetLevel(Level());
     m_currentSide = 0;
+    m_visitedBefore = m_twoPlayer || Visited();
+    m_tutorial = std::make_unique<EventSequence>(String("DiceTutorials.txt"), this);
     if (Scheduler* scheduler = GetAppScheduler())
         scheduler->AddTask(2.5 + 0.5 * Random(0, 6), 1, EventMessage(kMsgIdleGesture), this);
-    // The character's queue runs its opening entry at once.
-    OpenPlay();
+    if (m_visitedBefore) {
+        Gesture(2);
+        Gesture(4);
+        static constexpr const char* kGreetings[] = {"DRPI176A", "DRPI178", "DRPI180"};
+        SayQueued(kGreetings[Random(0, 3)], 1);
+        Gesture(3);
+        PushQueue(nullptr, kQueueOpening, 0, 0);
+    }
     PlaySceneMusic();
 }
 
@@ -153,6 +165,11 @@ DiceScene::~DiceScene()
 {
     if (Scheduler* scheduler = GetAppScheduler())
         scheduler->RemoveTasksFor(this);
+    if (m_dravulk)
+        m_dravulk->StopTalking();
+    m_dravulk.reset();
+    if (GameApp* app = GameApp::Get())
+        app->ShowCursor();
     ClearTokens();
     DeleteDice();
     m_scoreboard.reset();
@@ -299,17 +316,6 @@ void DiceScene::PlayNamed(const char* name, int16_t id)
             player->Play(MakeTypeCode("SOUN"), name, id, 0);
 }
 
-void DiceScene::Remark(const char* line)
-{
-    // The character's lines are taken as said and ended at once for now.
-    m_remarks.emplace_back(line);
-}
-
-void DiceScene::LockEntry()
-{
-    // The spoken correction ends at once, which releases the entry again.
-    m_entryLocked = false;
-}
 
 void DiceScene::DeleteDice()
 {
@@ -435,6 +441,12 @@ void DiceScene::SetLevel(int32_t level)
 
 void DiceScene::PlatformsArrived()
 {
+    if (!m_visitedBefore) {
+        // A first visit: the character offers his tutorial before play opens.
+        m_state = kWaiting;
+        if (m_tutorial)
+            m_tutorial->StartLine(m_twoPlayer ? 4 : 1);
+    }
     const int32_t used = m_target / 10;
     for (int32_t s = 0; s < 2; ++s)
         for (int32_t r = 0; r < used; ++r)
@@ -442,11 +454,26 @@ void DiceScene::PlatformsArrived()
                 ShowDrawable(light, true);
 }
 
+void DiceScene::HoldInput(bool hold)
+{
+    // Input is held, and the cursor hidden, while the character has the table.
+    if (hold)
+        BlockInput();
+    else
+        UnblockInput();
+    if (GameApp* app = GameApp::Get()) {
+        if (hold)
+            app->HideCursor();
+        else
+            app->ShowCursor();
+    }
+}
+
 void DiceScene::OpenPlay()
 {
     if (GameApp* app = GameApp::Get())
         app->SetDefaultCursor(0);
-    UnblockInput();
+    HoldInput(false);
     ResetRound(0);
     ClearTokens();
     StartShake();
@@ -465,6 +492,8 @@ void DiceScene::ResetRound(int32_t startingSide)
     m_launcherFrames = {};
     m_launcherToken = {};
     m_doorFrames = 0;
+    m_opponentTapping = false;
+    m_tapsWaiting = 0;
     ShowDiceFaces(true);
     m_cardShown = false;
     m_cardFrames = 0;
@@ -509,11 +538,31 @@ void DiceScene::Roll(int32_t kind, int32_t die1, int32_t die2)
     m_scoreboard->SetScore(record.score);
     m_scoreboard->SetSum(0);
     m_scoreboard->ClearTotal();
-    if (m_diceCount == 2 && record.die1 == 6 && record.die2 == 6 && !m_tutorialRunning && record.score + 12 <= m_target)
-        Remark("DRPI202");
+    const bool his = !m_twoPlayer && side == 1;
+    if (m_diceCount == 2 && record.die1 == 6 && record.die2 == 6 && !m_tutorialRunning && record.score + 12 <= m_target) {
+        if (his) {
+            Gesture(25);
+            SayOneOf({"DRPI208A", "DRPI208B", "DRPI210", "DRPI212"});
+        } else {
+            SayOneOf({"DRPI202", "DRPI204", "DRPI206"});
+        }
+    }
     if (m_diceCount == 2 && record.die1 == 1 && record.die2 == 1) {
         m_diceBlink = kBlinkFrames;
-        Remark(m_twoPlayer ? "DRPI186" : "DRPI188");
+        if (m_twoPlayer) {
+            SayOneOf({"DRPI186", "DRPI188", "DRPI190", "DRPI194"});
+        } else if (his) {
+            Gesture(27);
+            SayOneOf({"DRPI196A", "DRPI196B", "DRPI198A", "DRPI200A"});
+        } else {
+            Gesture(28);
+            if (m_sides[0].score < m_sides[1].score)
+                SayOneOf({"DRPI188", "DRPI196B"});
+            else
+                SayQueued("DRPI188", 1);
+            if (Random(0, 3) == 0)
+                PushQueue("DRPI194", kQueueVoice, 1, 0);
+        }
         StopSide(side);
         m_state = kScored;
         return;
@@ -549,12 +598,16 @@ void DiceScene::CardUp()
         return;
     }
     m_scoreboard->SetMode(DiceScoreboard::kEnterSum, side);
-    if (!m_twoPlayer && side == 1 && m_cardKind == 1)
-        return; // the character taps his sum himself
+    if (!m_twoPlayer && side == 1 && m_cardKind == 1) {
+        // The character taps his sum himself.
+        const SideRecord& record = m_sides[1];
+        OpponentTapSum(record.die1 + record.die2);
+        return;
+    }
     SetEntryButtons(true, true, false);
     m_scoreboard->SetSum(0);
     if (m_firstEntry && !m_tutorialRunning) {
-        m_glowShown = true;
+        ShowGlow(6);
         m_firstEntry = false;
         if (Scheduler* scheduler = GetAppScheduler())
             m_glowTask = scheduler->AddTask(3.0, 1, EventMessage(kMsgGlowOff), this);
@@ -569,13 +622,6 @@ void DiceScene::LowerCard()
     m_cardGoingUp = false;
     m_cardFrames = kCardGlideFrames;
     ShowButton(kEnter, false);
-}
-
-void DiceScene::RemoveGlow()
-{
-    m_glowShown = false;
-    if (Scheduler* scheduler = GetAppScheduler())
-        scheduler->RemoveTasksByType(kMsgGlowOff, this);
 }
 
 bool DiceScene::SideEntering(int32_t side) const
@@ -621,11 +667,8 @@ void DiceScene::StepEntry(int32_t step)
     if (sum + record.score + step > m_target)
         return;
     if (sum + step > 6 * m_diceCount) {
-        Remark(m_diceCount == 2 ? "DRPI049" : "DRPI053A");
-        m_entryLocked = true;
-        SetEntryButtons(false, false, false);
         LockEntry();
-        SetEntryButtons(true, true, true);
+        SayQueued(m_diceCount == 2 ? "DRPI049" : "DRPI053A", 1);
         return;
     }
     if (sum + step < 0) {
@@ -660,16 +703,13 @@ void DiceScene::SubmitSum(bool withSound)
     const int32_t sum = m_scoreboard->Sum();
     const int32_t dice = record.die1 + record.die2;
     if (sum != dice) {
-        ++m_wrongSums;
-        Remark(sum > dice ? (m_wrongSums == 1 ? "DRPI014" : "DRPI020") : (m_wrongSums == 1 ? "DRPI036" : "DRPI040"));
-        LockEntry();
+        WrongSum(sum - dice);
         return;
     }
-    m_wrongSums = 0;
     if (withSound)
         PlaySceneSound(6508);
     if (record.score != 0 || m_tutorialRunning) {
-        Remark("DRPI004");
+        SumPraise();
         m_state = kEnterTotal;
         m_scoreboard->ClearTotal();
         m_scoreboard->SetMode(DiceScoreboard::kEnterTotal, side);
@@ -691,7 +731,10 @@ void DiceScene::ScoreTurn(bool totalAsked)
     record.score += record.die1 + record.die2;
     SetScoreCaption(side, record.score);
     ShowScore(side, true);
-    Remark(totalAsked ? (record.score == m_target ? "DRPI158" : "DRPI084") : "DRPI004");
+    if (totalAsked)
+        TotalPraise();
+    else
+        SumPraise();
     PlaySceneSound(6509);
     EnableButton(kEnter, false);
     if (!m_tutorialRunning)
@@ -710,13 +753,10 @@ void DiceScene::EnterPressed(int32_t side)
         PlaySceneSound(6508);
         const SideRecord& record = m_sides[static_cast<size_t>(side)];
         if (m_scoreboard->Total() != record.score + record.die1 + record.die2) {
-            ++m_wrongTotals;
-            Remark(m_wrongTotals == 1 ? "DRPI062" : "DRPI072A");
+            WrongTotal();
             m_scoreboard->ClearTotal();
-            LockEntry();
             return;
         }
-        m_wrongTotals = 0;
         ScoreTurn(true);
     }
 }
@@ -740,12 +780,10 @@ void DiceScene::StopPressed(int32_t side)
         return;
     ShowDiceFaces(false);
     NextTurn();
-    static constexpr const char* kTwo[] = {"DRPP008", "DRPP010", "DRPP012"};
-    static constexpr const char* kOne[] = {"DRPI150A", "DRPI152A", "DRPI156A", "DRPI156B"};
     if (m_twoPlayer)
-        Remark(kTwo[Random(0, 3)]);
+        SayOneOf({"DRPP008", "DRPP010", "DRPP012"});
     else
-        Remark(kOne[Random(0, 4)]);
+        SayOneOf({"DRPI150A", "DRPI152A", "DRPI156A", "DRPI156B"});
 }
 
 void DiceScene::NextTurn()
@@ -783,9 +821,9 @@ void DiceScene::EndGame()
     const int32_t score1 = m_sides[1].score;
     if (score0 == score1) {
         if (!m_twoPlayer)
-            Remark(Random(0, 2) == 0 ? "DRPI130" : "DRPI132");
+            SayOneOf({"DRPI130", "DRPI132"});
         else if (Random(0, 3) == 0)
-            Remark("DRPI132");
+            SayQueued("DRPI132", 1);
         for (SideRecord& side : m_sides)
             side = SideRecord{false, 0, side.die1, side.die2};
         ScheduleCredits(0, m_target / 2);
@@ -795,12 +833,7 @@ void DiceScene::EndGame()
         const int32_t winner = score0 > score1 ? 0 : 1;
         const int32_t loser = 1 - winner;
         const bool wentOver = m_sides[static_cast<size_t>(loser)].score == -1;
-        if (m_twoPlayer)
-            Remark(wentOver && loser == 1 ? "DRPI168" : "DRPI094");
-        else if (winner == 0)
-            Remark(wentOver ? "DRPI102" : "DRPI092");
-        else
-            Remark(wentOver ? "DRPI169" : "DRPI112");
+        EndRemarks(winner, wentOver);
         m_sides[static_cast<size_t>(loser)] = SideRecord{false, 0, m_sides[static_cast<size_t>(loser)].die1,
                                                          m_sides[static_cast<size_t>(loser)].die2};
         AwardWinner(winner);
@@ -828,9 +861,17 @@ bool DiceScene::HitTest(Point point)
 
 bool DiceScene::HandleEvent(const EventMessage& message)
 {
-    if (message.type == kMsgLineEnded && message.param1 == -2) {
-        LockEntry();
+    if (message.type == kMsgLineEnded)
         return PimScene::HandleEvent(message);
+    if ((message.type == SequenceEvent::kVoiceType || message.type == SequenceEvent::kDataType) &&
+        ((m_tutorial && message.sender == m_tutorial.get()) || (m_hints && message.sender == m_hints.get()))) {
+        if (message.type == SequenceEvent::kVoiceType) {
+            const auto* event = reinterpret_cast<const VoiceEvent*>(message.param1);
+            SayQueued(event ? Intern(event->Voice().CStr()) : "", 1);
+        } else {
+            DataEvent(static_cast<int32_t>(message.param1), static_cast<int32_t>(message.param2));
+        }
+        return true;
     }
     switch (message.type) {
     case kMsgControlCommand:
@@ -873,11 +914,30 @@ bool DiceScene::HandleEvent(const EventMessage& message)
             app->AddCredits(message.param1 == 0 ? 0 : (m_twoPlayer ? 1 : 2), 1);
         return true;
     case kMsgGlowOff:
-        m_glowShown = false;
+        RemoveGlow();
         return true;
     case kMsgIdleGesture:
+        Gesture(17);
         if (Scheduler* scheduler = GetAppScheduler())
             scheduler->AddTask(2.5 + 0.5 * Random(0, 6), 1, EventMessage(kMsgIdleGesture), this);
+        return true;
+    case kMsgPuppetEvent:
+        if (message.param1 == 0 && !m_queue.IsEmpty() && m_queue.At(0).kind == kQueueAction) {
+            PopQueue();
+            RunQueue();
+        }
+        return true;
+    case kMsgStopBlinkOver:
+        m_blinkFrames = -1;
+        ShowButton(kStop1, true);
+        ShowButton(kStop0, true);
+        EnableButton(m_blinkSide == 0 ? kStop0 : kStop1, false);
+        return true;
+    case kMsgScriptPause:
+        FireNext(false);
+        return true;
+    case kMsgTutorialRequest:
+        TutorialRequest();
         return true;
     case kMsgOptions:
         ChangeLevel();
@@ -929,7 +989,7 @@ void DiceScene::ApplyLevelChange(int32_t result, int32_t level)
     ClearTokens();
     SetLevel(level);
     m_state = kAllGone;
-    m_remarks.clear();
+    ClearQueue();
 }
 
 bool DiceScene::KeyDown(int16_t key, uint16_t)
@@ -1035,6 +1095,8 @@ void DiceScene::FrameTick()
 {
     if (GetAnimator()->StopCount() != 0)
         return;
+    if (m_dravulk)
+        m_dravulk->TickDelayedEvents();
     TickTokens();
     m_scoreboard->Tick();
     if (m_platformFrames > 0 && --m_platformFrames == 0)
@@ -1072,6 +1134,11 @@ void DiceScene::FrameTick()
         SetTokenLook(token.get(), kImgFlair, at, kFlairTable, kFlairFrames);
         m_sparkles.push_back(std::move(token));
     }
+    if (m_blinkFrames >= 0) {
+        ++m_blinkFrames;
+        if (m_blinkFrames % 8 == 0)
+            ShowButton(m_blinkSide == 0 ? kStop0 : kStop1, (m_blinkFrames / 8) % 2 == 0);
+    }
     if (m_state == kTokensFalling && m_falling.empty()) {
         m_state = m_celebrating.empty() ? kAllGone : kSparkles;
         LowerCard();
@@ -1091,6 +1158,8 @@ void DiceScene::FrameTick()
         --m_frameDelay;
         return;
     }
+    if (m_voiceWait && m_voiceBusy)
+        return;
     TickTurnFlow();
 }
 
@@ -1116,11 +1185,14 @@ void DiceScene::TickTurnFlow()
         }
         return;
     case kTurnPassed:
-        if (m_currentSide == 0 || m_twoPlayer) {
-            StartShake();
-            m_state = kShaking;
+        if ((m_currentSide == 0 || m_twoPlayer) && !m_tutorialRunning) {
+            if (!m_cardShown) {
+                StartShake();
+                m_state = kShaking;
+            }
+            return;
         }
-        return;
+        break;
     case kScored:
         if (m_pending[0] == 0 && m_pending[1] == 0) {
             if (!m_sides[0].inPlay && !m_sides[1].inPlay)
@@ -1136,6 +1208,7 @@ void DiceScene::TickTurnFlow()
     default:
         break;
     }
+    OpponentTurn();
     TokenIdleTick();
 }
 
@@ -1144,6 +1217,7 @@ void DiceScene::StartNewGame()
     ResetRound(0);
     ClearTokens();
     StartShake();
+    Gesture(3);
     const int32_t used = m_target / 10;
     for (int32_t s = 0; s < 2; ++s)
         for (int32_t r = 0; r < kRows; ++r) {

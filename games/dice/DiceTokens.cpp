@@ -346,8 +346,15 @@ void DiceScene::TokenDone(RobotInfo* token)
         if (pending > 0) {
             token->position = 0;
             token->target = 0;
-            if (!(side == 1 && !m_twoPlayer) && !m_tutorialRunning && !LaunchToken(side))
+            if (side == 1 && (!m_twoPlayer || m_tutorialRunning)) {
+                // The character's launches come from his taps only.
+                if (m_tapsWaiting > 0) {
+                    --m_tapsWaiting;
+                    TapLaunch();
+                }
+            } else if (!m_tutorialRunning && !LaunchToken(side)) {
                 pending = 0;
+            }
         } else {
             token->target = 0;
             Stand(token);

@@ -23,13 +23,22 @@ protected:
     DiceScene* Start(bool onePlayer)
     {
         RegisterGameScenes();
-        return dynamic_cast<DiceScene*>(Enter(kSceneDice, onePlayer));
+        auto* scene = dynamic_cast<DiceScene*>(Enter(kSceneDice, onePlayer));
+        // A first visit's offer of the tutorial is declined.
+        if (scene)
+            scene->SetOfferAnswer([] { return static_cast<int32_t>(kMsgDialogCancel); });
+        return scene;
     }
     // A game in play: three tokens out for the sum, a total being typed.
     void PlayABit(DiceScene* scene)
     {
         scene->SetLevel(2);
         Frame(16);
+        // The greeting is said and side 0 shakes.
+        for (int i = 0; i < 300 && scene->GetState() != DiceScene::kShaking; ++i) {
+            EndVoiceLine();
+            Frame();
+        }
         scene->Roll(1, 4, 5);
         Frame(5);
         for (int i = 0; i < 9; ++i)

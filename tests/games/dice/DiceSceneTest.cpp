@@ -11,6 +11,7 @@
 #include "games/dice/DiceScoreboard.h"
 #include "shell/controls/StdButton.h"
 
+#include "DiceSceneFixture.h"
 #include "support/SceneHarness.h"
 
 #include <gtest/gtest.h>
@@ -22,100 +23,6 @@
 #include <vector>
 
 namespace {
-
-class DiceSceneTest : public SceneHarness {
-protected:
-    DiceScene* Start(bool onePlayer, int32_t level)
-    {
-        RegisterGameScenes();
-        scene = dynamic_cast<DiceScene*>(Enter(kSceneDice, onePlayer));
-        EXPECT_NE(scene, nullptr);
-        if (!scene)
-            return nullptr;
-        scene->SetLevel(level);
-        Frame(16); // the platforms fly in
-        return scene;
-    }
-    void Command(int32_t id) { scene->HandleEvent(EventMessage(kMsgControlCommand, id)); }
-    // A click in the middle of the button.
-    void ClickButton(int32_t id)
-    {
-        StdButton* button = scene->Button(id);
-        ASSERT_NE(button, nullptr);
-        const Rect& b = button->GetBounds();
-        Click(Point(static_cast<int16_t>((b.left + b.right) / 2), static_cast<int16_t>((b.top + b.bottom) / 2)));
-    }
-    // The dice fall as given and the card comes up; by Space on the side's cup when asked.
-    void Throw(int32_t die1, int32_t die2 = 0)
-    {
-        ASSERT_EQ(scene->GetState(), DiceScene::kShaking);
-        if (byCup) {
-            std::deque<int32_t> faces = {die1 - 1, die2 - 1};
-            scene->SetRandomSource([&faces](int32_t lo, int32_t) {
-                const int32_t face = faces.empty() ? lo : faces.front();
-                if (!faces.empty())
-                    faces.pop_front();
-                return face;
-            });
-            Key(' ');
-            scene->SetRandomSource(nullptr);
-            ASSERT_EQ(scene->Side(scene->CurrentSide()).die1, die1);
-        } else {
-            scene->Roll(1, die1, die2);
-        }
-        Frame(5);
-    }
-    // Every token has arrived.
-    void Settle()
-    {
-        EXPECT_TRUE(WaitUntil([this] {
-            if (scene->Pending(0) != 0 || scene->Pending(1) != 0 || !scene->LeavingTokens().empty())
-                return false;
-            return std::all_of(scene->TrackTokens().begin(), scene->TrackTokens().end(), [](const auto& t) {
-                return t->state == RobotInfo::kStanding || t->state == RobotInfo::kIdling;
-            });
-        }));
-    }
-    void Plus(int32_t count)
-    {
-        for (int32_t i = 0; i < count; ++i)
-            Key('+');
-    }
-    // The current side enters the sum with '+' and (from its second scoring turn on) its
-    // new total with typed digits, then waits for the next turn's shaking.
-    void PlayTurn(int32_t die1, int32_t die2 = 0)
-    {
-        const int32_t side = scene->CurrentSide();
-        const int32_t before = scene->Side(side).score;
-        ASSERT_NO_FATAL_FAILURE(Throw(die1, die2));
-        Plus(die1 + die2);
-        if (before == 0) {
-            Key(kKeyEnter);
-        } else {
-            const std::string total = std::to_string(before + die1 + die2);
-            for (char c : total)
-                Key(c);
-            Key(kKeyEnter);
-        }
-        EXPECT_EQ(scene->Side(side).score, before + die1 + die2);
-        Settle();
-    }
-    void WaitForShaking()
-    {
-        EXPECT_TRUE(WaitUntil([this] { return scene->GetState() == DiceScene::kShaking; }));
-    }
-    int32_t CreditsTo(int32_t slot) const
-    {
-        int32_t sum = 0;
-        for (const CreditChange& change : credits)
-            if (change.slot == slot)
-                sum += change.to - change.from;
-        return sum;
-    }
-
-    DiceScene* scene = nullptr;
-    bool byCup = false;
-};
 
 TEST_F(DiceSceneTest, SetLevelGivesTargetDiceAndPlatforms)
 {
@@ -305,7 +212,14 @@ TEST_F(DiceSceneTest, EntryByKeysAndButtons)
     Plus(7);
     EXPECT_EQ(scene->Scoreboard()->Sum(), 12);
     EXPECT_EQ(scene->Remarks().back(), "DRPI049");
-    EXPECT_FALSE(scene->EntryLocked()) << "the line is over at once, and so is the lock";
+    EXPECT_TRUE(scene->EntryLocked()) << "+, - and Enter wait for the line";
+    EXPECT_FALSE(scene->IsButtonEnabled(DiceScene::kPlus));
+    ASSERT_TRUE(SceneHarness::WaitUntil([this] { return scene->VoiceBusy(); })) << "his actions ahead of the line run first";
+    EXPECT_TRUE(scene->EntryLocked());
+    EndVoiceLine();
+    EXPECT_FALSE(scene->EntryLocked()) << "the line's end releases the lock";
+    EXPECT_TRUE(scene->IsButtonEnabled(DiceScene::kPlus));
+    EXPECT_TRUE(scene->IsButtonEnabled(DiceScene::kEnter));
     Settle();
     for (int i = 0; i < 6; ++i) {
         Key('-');
