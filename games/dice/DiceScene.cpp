@@ -18,6 +18,8 @@
 #include "shell/app/GameApp.h"
 #include "shell/controls/Caption.h"
 #include "shell/app/Preferences.h"
+#include "shell/scenes/ControlScene.h"
+#include "engine/media/graphics/Palette.h"
 #include "shell/controls/StdButton.h"
 #include "shell/scenes/OptionsScene.h"
 #include "shell/scenes/EventSequence.h"
@@ -78,6 +80,19 @@ constexpr ButtonSpec kButtons[] = {
 };
 
 constexpr Rect kScoreRects[2] = {{100, 68, 150, 93}, {490, 68, 540, 93}};
+constexpr Rect kNameRect{264, 294, 392, 319};
+constexpr int16_t kCardDrop = 150;
+constexpr int16_t kCardTop = 284;
+constexpr int16_t kPlateTop = 290;
+// Odd rows' covers sit at the platform's inner end, a platform's width further in.
+constexpr int16_t kCoverShift = 196;
+
+// The cards and plates: the players' and the character's, and their layers.
+constexpr const char* kCardNames[2] = {"PG_Card.bmc", "PG_Card_Dravulk.bmc"};
+constexpr const char* kPlateNames[2] = {"PG_Name_Color.bmc", "PG_Name_Color_Dravulk.bmc"};
+constexpr int16_t kCardLayers[2] = {13, 6};
+constexpr int16_t kPlateLayers[2] = {14, 7};
+constexpr int32_t kPlateTables[2] = {167, 168};
 
 } // namespace
 
@@ -102,6 +117,7 @@ DiceScene::DiceScene(int32_t layer, bool ownedByLayers, bool spare)
         m_colour[1] = app->ColourChoice(m_twoPlayer ? 1 : 2) % 8;
     }
     LoadColourTables();
+    TintPlayerLabels();
     const int16_t base = static_cast<int16_t>(layer);
     GetAnimator()->AddSprite(std::make_unique<StaticSprite>(kBmpc, "PG_Background_01.bmc", nullptr, base, false));
     GetAnimator()->AddSprite(std::make_unique<StaticSprite>(kBmpc, "PG_Background_02.bmc", nullptr, static_cast<int16_t>(base + 1), false));
@@ -141,7 +157,9 @@ DiceScene::DiceScene(int32_t layer, bool ownedByLayers, bool spare)
     auto cover = std::make_unique<StaticSprite>(kBmpc, "PG_Cover.bmc", nullptr, static_cast<int16_t>(base + 10), false);
     cover->SetPaletteSlot(164);
     GetAnimator()->AddSprite(std::move(cover));
+    MakeTableSprites();
     m_scoreboard = std::make_unique<DiceScoreboard>(this, base, m_twoPlayer);
+    ResetCards();
     // The character sits in front of the scoreboard's middle.
     m_dravulk = std::make_unique<Puppet>(this, String("Dravulk.txt"), 172, nullptr, base + 14);
     SetLevel(Level());
@@ -181,6 +199,8 @@ DiceScene::~DiceScene()
     for (StaticSprite* sprite : m_scoreSprites)
         if (sprite)
             GetAnimator()->RemoveSprite(sprite, false);
+    if (m_nameSprite)
+        GetAnimator()->RemoveSprite(m_nameSprite, false);
     if (PaletteTable* table = GetAppPaletteTable())
         for (int32_t slot : m_loadedTables)
             table->ReleasePalette(slot);
@@ -390,6 +410,7 @@ void DiceScene::ShowDiceFaces(bool all)
 
 void DiceScene::StartShake()
 {
+    LayoutPlayerLabels(m_currentSide);
     const size_t s = static_cast<size_t>(m_currentSide);
     for (int32_t d = 0; d < m_diceCount; ++d) {
         if (DiceSprite* face = m_dice[s][static_cast<size_t>(d)])
@@ -434,6 +455,7 @@ void DiceScene::SetLevel(int32_t level)
                 light->SetFrame(0);
                 ShowDrawable(light, false);
             }
+            ShowDrawable(m_covers[side][row], false);
         }
     m_platformFrames = kPlatformFlightFrames;
     PlayNamed("pig_platform_02", 0);
@@ -449,9 +471,11 @@ void DiceScene::PlatformsArrived()
     }
     const int32_t used = m_target / 10;
     for (int32_t s = 0; s < 2; ++s)
-        for (int32_t r = 0; r < used; ++r)
+        for (int32_t r = 0; r < used; ++r) {
             if (DiceSprite* light = m_lights[static_cast<size_t>(s)][static_cast<size_t>(r)])
                 ShowDrawable(light, true);
+            ShowDrawable(m_covers[static_cast<size_t>(s)][static_cast<size_t>(r)], true);
+        }
 }
 
 void DiceScene::HoldInput(bool hold)
@@ -467,6 +491,124 @@ void DiceScene::HoldInput(bool hold)
         else
             app->ShowCursor();
     }
+}
+
+void DiceScene::MakeTableSprites()
+{
+    GameApp* app = GameApp::Get();
+    const int16_t base = static_cast<int16_t>(GetLayer());
+    for (int32_t i = 0; i < 2; ++i) {
+        auto* card = new StaticSprite(kBmpc, kCardNames[i], nullptr, static_cast<int16_t>(base + kCardLayers[i]), false);
+        card->SetPaletteSlot(166);
+        GetAnimator()->AddSprite(card, true);
+        m_cards[static_cast<size_t>(i)] = card;
+        auto* plate = new StaticSprite(kBmpc, kPlateNames[i], nullptr, static_cast<int16_t>(base + kPlateLayers[i]), false);
+        plate->SetPaletteSlot(kPlateTables[i]);
+        GetAnimator()->AddSprite(plate, true);
+        m_plates[static_cast<size_t>(i)] = plate;
+    }
+    m_nameCaption = std::make_unique<Caption>("", app ? app->FindFont(6) : nullptr, kNameRect, Font::kJustifyCentre, 45, 0);
+    m_nameSprite = GetAnimator()->AddDrawable(m_nameCaption.get(), false, static_cast<int16_t>(base + 15));
+    m_nameSprite->SetPaletteSlot(1);
+    ShowDrawable(m_nameSprite, false);
+
+    // The trap door under the table's middle, the launchers at the track's feet.
+    m_trapDoor = new DiceSprite(kAnmc, "PG_TrapDoor.amc", nullptr, static_cast<int16_t>(base + 7));
+    m_trapDoor->SetPaletteSlot(164);
+    GetAnimator()->AddSprite(m_trapDoor, true);
+    const char* launchers[2] = {"PG_L_RobotSpitter.amc", "PG_R_RobotSpitter.amc"};
+    for (int32_t s = 0; s < 2; ++s) {
+        auto* launcher = new DiceSprite(kAnmc, launchers[s], nullptr, static_cast<int16_t>(base + 7));
+        launcher->SetPaletteSlot(158 + s);
+        launcher->AddFrameSound(4, m_sounds.get(), 6512, -1, static_cast<int16_t>(s == 0 ? -75 : 75));
+        GetAnimator()->AddSprite(launcher, true);
+        m_launchers[static_cast<size_t>(s)] = launcher;
+    }
+
+    // The platforms' covers: at the outer end of even rows, the inner end of odd ones.
+    const char* covers[2] = {"PG_L_Skif_cover.bmc", "PG_R_Skif_cover.bmc"};
+    for (int32_t s = 0; s < 2; ++s)
+        for (int32_t r = 0; r < kRows; ++r) {
+            auto* cover = new StaticSprite(kBmpc, covers[s], nullptr, static_cast<int16_t>(base + 10), false);
+            cover->SetPaletteSlot(163);
+            GetAnimator()->AddSprite(cover, true);
+            const Rect& b = cover->GetBounds();
+            const int16_t out = static_cast<int16_t>(r % 2 == 1 ? (s == 0 ? kCoverShift : -kCoverShift) : 0);
+            cover->MoveTo(static_cast<int16_t>(b.left + out), static_cast<int16_t>(b.top - 50 * r));
+            ShowDrawable(cover, false);
+            m_covers[static_cast<size_t>(s)][static_cast<size_t>(r)] = cover;
+        }
+}
+
+bool DiceScene::IsCoverShown(int32_t side, int32_t row) const
+{
+    const StaticSprite* cover = m_covers[static_cast<size_t>(side)][static_cast<size_t>(row)];
+    return cover && cover->HideCount() == 0;
+}
+
+bool DiceScene::IsNameShown() const
+{
+    return m_nameSprite && m_nameSprite->HideCount() == 0;
+}
+
+void DiceScene::ResetCards()
+{
+    // Every card and plate waits below its place, out of sight.
+    for (size_t i = 0; i < 2; ++i)
+        for (StaticSprite* sprite : {m_cards[i], m_plates[i]}) {
+            if (!sprite)
+                continue;
+            const Rect& b = sprite->GetBounds();
+            const int16_t home = static_cast<int16_t>(sprite == m_cards[i] ? kCardTop : kPlateTop);
+            sprite->MoveTo(b.left, static_cast<int16_t>(home + kCardDrop));
+            ShowDrawable(sprite, false);
+        }
+    m_cardShown = false;
+    m_cardFrames = 0;
+    ShowButton(kEnter, false);
+    if (m_nameSprite)
+        ShowDrawable(m_nameSprite, false);
+}
+
+void DiceScene::GlideCard(bool up)
+{
+    const size_t i = static_cast<size_t>(m_cardShowing);
+    for (StaticSprite* sprite : {m_cards[i], m_plates[i]}) {
+        if (!sprite)
+            continue;
+        const Rect& b = sprite->GetBounds();
+        const int16_t home = static_cast<int16_t>(sprite == m_cards[i] ? kCardTop : kPlateTop);
+        if (up)
+            ShowDrawable(sprite, true);
+        sprite->StartMotion(Point(b.left, static_cast<int16_t>(up ? home : home + kCardDrop)), kCardGlideFrames, 0);
+    }
+}
+
+void DiceScene::TintPlayerLabels()
+{
+    GameApp* app = GameApp::Get();
+    auto* control = app ? dynamic_cast<ControlScene*>(app->GetControlScene()) : nullptr;
+    if (!control)
+        return;
+    // The labels in the "HO_Colors.act" colours of the two sides' colour numbers.
+    uint8_t tints[2][4] = {};
+    const Palette* colours = GetAppPaletteTable() ? GetAppPaletteTable()->GetPalette(152) : nullptr;
+    for (int32_t side = 0; side < 2 && colours; ++side) {
+        const ColorEntry& c = colours->Entries()[static_cast<size_t>(m_colour[static_cast<size_t>(side)])];
+        tints[side][0] = c.red;
+        tints[side][1] = c.green;
+        tints[side][2] = c.blue;
+        tints[side][3] = c.flags;
+    }
+    control->TintPlayerLabels(colours ? tints[0] : nullptr, colours ? tints[1] : nullptr);
+    control->LayoutPlayerLabels(-1);
+}
+
+void DiceScene::LayoutPlayerLabels(int32_t side)
+{
+    GameApp* app = GameApp::Get();
+    if (auto* control = app ? dynamic_cast<ControlScene*>(app->GetControlScene()) : nullptr)
+        control->LayoutPlayerLabels(side);
 }
 
 void DiceScene::OpenPlay()
@@ -495,9 +637,16 @@ void DiceScene::ResetRound(int32_t startingSide)
     m_opponentTapping = false;
     m_tapsWaiting = 0;
     ShowDiceFaces(true);
-    m_cardShown = false;
-    m_cardFrames = 0;
-    ShowButton(kEnter, false);
+    ResetCards();
+    if (m_trapDoor) {
+        m_trapDoor->Stop();
+        m_trapDoor->SetFrame(0);
+    }
+    for (DiceSprite* launcher : m_launchers)
+        if (launcher) {
+            launcher->Stop();
+            launcher->SetFrame(0);
+        }
     m_frameDelay = 0;
     HideAllDice();
     for (int32_t s = 0; s < 2; ++s) {
@@ -571,6 +720,8 @@ void DiceScene::Roll(int32_t kind, int32_t die1, int32_t die2)
     m_cardGoingUp = true;
     m_cardKind = kind;
     m_cardFrames = kCardGlideFrames;
+    m_cardShowing = (m_twoPlayer || m_tutorialRunning || side == 0) ? 0 : 1;
+    GlideCard(true);
     PlaySceneSound(6535);
     const int32_t sum = record.die1 + record.die2;
     if (record.score + sum > m_target) {
@@ -590,11 +741,18 @@ void DiceScene::CardUp()
 {
     m_cardShown = true;
     const int32_t side = m_currentSide;
-    if (side == 0 || m_twoPlayer)
+    if (side == 0 || m_twoPlayer) {
         ShowButton(kEnter, true);
+        if (GameApp* app = GameApp::Get()) {
+            m_nameCaption->SetText(app->SideName(side));
+            GetAnimator()->Invalidate(m_nameCaption->GetBounds(), Animator::kAnimatorOnly);
+        }
+        ShowDrawable(m_nameSprite, true);
+    }
     if (!m_sides[static_cast<size_t>(side)].inPlay) {
         m_scoreboard->SetMode(DiceScoreboard::kResult, side);
         ShowButton(kEnter, false);
+        ShowDrawable(m_nameSprite, false);
         return;
     }
     m_scoreboard->SetMode(DiceScoreboard::kEnterSum, side);
@@ -621,7 +779,9 @@ void DiceScene::LowerCard()
     PlaySceneSound(6535);
     m_cardGoingUp = false;
     m_cardFrames = kCardGlideFrames;
+    GlideCard(false);
     ShowButton(kEnter, false);
+    ShowDrawable(m_nameSprite, false);
 }
 
 bool DiceScene::SideEntering(int32_t side) const
@@ -1116,10 +1276,14 @@ void DiceScene::FrameTick()
         }
     }
     if (m_cardFrames > 0 && --m_cardFrames == 0) {
-        if (m_cardGoingUp)
+        if (m_cardGoingUp) {
             CardUp();
-        else
+        } else {
             m_cardShown = false;
+            const size_t i = static_cast<size_t>(m_cardShowing);
+            ShowDrawable(m_cards[i], false);
+            ShowDrawable(m_plates[i], false);
+        }
     }
     if (m_state == kShaking && (m_currentSide == 0 || m_twoPlayer))
         PlaySceneSound(static_cast<int16_t>(6501 + Random(0, 6)));
@@ -1170,6 +1334,8 @@ void DiceScene::TickTurnFlow()
         if (m_tutorialRunning)
             break;
         m_doorFrames = kDoorOpenFrames;
+        if (m_trapDoor)
+            m_trapDoor->Play(1, 0, 3, 0, 1);
         PlaySceneSound(6507);
         m_state = kDoorOpening;
         return;
@@ -1232,5 +1398,7 @@ void DiceScene::StartNewGame()
         }
     ShowScore(0, false);
     ShowScore(1, false);
+    if (m_trapDoor)
+        m_trapDoor->Play(1, 4, 1000, 0, 1);
     m_state = kShaking;
 }

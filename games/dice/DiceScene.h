@@ -201,6 +201,14 @@ public:
     bool IsButtonShown(int32_t id) const;
     bool IsScoreShown(int32_t side) const { return m_scoreShown[static_cast<size_t>(side)]; }
     bool IsGlowShown() const { return m_glowShown; }
+    // Which card is up or on its way (0 the players', 1 the character's), and where.
+    int32_t CardShowing() const { return m_cardShowing; }
+    StaticSprite* CardSprite(int32_t index) const { return m_cards[static_cast<size_t>(index)]; }
+    StaticSprite* PlateSprite(int32_t index) const { return m_plates[static_cast<size_t>(index)]; }
+    bool IsNameShown() const;
+    DiceSprite* TrapDoor() const { return m_trapDoor; }
+    DiceSprite* Launcher(int32_t side) const { return m_launchers[static_cast<size_t>(side)]; }
+    bool IsCoverShown(int32_t side, int32_t row) const;
     int32_t LightFrame(int32_t side, int32_t row) const { return m_lightFrame[static_cast<size_t>(side)][static_cast<size_t>(row)]; }
     bool PlatformShown(int32_t side, int32_t row) const { return m_platformShown[static_cast<size_t>(side)][static_cast<size_t>(row)]; }
     const std::list<std::unique_ptr<RobotInfo>>& TrackTokens() const { return m_track; }
@@ -273,6 +281,11 @@ private:
     void PlayNamed(const char* name, int16_t id);
     void OpenPlay();
     void HoldInput(bool hold);
+    void MakeTableSprites();
+    void ResetCards();
+    void GlideCard(bool up);
+    void TintPlayerLabels();
+    void LayoutPlayerLabels(int32_t side);
     void TickTurnFlow();
     void TickTokens();
     void StartNewGame();
@@ -361,6 +374,15 @@ private:
     std::array<std::array<DiceSprite*, kRows>, 2> m_platforms{};
     std::array<std::array<DiceSprite*, kRows>, 2> m_lights{};
     std::vector<std::unique_ptr<FrameImage>> m_tokenImages;
+    // The equation cards and name plates: 0 the players', 1 the character's.
+    std::array<StaticSprite*, 2> m_cards{};
+    std::array<StaticSprite*, 2> m_plates{};
+    int32_t m_cardShowing = 0;
+    std::unique_ptr<Caption> m_nameCaption;
+    StaticSprite* m_nameSprite = nullptr;
+    DiceSprite* m_trapDoor = nullptr;
+    std::array<DiceSprite*, 2> m_launchers{};
+    std::array<std::array<StaticSprite*, kRows>, 2> m_covers{};
     std::unique_ptr<SoundPlayList> m_sounds;
     std::vector<int32_t> m_loadedTables;
 };

@@ -8,6 +8,8 @@
 #include "engine/media/graphics/ColorMath.h"
 #include "engine/media/graphics/Palette.h"
 #include "engine/media/graphics/PaletteTable.h"
+#include "engine/media/graphics/StaticSprite.h"
+#include "games/widgets/DiceSprite.h"
 #include "games/dice/DiceScoreboard.h"
 #include "shell/controls/StdButton.h"
 
@@ -450,6 +452,63 @@ TEST_F(DiceSceneTest, TwoChildrenPlayToATie)
     ClickButton(DiceScene::kStop1);
     EXPECT_TRUE(WaitUntil([this] { return CreditsTo(0) == 15 && CreditsTo(1) == 15; }, 200));
     EXPECT_TRUE(WaitUntil([this] { return scene->GetState() == DiceScene::kShaking; }, 400));
+}
+
+TEST_F(DiceSceneTest, CardsPlatesTrapDoorLaunchersAndCoversShowTheirMoves)
+{
+    Start(true, 1);
+    SCOPED_TRACE("the covers of the used rows show once the platforms are in");
+    for (int32_t s = 0; s < 2; ++s)
+        for (int32_t r = 0; r < DiceScene::kRows; ++r)
+            EXPECT_EQ(scene->IsCoverShown(s, r), r < 3) << s << " " << r;
+
+    SCOPED_TRACE("the child's card and plate glide up 150 pixels with the name on them");
+    StaticSprite* card = scene->CardSprite(0);
+    ASSERT_NE(card, nullptr);
+    const int16_t below = card->GetBounds().top;
+    EXPECT_EQ(card->HideCount(), 1) << "waiting out of sight";
+    ASSERT_NO_FATAL_FAILURE(Throw(2, 3));
+    EXPECT_EQ(scene->CardShowing(), 0);
+    EXPECT_EQ(card->GetBounds().top, below - 150);
+    EXPECT_EQ(card->HideCount(), 0);
+    EXPECT_EQ(scene->PlateSprite(0)->HideCount(), 0);
+    EXPECT_TRUE(scene->IsNameShown());
+    Plus(1);
+    EXPECT_TRUE(scene->Launcher(0)->IsPlaying()) << "a launch plays the launcher";
+    Plus(4);
+    Key(kKeyEnter);
+    Settle();
+
+    SCOPED_TRACE("his own card on his turn, the name caption not his");
+    ASSERT_TRUE(WaitUntil([this] { return scene->CurrentSide() == 1 && scene->GetState() == DiceScene::kShaking; }));
+    EXPECT_EQ(card->GetBounds().top, below) << "the child's card went down again";
+    EXPECT_EQ(card->HideCount(), 1);
+    scene->Roll(1, 1, 2);
+    Frame(5);
+    EXPECT_EQ(scene->CardShowing(), 1);
+    EXPECT_EQ(scene->CardSprite(1)->HideCount(), 0);
+    EXPECT_FALSE(scene->IsNameShown());
+
+    SCOPED_TRACE("the trap door opens at the end of a game");
+    scene->StopPressed(0);
+    ASSERT_TRUE(WaitUntil([this] { return scene->GetState() >= DiceScene::kGameOver; }, 900));
+    ASSERT_TRUE(WaitUntil([this] { return scene->GetState() >= DiceScene::kDoorOpening; }));
+    EXPECT_TRUE(scene->TrapDoor()->IsPlaying() || scene->TrapDoor()->GetFrame() == 3);
+}
+
+TEST_F(DiceSceneTest, ThePlayerLabelsTakeTheSidesColours)
+{
+    // Without a tint both labels stay the same grey; the sides' colours differ.
+    Start(true, 0);
+    PaletteTable* tables = GetAppPaletteTable();
+    ASSERT_NE(tables, nullptr);
+    ASSERT_NE(scene->SideColour(0), scene->SideColour(1));
+    const Palette* one = tables->GetPalette(302);
+    const Palette* two = tables->GetPalette(303);
+    ASSERT_TRUE(one && two);
+    const ColorEntry& a = one->Entries()[173];
+    const ColorEntry& b = two->Entries()[173];
+    EXPECT_FALSE(a.red == b.red && a.green == b.green && a.blue == b.blue);
 }
 
 } // namespace
