@@ -102,6 +102,10 @@ TEST_F(DiceTutorialTest, AChildFollowsTheDemonstrationIntoPlay)
         EXPECT_TRUE(scene->TrackTokens().empty());
         EXPECT_FALSE(scene->IsInputBlocked());
         EXPECT_FALSE(scene->IsGlowShown());
+        EXPECT_FALSE(scene->IsButtonEnabled(DiceScene::kPlus)) << "no + while the dice shake";
+        const int32_t before = scene->TokenCount(0);
+        Key('+');
+        EXPECT_EQ(scene->TokenCount(0), before);
         PlayTurn(2, level == 0 ? 0 : 3);
         EXPECT_GT(scene->Side(0).score, 0);
     }
