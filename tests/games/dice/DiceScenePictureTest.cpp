@@ -6,6 +6,7 @@
 #include "engine/media/graphics/Display.h"
 #include "games/GameScenes.h"
 #include "games/dice/DiceScene.h"
+#include "shell/scenes/Puppet.h"
 #include "games/dice/DiceScoreboard.h"
 
 #include "support/GoldenPicture.h"
@@ -111,6 +112,11 @@ TEST_F(XvfbDiceSceneTest, AGameInPlayShowsInTheWindow)
     PlayABit(scene);
     app->HideCursor();
     Frame();
+    // Dravulk sits at the table, in front of the scoreboard's middle.
+    ASSERT_NE(scene->Dravulk(), nullptr);
+    const Rect at = scene->Dravulk()->GetBounds();
+    EXPECT_TRUE(at.left >= 220 && at.right <= 420 && at.top >= 100 && at.bottom <= 380 && at.right > at.left)
+        << at.left << "," << at.top << " " << at.right << "," << at.bottom;
     const std::filesystem::path back = Screenshot("XvfbDiceInPlay");
     EXPECT_TRUE(std::filesystem::exists(back.parent_path() / "XvfbDiceInPlay-window.ppm"));
     EXPECT_EQ(MissingResources(), "");
