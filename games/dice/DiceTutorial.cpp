@@ -74,6 +74,8 @@ void DiceScene::RemoveGlow()
 
 void DiceScene::StartTutorial()
 {
+    // A click or Escape on the held scene cuts the demonstration short.
+    SetInterruptible(true);
     m_tutorialRunning = true;
     m_currentSide = 0;
     if (m_tutorial)
@@ -146,6 +148,7 @@ void DiceScene::InterruptSequence()
         m_tutorial->Reset();
     m_hints.reset();
     m_blinkFrames = -1;
+    SetInterruptible(false);
     m_state = kTurnPassed;
     m_currentSide = 0;
     m_tutorialRunning = false;
@@ -167,6 +170,7 @@ void DiceScene::OpenAfterScript(int32_t side)
     HoldInput(false);
     StartShake();
     m_tutorialRunning = false;
+    SetInterruptible(false);
     m_state = kShaking;
     EnableButton(side == 0 ? kCup0 : kCup1, true);
 }
@@ -193,6 +197,7 @@ void DiceScene::DataEvent(int32_t action, int32_t value)
         StartShake();
         m_state = kShaking;
         m_tutorialRunning = false;
+        SetInterruptible(false);
         next = false;
         break;
     case 2:

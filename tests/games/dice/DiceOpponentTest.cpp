@@ -166,6 +166,19 @@ TEST_F(DiceOpponentTest, ClearingTheQueueKeepsItsEntriesAndBlinksAtOnce)
     EXPECT_EQ(QueueNames(), (std::vector<std::string>{"Blink1", "DRPI008"})) << "the blink replaced the line";
 }
 
+TEST_F(DiceOpponentTest, AThirtyThirdEntryIsRefused)
+{
+    Start(true, 0);
+    EmptyQueue();
+    endLines = false;
+    scene->SayQueued("DRPI004", 1);
+    for (int32_t i = 1; i < DiceScene::kQueueSize; ++i)
+        EXPECT_TRUE(scene->PushQueue("Blink1", DiceScene::kQueueAction, 1, 0)) << i;
+    EXPECT_FALSE(scene->PushQueue("Smile2", DiceScene::kQueueAction, 1, 4));
+    EXPECT_EQ(scene->Queue().Count(), DiceScene::kQueueSize);
+    EXPECT_EQ(QueueNames().back(), "Blink1");
+}
+
 TEST_F(DiceOpponentTest, GesturesQueueTheirActionsAndLeaveTheirPosture)
 {
     struct Case {

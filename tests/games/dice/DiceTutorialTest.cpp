@@ -251,8 +251,10 @@ TEST_F(DiceTutorialTest, TheControlPanelsRequestRunsTheDemonstrationAndAnInterru
     EXPECT_EQ(asked, 1) << "not again while it runs";
     ASSERT_TRUE(WaitUntil([this] { return scene->TokenCount(1) > 0; }, 2000));
 
-    scene->InterruptSequence();
+    ASSERT_TRUE(scene->IsInputBlocked());
+    Key(kKeyEscape); // the child cuts the demonstration short
     EXPECT_FALSE(scene->TutorialRunning());
+    EXPECT_FALSE(scene->IsInterruptible());
     EXPECT_FALSE(scene->Tutorial()->IsLineRunning());
     EXPECT_EQ(scene->CurrentSide(), 0);
     EXPECT_EQ(scene->TokenCount(0) + scene->TokenCount(1), 0);
