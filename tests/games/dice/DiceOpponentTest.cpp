@@ -305,6 +305,10 @@ TEST_P(DiceWholeGameTest, AChildPlaysAWholeGameAgainstHim)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DiceWholeGameTest,
-                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Range(1u, 11u)));
+                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Range(1u, 11u)),
+                         [](const ::testing::TestParamInfo<std::tuple<int32_t, uint32_t>>& info) {
+                             return "Level" + std::to_string(std::get<0>(info.param)) + "Seed" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 } // namespace
