@@ -1226,6 +1226,9 @@ bool DiceScene::HoverHelp(Point point)
         for (DiceSprite* platform : m_platforms[static_cast<size_t>(s)])
             if (platform && platform->HideCount() == 0 && PointInRect(point, platform->GetBounds()))
                 return say("HL_DD_Platform.str");
+        StaticSprite* card = m_cards[static_cast<size_t>(m_cardShowing)];
+        if (m_cardShown && s == m_currentSide && card && card->HideCount() == 0 && PointInRect(point, card->GetBounds()))
+            return say("HL_DD_EquationCard.str");
         if (over(s == 0 ? kStop0 : kStop1))
             return say("HL_DD_StopButton.str");
         for (size_t d = 0; d < 2; ++d) {
@@ -1243,6 +1246,15 @@ bool DiceScene::HoverHelp(Point point)
         return true;
     if (over(kCup0) || over(kCup1))
         return true;
+    if (m_trapDoor && m_trapDoor->HideCount() == 0 && PointInRect(point, m_trapDoor->GetBounds()))
+        return say("HL_DD_Grate.str");
+    if (auto* control = dynamic_cast<ControlScene*>(app->GetControlScene())) {
+        const int32_t label = control->PlayerLabelAt(point);
+        if (label == 0 || (label == 1 && m_twoPlayer))
+            return say("HL_DD_PlayerScore.str");
+        if (label == 1)
+            return say("HL_DD_DravulkScore.str");
+    }
     static constexpr Rect kDravulk{220, 100, 420, 380};
     if (PointInRect(point, kDravulk)) {
         app->HelperSay("HL_DD_Dravulk.str", &kDravulk);

@@ -115,6 +115,8 @@ TEST_F(DiceSceneTest, HelpStopsTheSceneAndHoverHelpFindsItsElements)
     EXPECT_TRUE(scene->HoverHelp(Point(315, 50))) << "the target";
     EXPECT_TRUE(scene->HoverHelp(Point(300, 150))) << "the scoreboard";
     EXPECT_FALSE(scene->HoverHelp(Point(600, 60))) << "nothing there";
+    EXPECT_TRUE(scene->HoverHelp(Point(40, 25))) << "a player label";
+    EXPECT_TRUE(scene->HoverHelp(Point(270, 445))) << "the trap door";
 }
 
 TEST_F(DiceSceneTest, FirstScoringThrowIsNeverADoubleOne)
