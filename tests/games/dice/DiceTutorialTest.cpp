@@ -109,6 +109,7 @@ TEST_F(DiceTutorialTest, AChildFollowsTheDemonstrationIntoPlay)
         PlayTurn(2, level == 0 ? 0 : 3);
         EXPECT_GT(scene->Side(0).score, 0);
     }
+    EXPECT_EQ(MissingResources(), "") << "every line, action and glow is in the pack";
 }
 
 TEST_F(DiceTutorialTest, ScriptedActions)
