@@ -18,9 +18,13 @@
 #include "shell/app/GameApp.h"
 #include "shell/controls/Caption.h"
 #include "shell/app/Preferences.h"
+#include "shell/scenes/ControlScene.h"
+#include "engine/media/graphics/Palette.h"
 #include "shell/controls/StdButton.h"
 #include "shell/scenes/OptionsScene.h"
+#include "shell/scenes/EventSequence.h"
 #include "shell/scenes/PlayerFile.h"
+#include "shell/scenes/Puppet.h"
 #include "shell/scenes/UserRecord.h"
 #include "shell/sound/GameSoundList.h"
 #include "shell/sound/SoundPlayer.h"
@@ -76,6 +80,19 @@ constexpr ButtonSpec kButtons[] = {
 };
 
 constexpr Rect kScoreRects[2] = {{100, 68, 150, 93}, {490, 68, 540, 93}};
+constexpr Rect kNameRect{264, 294, 392, 319};
+constexpr int16_t kCardDrop = 150;
+constexpr int16_t kCardTop = 284;
+constexpr int16_t kPlateTop = 290;
+// Odd rows' covers sit at the platform's inner end, a platform's width further in.
+constexpr int16_t kCoverShift = 196;
+
+// The cards and plates: the players' and the character's, and their layers.
+constexpr const char* kCardNames[2] = {"PG_Card.bmc", "PG_Card_Dravulk.bmc"};
+constexpr const char* kPlateNames[2] = {"PG_Name_Color.bmc", "PG_Name_Color_Dravulk.bmc"};
+constexpr int16_t kCardLayers[2] = {13, 6};
+constexpr int16_t kPlateLayers[2] = {14, 7};
+constexpr int32_t kPlateTables[2] = {167, 168};
 
 } // namespace
 
@@ -83,7 +100,7 @@ DiceScene::DiceScene(int32_t layer, bool ownedByLayers, bool spare)
     : PimScene(kSceneDice, layer, ownedByLayers, spare), m_random(RandomInRange)
 {
     GameApp* app = GameApp::Get();
-    BlockInput();
+    HoldInput(true);
     SetBounds(Rect{0, 0, 640, 480});
     if (app)
         for (int32_t font = 6; font <= 11; ++font)
@@ -100,6 +117,7 @@ DiceScene::DiceScene(int32_t layer, bool ownedByLayers, bool spare)
         m_colour[1] = app->ColourChoice(m_twoPlayer ? 1 : 2) % 8;
     }
     LoadColourTables();
+    TintPlayerLabels();
     const int16_t base = static_cast<int16_t>(layer);
     GetAnimator()->AddSprite(std::make_unique<StaticSprite>(kBmpc, "PG_Background_01.bmc", nullptr, base, false));
     GetAnimator()->AddSprite(std::make_unique<StaticSprite>(kBmpc, "PG_Background_02.bmc", nullptr, static_cast<int16_t>(base + 1), false));
@@ -139,13 +157,25 @@ DiceScene::DiceScene(int32_t layer, bool ownedByLayers, bool spare)
     auto cover = std::make_unique<StaticSprite>(kBmpc, "PG_Cover.bmc", nullptr, static_cast<int16_t>(base + 10), false);
     cover->SetPaletteSlot(164);
     GetAnimator()->AddSprite(std::move(cover));
+    MakeTableSprites();
     m_scoreboard = std::make_unique<DiceScoreboard>(this, base, m_twoPlayer);
+    ResetCards();
+    // The character sits in front of the scoreboard's middle.
+    m_dravulk = std::make_unique<Puppet>(this, String("Dravulk.txt"), 172, nullptr, base + 14);
     SetLevel(Level());
     m_currentSide = 0;
+    m_visitedBefore = m_twoPlayer || Visited();
+    m_tutorial = std::make_unique<EventSequence>(String("DiceTutorials.txt"), this);
     if (Scheduler* scheduler = GetAppScheduler())
         scheduler->AddTask(2.5 + 0.5 * Random(0, 6), 1, EventMessage(kMsgIdleGesture), this);
-    // The character's queue runs its opening entry at once.
-    OpenPlay();
+    if (m_visitedBefore) {
+        Gesture(2);
+        Gesture(4);
+        static constexpr const char* kGreetings[] = {"DRPI176A", "DRPI178", "DRPI180"};
+        SayQueued(kGreetings[Random(0, 3)], 1);
+        Gesture(3);
+        PushQueue(nullptr, kQueueOpening, 0, 0);
+    }
     PlaySceneMusic();
 }
 
@@ -153,6 +183,11 @@ DiceScene::~DiceScene()
 {
     if (Scheduler* scheduler = GetAppScheduler())
         scheduler->RemoveTasksFor(this);
+    if (m_dravulk)
+        m_dravulk->StopTalking();
+    m_dravulk.reset();
+    if (GameApp* app = GameApp::Get())
+        app->ShowCursor();
     ClearTokens();
     DeleteDice();
     m_scoreboard.reset();
@@ -164,6 +199,8 @@ DiceScene::~DiceScene()
     for (StaticSprite* sprite : m_scoreSprites)
         if (sprite)
             GetAnimator()->RemoveSprite(sprite, false);
+    if (m_nameSprite)
+        GetAnimator()->RemoveSprite(m_nameSprite, false);
     if (PaletteTable* table = GetAppPaletteTable())
         for (int32_t slot : m_loadedTables)
             table->ReleasePalette(slot);
@@ -299,17 +336,6 @@ void DiceScene::PlayNamed(const char* name, int16_t id)
             player->Play(MakeTypeCode("SOUN"), name, id, 0);
 }
 
-void DiceScene::Remark(const char* line)
-{
-    // The character's lines are taken as said and ended at once for now.
-    m_remarks.emplace_back(line);
-}
-
-void DiceScene::LockEntry()
-{
-    // The spoken correction ends at once, which releases the entry again.
-    m_entryLocked = false;
-}
 
 void DiceScene::DeleteDice()
 {
@@ -384,6 +410,7 @@ void DiceScene::ShowDiceFaces(bool all)
 
 void DiceScene::StartShake()
 {
+    LayoutPlayerLabels(m_currentSide);
     const size_t s = static_cast<size_t>(m_currentSide);
     for (int32_t d = 0; d < m_diceCount; ++d) {
         if (DiceSprite* face = m_dice[s][static_cast<size_t>(d)])
@@ -428,6 +455,7 @@ void DiceScene::SetLevel(int32_t level)
                 light->SetFrame(0);
                 ShowDrawable(light, false);
             }
+            ShowDrawable(m_covers[side][row], false);
         }
     m_platformFrames = kPlatformFlightFrames;
     PlayNamed("pig_platform_02", 0);
@@ -435,18 +463,159 @@ void DiceScene::SetLevel(int32_t level)
 
 void DiceScene::PlatformsArrived()
 {
+    if (!m_visitedBefore) {
+        // A first visit: the character offers his tutorial before play opens.
+        m_state = kWaiting;
+        if (m_tutorial)
+            m_tutorial->StartLine(m_twoPlayer ? 4 : 1);
+    }
     const int32_t used = m_target / 10;
     for (int32_t s = 0; s < 2; ++s)
-        for (int32_t r = 0; r < used; ++r)
+        for (int32_t r = 0; r < used; ++r) {
             if (DiceSprite* light = m_lights[static_cast<size_t>(s)][static_cast<size_t>(r)])
                 ShowDrawable(light, true);
+            ShowDrawable(m_covers[static_cast<size_t>(s)][static_cast<size_t>(r)], true);
+        }
+}
+
+void DiceScene::HoldInput(bool hold)
+{
+    // Input is held, and the cursor hidden, while the character has the table.
+    if (hold)
+        BlockInput();
+    else
+        UnblockInput();
+    if (GameApp* app = GameApp::Get()) {
+        if (hold)
+            app->HideCursor();
+        else
+            app->ShowCursor();
+    }
+}
+
+void DiceScene::MakeTableSprites()
+{
+    GameApp* app = GameApp::Get();
+    const int16_t base = static_cast<int16_t>(GetLayer());
+    for (int32_t i = 0; i < 2; ++i) {
+        auto* card = new StaticSprite(kBmpc, kCardNames[i], nullptr, static_cast<int16_t>(base + kCardLayers[i]), false);
+        card->SetPaletteSlot(166);
+        GetAnimator()->AddSprite(card, true);
+        m_cards[static_cast<size_t>(i)] = card;
+        auto* plate = new StaticSprite(kBmpc, kPlateNames[i], nullptr, static_cast<int16_t>(base + kPlateLayers[i]), false);
+        plate->SetPaletteSlot(kPlateTables[i]);
+        GetAnimator()->AddSprite(plate, true);
+        m_plates[static_cast<size_t>(i)] = plate;
+    }
+    m_nameCaption = std::make_unique<Caption>("", app ? app->FindFont(6) : nullptr, kNameRect, Font::kJustifyCentre, 45, 0);
+    m_nameSprite = GetAnimator()->AddDrawable(m_nameCaption.get(), false, static_cast<int16_t>(base + 15));
+    m_nameSprite->SetPaletteSlot(1);
+    ShowDrawable(m_nameSprite, false);
+
+    // The trap door under the table's middle, the launchers at the track's feet.
+    m_trapDoor = new DiceSprite(kAnmc, "PG_TrapDoor.amc", nullptr, static_cast<int16_t>(base + 7));
+    m_trapDoor->SetPaletteSlot(164);
+    GetAnimator()->AddSprite(m_trapDoor, true);
+    const char* launchers[2] = {"PG_L_RobotSpitter.amc", "PG_R_RobotSpitter.amc"};
+    for (int32_t s = 0; s < 2; ++s) {
+        auto* launcher = new DiceSprite(kAnmc, launchers[s], nullptr, static_cast<int16_t>(base + 7));
+        launcher->SetPaletteSlot(158 + s);
+        launcher->AddFrameSound(4, m_sounds.get(), 6512, -1, static_cast<int16_t>(s == 0 ? -75 : 75));
+        GetAnimator()->AddSprite(launcher, true);
+        m_launchers[static_cast<size_t>(s)] = launcher;
+    }
+
+    // The platforms' covers: at the outer end of even rows, the inner end of odd ones.
+    const char* covers[2] = {"PG_L_Skif_cover.bmc", "PG_R_Skif_cover.bmc"};
+    for (int32_t s = 0; s < 2; ++s)
+        for (int32_t r = 0; r < kRows; ++r) {
+            auto* cover = new StaticSprite(kBmpc, covers[s], nullptr, static_cast<int16_t>(base + 10), false);
+            cover->SetPaletteSlot(163);
+            GetAnimator()->AddSprite(cover, true);
+            const Rect& b = cover->GetBounds();
+            const int16_t out = static_cast<int16_t>(r % 2 == 1 ? (s == 0 ? kCoverShift : -kCoverShift) : 0);
+            cover->MoveTo(static_cast<int16_t>(b.left + out), static_cast<int16_t>(b.top - 50 * r));
+            ShowDrawable(cover, false);
+            m_covers[static_cast<size_t>(s)][static_cast<size_t>(r)] = cover;
+        }
+}
+
+bool DiceScene::IsCoverShown(int32_t side, int32_t row) const
+{
+    const StaticSprite* cover = m_covers[static_cast<size_t>(side)][static_cast<size_t>(row)];
+    return cover && cover->HideCount() == 0;
+}
+
+bool DiceScene::IsNameShown() const
+{
+    return m_nameSprite && m_nameSprite->HideCount() == 0;
+}
+
+void DiceScene::ResetCards()
+{
+    // Every card and plate waits below its place, out of sight.
+    for (size_t i = 0; i < 2; ++i)
+        for (StaticSprite* sprite : {m_cards[i], m_plates[i]}) {
+            if (!sprite)
+                continue;
+            const Rect& b = sprite->GetBounds();
+            const int16_t home = static_cast<int16_t>(sprite == m_cards[i] ? kCardTop : kPlateTop);
+            sprite->MoveTo(b.left, static_cast<int16_t>(home + kCardDrop));
+            ShowDrawable(sprite, false);
+        }
+    m_cardShown = false;
+    m_cardFrames = 0;
+    ShowButton(kEnter, false);
+    if (m_nameSprite)
+        ShowDrawable(m_nameSprite, false);
+}
+
+void DiceScene::GlideCard(bool up)
+{
+    const size_t i = static_cast<size_t>(m_cardShowing);
+    for (StaticSprite* sprite : {m_cards[i], m_plates[i]}) {
+        if (!sprite)
+            continue;
+        const Rect& b = sprite->GetBounds();
+        const int16_t home = static_cast<int16_t>(sprite == m_cards[i] ? kCardTop : kPlateTop);
+        if (up)
+            ShowDrawable(sprite, true);
+        sprite->StartMotion(Point(b.left, static_cast<int16_t>(up ? home : home + kCardDrop)), kCardGlideFrames, 0);
+    }
+}
+
+void DiceScene::TintPlayerLabels()
+{
+    GameApp* app = GameApp::Get();
+    auto* control = app ? dynamic_cast<ControlScene*>(app->GetControlScene()) : nullptr;
+    if (!control)
+        return;
+    // The labels in the "HO_Colors.act" colours of the two sides' colour numbers.
+    uint8_t tints[2][4] = {};
+    const Palette* colours = GetAppPaletteTable() ? GetAppPaletteTable()->GetPalette(152) : nullptr;
+    for (int32_t side = 0; side < 2 && colours; ++side) {
+        const ColorEntry& c = colours->Entries()[static_cast<size_t>(m_colour[static_cast<size_t>(side)])];
+        tints[side][0] = c.red;
+        tints[side][1] = c.green;
+        tints[side][2] = c.blue;
+        tints[side][3] = c.flags;
+    }
+    control->TintPlayerLabels(colours ? tints[0] : nullptr, colours ? tints[1] : nullptr);
+    control->LayoutPlayerLabels(-1);
+}
+
+void DiceScene::LayoutPlayerLabels(int32_t side)
+{
+    GameApp* app = GameApp::Get();
+    if (auto* control = app ? dynamic_cast<ControlScene*>(app->GetControlScene()) : nullptr)
+        control->LayoutPlayerLabels(side);
 }
 
 void DiceScene::OpenPlay()
 {
     if (GameApp* app = GameApp::Get())
         app->SetDefaultCursor(0);
-    UnblockInput();
+    HoldInput(false);
     ResetRound(0);
     ClearTokens();
     StartShake();
@@ -465,10 +634,19 @@ void DiceScene::ResetRound(int32_t startingSide)
     m_launcherFrames = {};
     m_launcherToken = {};
     m_doorFrames = 0;
+    m_opponentTapping = false;
+    m_tapsWaiting = 0;
     ShowDiceFaces(true);
-    m_cardShown = false;
-    m_cardFrames = 0;
-    ShowButton(kEnter, false);
+    ResetCards();
+    if (m_trapDoor) {
+        m_trapDoor->Stop();
+        m_trapDoor->SetFrame(0);
+    }
+    for (DiceSprite* launcher : m_launchers)
+        if (launcher) {
+            launcher->Stop();
+            launcher->SetFrame(0);
+        }
     m_frameDelay = 0;
     HideAllDice();
     for (int32_t s = 0; s < 2; ++s) {
@@ -509,11 +687,31 @@ void DiceScene::Roll(int32_t kind, int32_t die1, int32_t die2)
     m_scoreboard->SetScore(record.score);
     m_scoreboard->SetSum(0);
     m_scoreboard->ClearTotal();
-    if (m_diceCount == 2 && record.die1 == 6 && record.die2 == 6 && !m_tutorialRunning && record.score + 12 <= m_target)
-        Remark("DRPI202");
+    const bool his = !m_twoPlayer && side == 1;
+    if (m_diceCount == 2 && record.die1 == 6 && record.die2 == 6 && !m_tutorialRunning && record.score + 12 <= m_target) {
+        if (his) {
+            Gesture(25);
+            SayOneOf({"DRPI208A", "DRPI208B", "DRPI210", "DRPI212"});
+        } else {
+            SayOneOf({"DRPI202", "DRPI204", "DRPI206"});
+        }
+    }
     if (m_diceCount == 2 && record.die1 == 1 && record.die2 == 1) {
         m_diceBlink = kBlinkFrames;
-        Remark(m_twoPlayer ? "DRPI186" : "DRPI188");
+        if (m_twoPlayer) {
+            SayOneOf({"DRPI186", "DRPI188", "DRPI190", "DRPI194"});
+        } else if (his) {
+            Gesture(27);
+            SayOneOf({"DRPI196A", "DRPI196B", "DRPI198A", "DRPI200A"});
+        } else {
+            Gesture(28);
+            if (m_sides[0].score < m_sides[1].score)
+                SayOneOf({"DRPI188", "DRPI196B"});
+            else
+                SayQueued("DRPI188", 1);
+            if (Random(0, 3) == 0)
+                PushQueue("DRPI194", kQueueVoice, 1, 0);
+        }
         StopSide(side);
         m_state = kScored;
         return;
@@ -522,6 +720,8 @@ void DiceScene::Roll(int32_t kind, int32_t die1, int32_t die2)
     m_cardGoingUp = true;
     m_cardKind = kind;
     m_cardFrames = kCardGlideFrames;
+    m_cardShowing = (m_twoPlayer || m_tutorialRunning || side == 0) ? 0 : 1;
+    GlideCard(true);
     PlaySceneSound(6535);
     const int32_t sum = record.die1 + record.die2;
     if (record.score + sum > m_target) {
@@ -541,20 +741,31 @@ void DiceScene::CardUp()
 {
     m_cardShown = true;
     const int32_t side = m_currentSide;
-    if (side == 0 || m_twoPlayer)
+    if (side == 0 || m_twoPlayer) {
         ShowButton(kEnter, true);
+        if (GameApp* app = GameApp::Get()) {
+            m_nameCaption->SetText(app->SideName(side));
+            GetAnimator()->Invalidate(m_nameCaption->GetBounds(), Animator::kAnimatorOnly);
+        }
+        ShowDrawable(m_nameSprite, true);
+    }
     if (!m_sides[static_cast<size_t>(side)].inPlay) {
         m_scoreboard->SetMode(DiceScoreboard::kResult, side);
         ShowButton(kEnter, false);
+        ShowDrawable(m_nameSprite, false);
         return;
     }
     m_scoreboard->SetMode(DiceScoreboard::kEnterSum, side);
-    if (!m_twoPlayer && side == 1 && m_cardKind == 1)
-        return; // the character taps his sum himself
+    if (!m_twoPlayer && side == 1 && m_cardKind == 1) {
+        // The character taps his sum himself.
+        const SideRecord& record = m_sides[1];
+        OpponentTapSum(record.die1 + record.die2);
+        return;
+    }
     SetEntryButtons(true, true, false);
     m_scoreboard->SetSum(0);
     if (m_firstEntry && !m_tutorialRunning) {
-        m_glowShown = true;
+        ShowGlow(6);
         m_firstEntry = false;
         if (Scheduler* scheduler = GetAppScheduler())
             m_glowTask = scheduler->AddTask(3.0, 1, EventMessage(kMsgGlowOff), this);
@@ -568,14 +779,9 @@ void DiceScene::LowerCard()
     PlaySceneSound(6535);
     m_cardGoingUp = false;
     m_cardFrames = kCardGlideFrames;
+    GlideCard(false);
     ShowButton(kEnter, false);
-}
-
-void DiceScene::RemoveGlow()
-{
-    m_glowShown = false;
-    if (Scheduler* scheduler = GetAppScheduler())
-        scheduler->RemoveTasksByType(kMsgGlowOff, this);
+    ShowDrawable(m_nameSprite, false);
 }
 
 bool DiceScene::SideEntering(int32_t side) const
@@ -621,11 +827,8 @@ void DiceScene::StepEntry(int32_t step)
     if (sum + record.score + step > m_target)
         return;
     if (sum + step > 6 * m_diceCount) {
-        Remark(m_diceCount == 2 ? "DRPI049" : "DRPI053A");
-        m_entryLocked = true;
-        SetEntryButtons(false, false, false);
         LockEntry();
-        SetEntryButtons(true, true, true);
+        SayQueued(m_diceCount == 2 ? "DRPI049" : "DRPI053A", 1);
         return;
     }
     if (sum + step < 0) {
@@ -660,16 +863,13 @@ void DiceScene::SubmitSum(bool withSound)
     const int32_t sum = m_scoreboard->Sum();
     const int32_t dice = record.die1 + record.die2;
     if (sum != dice) {
-        ++m_wrongSums;
-        Remark(sum > dice ? (m_wrongSums == 1 ? "DRPI014" : "DRPI020") : (m_wrongSums == 1 ? "DRPI036" : "DRPI040"));
-        LockEntry();
+        WrongSum(sum - dice);
         return;
     }
-    m_wrongSums = 0;
     if (withSound)
         PlaySceneSound(6508);
     if (record.score != 0 || m_tutorialRunning) {
-        Remark("DRPI004");
+        SumPraise();
         m_state = kEnterTotal;
         m_scoreboard->ClearTotal();
         m_scoreboard->SetMode(DiceScoreboard::kEnterTotal, side);
@@ -691,7 +891,10 @@ void DiceScene::ScoreTurn(bool totalAsked)
     record.score += record.die1 + record.die2;
     SetScoreCaption(side, record.score);
     ShowScore(side, true);
-    Remark(totalAsked ? (record.score == m_target ? "DRPI158" : "DRPI084") : "DRPI004");
+    if (totalAsked)
+        TotalPraise();
+    else
+        SumPraise();
     PlaySceneSound(6509);
     EnableButton(kEnter, false);
     if (!m_tutorialRunning)
@@ -710,13 +913,10 @@ void DiceScene::EnterPressed(int32_t side)
         PlaySceneSound(6508);
         const SideRecord& record = m_sides[static_cast<size_t>(side)];
         if (m_scoreboard->Total() != record.score + record.die1 + record.die2) {
-            ++m_wrongTotals;
-            Remark(m_wrongTotals == 1 ? "DRPI062" : "DRPI072A");
+            WrongTotal();
             m_scoreboard->ClearTotal();
-            LockEntry();
             return;
         }
-        m_wrongTotals = 0;
         ScoreTurn(true);
     }
 }
@@ -740,12 +940,10 @@ void DiceScene::StopPressed(int32_t side)
         return;
     ShowDiceFaces(false);
     NextTurn();
-    static constexpr const char* kTwo[] = {"DRPP008", "DRPP010", "DRPP012"};
-    static constexpr const char* kOne[] = {"DRPI150A", "DRPI152A", "DRPI156A", "DRPI156B"};
     if (m_twoPlayer)
-        Remark(kTwo[Random(0, 3)]);
+        SayOneOf({"DRPP008", "DRPP010", "DRPP012"});
     else
-        Remark(kOne[Random(0, 4)]);
+        SayOneOf({"DRPI150A", "DRPI152A", "DRPI156A", "DRPI156B"});
 }
 
 void DiceScene::NextTurn()
@@ -783,9 +981,9 @@ void DiceScene::EndGame()
     const int32_t score1 = m_sides[1].score;
     if (score0 == score1) {
         if (!m_twoPlayer)
-            Remark(Random(0, 2) == 0 ? "DRPI130" : "DRPI132");
+            SayOneOf({"DRPI130", "DRPI132"});
         else if (Random(0, 3) == 0)
-            Remark("DRPI132");
+            SayQueued("DRPI132", 1);
         for (SideRecord& side : m_sides)
             side = SideRecord{false, 0, side.die1, side.die2};
         ScheduleCredits(0, m_target / 2);
@@ -795,12 +993,7 @@ void DiceScene::EndGame()
         const int32_t winner = score0 > score1 ? 0 : 1;
         const int32_t loser = 1 - winner;
         const bool wentOver = m_sides[static_cast<size_t>(loser)].score == -1;
-        if (m_twoPlayer)
-            Remark(wentOver && loser == 1 ? "DRPI168" : "DRPI094");
-        else if (winner == 0)
-            Remark(wentOver ? "DRPI102" : "DRPI092");
-        else
-            Remark(wentOver ? "DRPI169" : "DRPI112");
+        EndRemarks(winner, wentOver);
         m_sides[static_cast<size_t>(loser)] = SideRecord{false, 0, m_sides[static_cast<size_t>(loser)].die1,
                                                          m_sides[static_cast<size_t>(loser)].die2};
         AwardWinner(winner);
@@ -828,9 +1021,17 @@ bool DiceScene::HitTest(Point point)
 
 bool DiceScene::HandleEvent(const EventMessage& message)
 {
-    if (message.type == kMsgLineEnded && message.param1 == -2) {
-        LockEntry();
+    if (message.type == kMsgLineEnded)
         return PimScene::HandleEvent(message);
+    if ((message.type == SequenceEvent::kVoiceType || message.type == SequenceEvent::kDataType) &&
+        ((m_tutorial && message.sender == m_tutorial.get()) || (m_hints && message.sender == m_hints.get()))) {
+        if (message.type == SequenceEvent::kVoiceType) {
+            const auto* event = reinterpret_cast<const VoiceEvent*>(message.param1);
+            SayQueued(event ? Intern(event->Voice().CStr()) : "", 1);
+        } else {
+            DataEvent(static_cast<int32_t>(message.param1), static_cast<int32_t>(message.param2));
+        }
+        return true;
     }
     switch (message.type) {
     case kMsgControlCommand:
@@ -873,11 +1074,30 @@ bool DiceScene::HandleEvent(const EventMessage& message)
             app->AddCredits(message.param1 == 0 ? 0 : (m_twoPlayer ? 1 : 2), 1);
         return true;
     case kMsgGlowOff:
-        m_glowShown = false;
+        RemoveGlow();
         return true;
     case kMsgIdleGesture:
+        Gesture(17);
         if (Scheduler* scheduler = GetAppScheduler())
             scheduler->AddTask(2.5 + 0.5 * Random(0, 6), 1, EventMessage(kMsgIdleGesture), this);
+        return true;
+    case kMsgPuppetEvent:
+        if (message.param1 == 0 && !m_queue.IsEmpty() && m_queue.At(0).kind == kQueueAction) {
+            PopQueue();
+            RunQueue();
+        }
+        return true;
+    case kMsgStopBlinkOver:
+        m_blinkFrames = -1;
+        ShowButton(kStop1, true);
+        ShowButton(kStop0, true);
+        EnableButton(m_blinkSide == 0 ? kStop0 : kStop1, false);
+        return true;
+    case kMsgScriptPause:
+        FireNext(false);
+        return true;
+    case kMsgTutorialRequest:
+        TutorialRequest();
         return true;
     case kMsgOptions:
         ChangeLevel();
@@ -929,7 +1149,7 @@ void DiceScene::ApplyLevelChange(int32_t result, int32_t level)
     ClearTokens();
     SetLevel(level);
     m_state = kAllGone;
-    m_remarks.clear();
+    ClearQueue();
 }
 
 bool DiceScene::KeyDown(int16_t key, uint16_t)
@@ -1006,6 +1226,9 @@ bool DiceScene::HoverHelp(Point point)
         for (DiceSprite* platform : m_platforms[static_cast<size_t>(s)])
             if (platform && platform->HideCount() == 0 && PointInRect(point, platform->GetBounds()))
                 return say("HL_DD_Platform.str");
+        StaticSprite* card = m_cards[static_cast<size_t>(m_cardShowing)];
+        if (m_cardShown && s == m_currentSide && card && card->HideCount() == 0 && PointInRect(point, card->GetBounds()))
+            return say("HL_DD_EquationCard.str");
         if (over(s == 0 ? kStop0 : kStop1))
             return say("HL_DD_StopButton.str");
         for (size_t d = 0; d < 2; ++d) {
@@ -1023,6 +1246,15 @@ bool DiceScene::HoverHelp(Point point)
         return true;
     if (over(kCup0) || over(kCup1))
         return true;
+    if (m_trapDoor && m_trapDoor->HideCount() == 0 && PointInRect(point, m_trapDoor->GetBounds()))
+        return say("HL_DD_Grate.str");
+    if (auto* control = dynamic_cast<ControlScene*>(app->GetControlScene())) {
+        const int32_t label = control->PlayerLabelAt(point);
+        if (label == 0 || (label == 1 && m_twoPlayer))
+            return say("HL_DD_PlayerScore.str");
+        if (label == 1)
+            return say("HL_DD_DravulkScore.str");
+    }
     static constexpr Rect kDravulk{220, 100, 420, 380};
     if (PointInRect(point, kDravulk)) {
         app->HelperSay("HL_DD_Dravulk.str", &kDravulk);
@@ -1035,6 +1267,8 @@ void DiceScene::FrameTick()
 {
     if (GetAnimator()->StopCount() != 0)
         return;
+    if (m_dravulk)
+        m_dravulk->TickDelayedEvents();
     TickTokens();
     m_scoreboard->Tick();
     if (m_platformFrames > 0 && --m_platformFrames == 0)
@@ -1054,10 +1288,14 @@ void DiceScene::FrameTick()
         }
     }
     if (m_cardFrames > 0 && --m_cardFrames == 0) {
-        if (m_cardGoingUp)
+        if (m_cardGoingUp) {
             CardUp();
-        else
+        } else {
             m_cardShown = false;
+            const size_t i = static_cast<size_t>(m_cardShowing);
+            ShowDrawable(m_cards[i], false);
+            ShowDrawable(m_plates[i], false);
+        }
     }
     if (m_state == kShaking && (m_currentSide == 0 || m_twoPlayer))
         PlaySceneSound(static_cast<int16_t>(6501 + Random(0, 6)));
@@ -1071,6 +1309,11 @@ void DiceScene::FrameTick()
         token->state = RobotInfo::kSparkle;
         SetTokenLook(token.get(), kImgFlair, at, kFlairTable, kFlairFrames);
         m_sparkles.push_back(std::move(token));
+    }
+    if (m_blinkFrames >= 0) {
+        ++m_blinkFrames;
+        if (m_blinkFrames % 8 == 0)
+            ShowButton(m_blinkSide == 0 ? kStop0 : kStop1, (m_blinkFrames / 8) % 2 == 0);
     }
     if (m_state == kTokensFalling && m_falling.empty()) {
         m_state = m_celebrating.empty() ? kAllGone : kSparkles;
@@ -1091,6 +1334,8 @@ void DiceScene::FrameTick()
         --m_frameDelay;
         return;
     }
+    if (m_voiceWait && m_voiceBusy)
+        return;
     TickTurnFlow();
 }
 
@@ -1101,6 +1346,8 @@ void DiceScene::TickTurnFlow()
         if (m_tutorialRunning)
             break;
         m_doorFrames = kDoorOpenFrames;
+        if (m_trapDoor)
+            m_trapDoor->Play(1, 0, 3, 0, 1);
         PlaySceneSound(6507);
         m_state = kDoorOpening;
         return;
@@ -1116,11 +1363,14 @@ void DiceScene::TickTurnFlow()
         }
         return;
     case kTurnPassed:
-        if (m_currentSide == 0 || m_twoPlayer) {
-            StartShake();
-            m_state = kShaking;
+        if ((m_currentSide == 0 || m_twoPlayer) && !m_tutorialRunning) {
+            if (!m_cardShown) {
+                StartShake();
+                m_state = kShaking;
+            }
+            return;
         }
-        return;
+        break;
     case kScored:
         if (m_pending[0] == 0 && m_pending[1] == 0) {
             if (!m_sides[0].inPlay && !m_sides[1].inPlay)
@@ -1136,6 +1386,7 @@ void DiceScene::TickTurnFlow()
     default:
         break;
     }
+    OpponentTurn();
     TokenIdleTick();
 }
 
@@ -1144,6 +1395,7 @@ void DiceScene::StartNewGame()
     ResetRound(0);
     ClearTokens();
     StartShake();
+    Gesture(3);
     const int32_t used = m_target / 10;
     for (int32_t s = 0; s < 2; ++s)
         for (int32_t r = 0; r < kRows; ++r) {
@@ -1158,5 +1410,7 @@ void DiceScene::StartNewGame()
         }
     ShowScore(0, false);
     ShowScore(1, false);
+    if (m_trapDoor)
+        m_trapDoor->Play(1, 4, 1000, 0, 1);
     m_state = kShaking;
 }

@@ -2,20 +2,25 @@
 
 #include "engine/core/Geometry.h"
 #include "games/dice/RobotInfo.h"
+#include "games/widgets/VoiceQueue.h"
 #include "shell/scenes/PimScene.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 class Caption;
 class DiceScoreboard;
 class DiceSprite;
+class EventSequence;
 class FrameImage;
+class Puppet;
 class SoundPlayList;
 class StaticSprite;
 class StdButton;
@@ -59,9 +64,19 @@ public:
         kTokenDone = 116,
         kPlatformsArrived = 117,
     };
+    // The kinds of the character's queue entries.
+    enum QueueKind : int32_t {
+        kQueueOpening = 0,
+        kQueueVoice = 2,
+        kQueueAction = 3,
+    };
+    static constexpr int32_t kQueueSize = 32;
+    static constexpr int32_t kMsgStopBlinkOver = 6001;
+    static constexpr int32_t kMsgScriptPause = 6002;
     static constexpr int32_t kMsgCredit = 6003;
     static constexpr int32_t kMsgGlowOff = 6004;
     static constexpr int32_t kMsgIdleGesture = 6005;
+    static constexpr int32_t kMsgTutorialRequest = 20002;
     static constexpr int32_t kMsgOptions = 20003;
     static constexpr int32_t kMsgLineEnded = 21002;
     static constexpr int32_t kRows = 5;
@@ -78,6 +93,11 @@ public:
 
     // random(lo, hi) in [lo, hi); the game's generator unless a test sets another.
     using RandomSource = std::function<int32_t(int32_t, int32_t)>;
+    // The answer of the tutorial's offer (40 accepts); the message dialog unless a test
+    // answers.
+    using OfferAnswer = std::function<int32_t()>;
+    // Whether a voice line may start; a refused line counts as missing from the pack.
+    using LineCheck = std::function<bool(const char*)>;
 
     DiceScene(int32_t layer, bool ownedByLayers, bool spare);
     ~DiceScene() override;
@@ -87,9 +107,11 @@ public:
     int32_t StatusPlacement() override { return 1; }
     intptr_t CaptionPlacement() override { return 1; }
     void FrameTick() override;
+    void InterruptSequence() override;
     void HelperOn() override;
     bool HoverHelp(Point point) override;
     bool HandleEvent(const EventMessage& message) override;
+    bool OnVoiceEvent(const EventMessage& message) override;
     bool KeyDown(int16_t key, uint16_t modifiers) override;
     bool HitTest(Point point) override;
     bool MouseDown(Point, int16_t, uint16_t, int16_t) override { return false; }
@@ -116,6 +138,24 @@ public:
     void ApplyLevelChange(int32_t result, int32_t level);
     // The level the player's record (one player) or the preferences (two) hold.
     int32_t StoredLevel() const;
+
+    // The character: his queue of lines and actions, his gestures and his play.
+    bool PushQueue(const char* text, int32_t kind, int32_t wait, int32_t value);
+    void PopQueue() { m_queue.PopFront(); }
+    void RunQueue();
+    void SayQueued(const char* voice, int32_t wait);
+    void ClearQueue();
+    void Gesture(int32_t number, bool now = false);
+    bool OpponentShouldRoll() const;
+    void OpponentTurn();
+    void OpponentTapSum(int32_t count);
+    void ShowOpponentTotal();
+
+    // The tutorial and the hints.
+    void DataEvent(int32_t action, int32_t value);
+    void TutorialRequest();
+    void SetOfferAnswer(OfferAnswer answer) { m_offerAnswer = std::move(answer); }
+    static void SetLineCheck(LineCheck check);
 
     // The tokens.
     bool LaunchToken(int32_t side);
@@ -150,6 +190,8 @@ public:
     bool FirstEntry() const { return m_firstEntry; }
     bool EntryLocked() const { return m_entryLocked; }
     const SideRecord& Side(int32_t side) const { return m_sides[static_cast<size_t>(side)]; }
+    // A side's record to set up a position (tests and demonstrations).
+    SideRecord& EditSide(int32_t side) { return m_sides[static_cast<size_t>(side)]; }
     int32_t Pending(int32_t side) const { return m_pending[static_cast<size_t>(side)]; }
     int32_t TokenCount(int32_t side) const { return m_tokenCount[static_cast<size_t>(side)]; }
     int32_t SideColour(int32_t side) const { return m_colour[static_cast<size_t>(side)]; }
@@ -159,6 +201,14 @@ public:
     bool IsButtonShown(int32_t id) const;
     bool IsScoreShown(int32_t side) const { return m_scoreShown[static_cast<size_t>(side)]; }
     bool IsGlowShown() const { return m_glowShown; }
+    // Which card is up or on its way (0 the players', 1 the character's), and where.
+    int32_t CardShowing() const { return m_cardShowing; }
+    StaticSprite* CardSprite(int32_t index) const { return m_cards[static_cast<size_t>(index)]; }
+    StaticSprite* PlateSprite(int32_t index) const { return m_plates[static_cast<size_t>(index)]; }
+    bool IsNameShown() const;
+    DiceSprite* TrapDoor() const { return m_trapDoor; }
+    DiceSprite* Launcher(int32_t side) const { return m_launchers[static_cast<size_t>(side)]; }
+    bool IsCoverShown(int32_t side, int32_t row) const;
     int32_t LightFrame(int32_t side, int32_t row) const { return m_lightFrame[static_cast<size_t>(side)][static_cast<size_t>(row)]; }
     bool PlatformShown(int32_t side, int32_t row) const { return m_platformShown[static_cast<size_t>(side)][static_cast<size_t>(row)]; }
     const std::list<std::unique_ptr<RobotInfo>>& TrackTokens() const { return m_track; }
@@ -166,8 +216,21 @@ public:
     const std::list<std::unique_ptr<RobotInfo>>& CelebratingTokens() const { return m_celebrating; }
     const std::list<std::unique_ptr<RobotInfo>>& SparkleTokens() const { return m_sparkles; }
     const std::list<std::unique_ptr<RobotInfo>>& LeavingTokens() const { return m_leaving; }
-    // The character's remarks so far (his lines are taken as said and ended at once).
+    // The character's remarks so far, as they were queued.
     const std::vector<std::string>& Remarks() const { return m_remarks; }
+    const VoiceQueue<kQueueSize>& Queue() const { return m_queue; }
+    bool VoiceWait() const { return m_voiceWait; }
+    bool VoiceBusy() const { return m_voiceBusy; }
+    int32_t Eyes() const { return m_eyes; }
+    int32_t Body() const { return m_body; }
+    int32_t Hands() const { return m_hands; }
+    bool VisitedBefore() const { return m_visitedBefore; }
+    Puppet* Dravulk() const { return m_dravulk.get(); }
+    EventSequence* Tutorial() const { return m_tutorial.get(); }
+    EventSequence* Hints() const { return m_hints.get(); }
+    int32_t SavedLevel() const { return m_savedLevel; }
+    int32_t StopBlinkSide() const { return m_blinkSide; }
+    bool StopBlinking() const { return m_blinkFrames >= 0; }
     void SetRandomSource(RandomSource source);
     // Places a standing token of the side on the track (as the scene's demonstrations do).
     RobotInfo* PlaceToken(int32_t side, int32_t place);
@@ -193,10 +256,36 @@ private:
     void AwardWinner(int32_t winner);
     void ScheduleCredits(int32_t param, int32_t count);
     void RemoveGlow();
-    void Remark(const char* line);
+    void SayOneOf(std::initializer_list<const char*> lines);
+    void SumPraise();
+    void TotalPraise();
+    void WrongSum(int32_t difference);
+    void WrongTotal();
+    void EndRemarks(int32_t winner, bool wentOver);
+    void NearTargetRemark(bool withGesture);
+    void SetPosture(int32_t value);
+    void TapLaunch();
+    bool PlayAction(const VoiceEntry& entry);
+    void LineFinished();
+    void ReleaseEntry();
+    void AdvanceScriptAfterLine();
+    void FireNext(bool hints);
+    void RunOffer(bool fromScript);
+    void StartTutorial();
+    void ShowGlow(int32_t picture);
+    void ClearDemonstrationScore();
+    void OpenAfterScript(int32_t side);
+    void FlashButton(int32_t id);
+    const char* Intern(const std::string& text);
     void PlaySceneSound(int16_t id, int16_t pan = 0);
     void PlayNamed(const char* name, int16_t id);
     void OpenPlay();
+    void HoldInput(bool hold);
+    void MakeTableSprites();
+    void ResetCards();
+    void GlideCard(bool up);
+    void TintPlayerLabels();
+    void LayoutPlayerLabels(int32_t side);
     void TickTurnFlow();
     void TickTokens();
     void StartNewGame();
@@ -244,6 +333,29 @@ private:
     int32_t m_doorLoser = 255;
     std::vector<std::string> m_remarks;
     RandomSource m_random;
+    OfferAnswer m_offerAnswer;
+
+    std::unique_ptr<Puppet> m_dravulk;
+    VoiceQueue<kQueueSize> m_queue;
+    bool m_voiceWait = false;
+    bool m_voiceBusy = false;
+    int32_t m_eyes = 0;
+    int32_t m_body = 0;
+    int32_t m_hands = 1;
+    char m_lastLine[32] = {};
+    // The name of the line whose start was heard last, for matching its end.
+    std::string m_startedLine;
+    intptr_t m_startedSound = 0;
+    std::array<bool, 3> m_lockedButtons{};
+    std::set<std::string> m_names;
+    bool m_visitedBefore = true;
+    bool m_opponentTapping = false;
+    int32_t m_tapsWaiting = 0;
+    int32_t m_savedLevel = 0;
+    int32_t m_blinkFrames = -1;
+    int32_t m_blinkSide = 0;
+    std::unique_ptr<EventSequence> m_tutorial;
+    std::unique_ptr<EventSequence> m_hints;
 
     TokenList m_track;
     TokenList m_falling;
@@ -262,6 +374,15 @@ private:
     std::array<std::array<DiceSprite*, kRows>, 2> m_platforms{};
     std::array<std::array<DiceSprite*, kRows>, 2> m_lights{};
     std::vector<std::unique_ptr<FrameImage>> m_tokenImages;
+    // The equation cards and name plates: 0 the players', 1 the character's.
+    std::array<StaticSprite*, 2> m_cards{};
+    std::array<StaticSprite*, 2> m_plates{};
+    int32_t m_cardShowing = 0;
+    std::unique_ptr<Caption> m_nameCaption;
+    StaticSprite* m_nameSprite = nullptr;
+    DiceSprite* m_trapDoor = nullptr;
+    std::array<DiceSprite*, 2> m_launchers{};
+    std::array<std::array<StaticSprite*, kRows>, 2> m_covers{};
     std::unique_ptr<SoundPlayList> m_sounds;
     std::vector<int32_t> m_loadedTables;
 };

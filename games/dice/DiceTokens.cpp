@@ -179,6 +179,11 @@ bool DiceScene::LaunchToken(int32_t side)
         ShowDrawable(token->sprite, false);
     m_launcherToken[static_cast<size_t>(side)] = token.get();
     m_launcherFrames[static_cast<size_t>(side)] = kLauncherOpenFrames;
+    if (DiceSprite* launcher = m_launchers[static_cast<size_t>(side)]) {
+        // Frames 0 to 2 open it, the rest shoot.
+        launcher->SetFrame(0);
+        launcher->Play(1, 0, 1000, 0, 1);
+    }
     m_track.push_front(std::move(token));
     UpdateRowLights(side);
     return true;
@@ -346,8 +351,15 @@ void DiceScene::TokenDone(RobotInfo* token)
         if (pending > 0) {
             token->position = 0;
             token->target = 0;
-            if (!(side == 1 && !m_twoPlayer) && !m_tutorialRunning && !LaunchToken(side))
+            if (side == 1 && (!m_twoPlayer || m_tutorialRunning)) {
+                // The character's launches come from his taps only.
+                if (m_tapsWaiting > 0) {
+                    --m_tapsWaiting;
+                    TapLaunch();
+                }
+            } else if (!m_tutorialRunning && !LaunchToken(side)) {
                 pending = 0;
+            }
         } else {
             token->target = 0;
             Stand(token);

@@ -134,6 +134,20 @@ protected:
         return condition();
     }
 
+    // The voice line under way on the character channel starts and ends, as the sound
+    // timer would tell its speaker (the tests' sounds never end by themselves).
+    void EndVoiceLine()
+    {
+        SoundChannelPool* pool = app->GetSoundPool();
+        const int32_t index = pool ? pool->FindChannel(PimScene::kVoiceId) : -1;
+        SoundFkt* sound = index < 0 ? nullptr : pool->Channel(index)->Sound();
+        if (!sound || !sound->NotifyTarget())
+            return;
+        EventHandler* speaker = sound->NotifyTarget();
+        speaker->HandleEvent(EventMessage(kMsgSpokenLineEnd, -1, reinterpret_cast<intptr_t>(sound)));
+        speaker->HandleEvent(EventMessage(kMsgSpokenLineEnd, -2, reinterpret_cast<intptr_t>(sound)));
+    }
+
     void Click(Point point)
     {
         app->MouseMove(point);

@@ -6,6 +6,7 @@
 #include "engine/media/graphics/Display.h"
 #include "games/GameScenes.h"
 #include "games/dice/DiceScene.h"
+#include "shell/scenes/Puppet.h"
 #include "games/dice/DiceScoreboard.h"
 
 #include "support/GoldenPicture.h"
@@ -23,13 +24,22 @@ protected:
     DiceScene* Start(bool onePlayer)
     {
         RegisterGameScenes();
-        return dynamic_cast<DiceScene*>(Enter(kSceneDice, onePlayer));
+        auto* scene = dynamic_cast<DiceScene*>(Enter(kSceneDice, onePlayer));
+        // A first visit's offer of the tutorial is declined.
+        if (scene)
+            scene->SetOfferAnswer([] { return static_cast<int32_t>(kMsgDialogCancel); });
+        return scene;
     }
     // A game in play: three tokens out for the sum, a total being typed.
     void PlayABit(DiceScene* scene)
     {
         scene->SetLevel(2);
         Frame(16);
+        // The greeting is said and side 0 shakes.
+        for (int i = 0; i < 300 && scene->GetState() != DiceScene::kShaking; ++i) {
+            EndVoiceLine();
+            Frame();
+        }
         scene->Roll(1, 4, 5);
         Frame(5);
         for (int i = 0; i < 9; ++i)
@@ -102,6 +112,11 @@ TEST_F(XvfbDiceSceneTest, AGameInPlayShowsInTheWindow)
     PlayABit(scene);
     app->HideCursor();
     Frame();
+    // Dravulk sits at the table, in front of the scoreboard's middle.
+    ASSERT_NE(scene->Dravulk(), nullptr);
+    const Rect at = scene->Dravulk()->GetBounds();
+    EXPECT_TRUE(at.left >= 220 && at.right <= 420 && at.top >= 100 && at.bottom <= 380 && at.right > at.left)
+        << at.left << "," << at.top << " " << at.right << "," << at.bottom;
     const std::filesystem::path back = Screenshot("XvfbDiceInPlay");
     EXPECT_TRUE(std::filesystem::exists(back.parent_path() / "XvfbDiceInPlay-window.ppm"));
     EXPECT_EQ(MissingResources(), "");

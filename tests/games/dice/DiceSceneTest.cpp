@@ -8,9 +8,12 @@
 #include "engine/media/graphics/ColorMath.h"
 #include "engine/media/graphics/Palette.h"
 #include "engine/media/graphics/PaletteTable.h"
+#include "engine/media/graphics/StaticSprite.h"
+#include "games/widgets/DiceSprite.h"
 #include "games/dice/DiceScoreboard.h"
 #include "shell/controls/StdButton.h"
 
+#include "DiceSceneFixture.h"
 #include "support/SceneHarness.h"
 
 #include <gtest/gtest.h>
@@ -22,100 +25,6 @@
 #include <vector>
 
 namespace {
-
-class DiceSceneTest : public SceneHarness {
-protected:
-    DiceScene* Start(bool onePlayer, int32_t level)
-    {
-        RegisterGameScenes();
-        scene = dynamic_cast<DiceScene*>(Enter(kSceneDice, onePlayer));
-        EXPECT_NE(scene, nullptr);
-        if (!scene)
-            return nullptr;
-        scene->SetLevel(level);
-        Frame(16); // the platforms fly in
-        return scene;
-    }
-    void Command(int32_t id) { scene->HandleEvent(EventMessage(kMsgControlCommand, id)); }
-    // A click in the middle of the button.
-    void ClickButton(int32_t id)
-    {
-        StdButton* button = scene->Button(id);
-        ASSERT_NE(button, nullptr);
-        const Rect& b = button->GetBounds();
-        Click(Point(static_cast<int16_t>((b.left + b.right) / 2), static_cast<int16_t>((b.top + b.bottom) / 2)));
-    }
-    // The dice fall as given and the card comes up; by Space on the side's cup when asked.
-    void Throw(int32_t die1, int32_t die2 = 0)
-    {
-        ASSERT_EQ(scene->GetState(), DiceScene::kShaking);
-        if (byCup) {
-            std::deque<int32_t> faces = {die1 - 1, die2 - 1};
-            scene->SetRandomSource([&faces](int32_t lo, int32_t) {
-                const int32_t face = faces.empty() ? lo : faces.front();
-                if (!faces.empty())
-                    faces.pop_front();
-                return face;
-            });
-            Key(' ');
-            scene->SetRandomSource(nullptr);
-            ASSERT_EQ(scene->Side(scene->CurrentSide()).die1, die1);
-        } else {
-            scene->Roll(1, die1, die2);
-        }
-        Frame(5);
-    }
-    // Every token has arrived.
-    void Settle()
-    {
-        EXPECT_TRUE(WaitUntil([this] {
-            if (scene->Pending(0) != 0 || scene->Pending(1) != 0 || !scene->LeavingTokens().empty())
-                return false;
-            return std::all_of(scene->TrackTokens().begin(), scene->TrackTokens().end(), [](const auto& t) {
-                return t->state == RobotInfo::kStanding || t->state == RobotInfo::kIdling;
-            });
-        }));
-    }
-    void Plus(int32_t count)
-    {
-        for (int32_t i = 0; i < count; ++i)
-            Key('+');
-    }
-    // The current side enters the sum with '+' and (from its second scoring turn on) its
-    // new total with typed digits, then waits for the next turn's shaking.
-    void PlayTurn(int32_t die1, int32_t die2 = 0)
-    {
-        const int32_t side = scene->CurrentSide();
-        const int32_t before = scene->Side(side).score;
-        ASSERT_NO_FATAL_FAILURE(Throw(die1, die2));
-        Plus(die1 + die2);
-        if (before == 0) {
-            Key(kKeyEnter);
-        } else {
-            const std::string total = std::to_string(before + die1 + die2);
-            for (char c : total)
-                Key(c);
-            Key(kKeyEnter);
-        }
-        EXPECT_EQ(scene->Side(side).score, before + die1 + die2);
-        Settle();
-    }
-    void WaitForShaking()
-    {
-        EXPECT_TRUE(WaitUntil([this] { return scene->GetState() == DiceScene::kShaking; }));
-    }
-    int32_t CreditsTo(int32_t slot) const
-    {
-        int32_t sum = 0;
-        for (const CreditChange& change : credits)
-            if (change.slot == slot)
-                sum += change.to - change.from;
-        return sum;
-    }
-
-    DiceScene* scene = nullptr;
-    bool byCup = false;
-};
 
 TEST_F(DiceSceneTest, SetLevelGivesTargetDiceAndPlatforms)
 {
@@ -206,6 +115,8 @@ TEST_F(DiceSceneTest, HelpStopsTheSceneAndHoverHelpFindsItsElements)
     EXPECT_TRUE(scene->HoverHelp(Point(315, 50))) << "the target";
     EXPECT_TRUE(scene->HoverHelp(Point(300, 150))) << "the scoreboard";
     EXPECT_FALSE(scene->HoverHelp(Point(600, 60))) << "nothing there";
+    EXPECT_TRUE(scene->HoverHelp(Point(40, 25))) << "a player label";
+    EXPECT_TRUE(scene->HoverHelp(Point(270, 445))) << "the trap door";
 }
 
 TEST_F(DiceSceneTest, FirstScoringThrowIsNeverADoubleOne)
@@ -305,7 +216,14 @@ TEST_F(DiceSceneTest, EntryByKeysAndButtons)
     Plus(7);
     EXPECT_EQ(scene->Scoreboard()->Sum(), 12);
     EXPECT_EQ(scene->Remarks().back(), "DRPI049");
-    EXPECT_FALSE(scene->EntryLocked()) << "the line is over at once, and so is the lock";
+    EXPECT_TRUE(scene->EntryLocked()) << "+, - and Enter wait for the line";
+    EXPECT_FALSE(scene->IsButtonEnabled(DiceScene::kPlus));
+    ASSERT_TRUE(SceneHarness::WaitUntil([this] { return scene->VoiceBusy(); })) << "his actions ahead of the line run first";
+    EXPECT_TRUE(scene->EntryLocked());
+    EndVoiceLine();
+    EXPECT_FALSE(scene->EntryLocked()) << "the line's end releases the lock";
+    EXPECT_TRUE(scene->IsButtonEnabled(DiceScene::kPlus));
+    EXPECT_TRUE(scene->IsButtonEnabled(DiceScene::kEnter));
     Settle();
     for (int i = 0; i < 6; ++i) {
         Key('-');
@@ -536,6 +454,63 @@ TEST_F(DiceSceneTest, TwoChildrenPlayToATie)
     ClickButton(DiceScene::kStop1);
     EXPECT_TRUE(WaitUntil([this] { return CreditsTo(0) == 15 && CreditsTo(1) == 15; }, 200));
     EXPECT_TRUE(WaitUntil([this] { return scene->GetState() == DiceScene::kShaking; }, 400));
+}
+
+TEST_F(DiceSceneTest, CardsPlatesTrapDoorLaunchersAndCoversShowTheirMoves)
+{
+    Start(true, 1);
+    SCOPED_TRACE("the covers of the used rows show once the platforms are in");
+    for (int32_t s = 0; s < 2; ++s)
+        for (int32_t r = 0; r < DiceScene::kRows; ++r)
+            EXPECT_EQ(scene->IsCoverShown(s, r), r < 3) << s << " " << r;
+
+    SCOPED_TRACE("the child's card and plate glide up 150 pixels with the name on them");
+    StaticSprite* card = scene->CardSprite(0);
+    ASSERT_NE(card, nullptr);
+    const int16_t below = card->GetBounds().top;
+    EXPECT_EQ(card->HideCount(), 1) << "waiting out of sight";
+    ASSERT_NO_FATAL_FAILURE(Throw(2, 3));
+    EXPECT_EQ(scene->CardShowing(), 0);
+    EXPECT_EQ(card->GetBounds().top, below - 150);
+    EXPECT_EQ(card->HideCount(), 0);
+    EXPECT_EQ(scene->PlateSprite(0)->HideCount(), 0);
+    EXPECT_TRUE(scene->IsNameShown());
+    Plus(1);
+    EXPECT_TRUE(scene->Launcher(0)->IsPlaying()) << "a launch plays the launcher";
+    Plus(4);
+    Key(kKeyEnter);
+    Settle();
+
+    SCOPED_TRACE("his own card on his turn, the name caption not his");
+    ASSERT_TRUE(WaitUntil([this] { return scene->CurrentSide() == 1 && scene->GetState() == DiceScene::kShaking; }));
+    EXPECT_EQ(card->GetBounds().top, below) << "the child's card went down again";
+    EXPECT_EQ(card->HideCount(), 1);
+    scene->Roll(1, 1, 2);
+    Frame(5);
+    EXPECT_EQ(scene->CardShowing(), 1);
+    EXPECT_EQ(scene->CardSprite(1)->HideCount(), 0);
+    EXPECT_FALSE(scene->IsNameShown());
+
+    SCOPED_TRACE("the trap door opens at the end of a game");
+    scene->StopPressed(0);
+    ASSERT_TRUE(WaitUntil([this] { return scene->GetState() >= DiceScene::kGameOver; }, 900));
+    ASSERT_TRUE(WaitUntil([this] { return scene->GetState() >= DiceScene::kDoorOpening; }));
+    EXPECT_TRUE(scene->TrapDoor()->IsPlaying() || scene->TrapDoor()->GetFrame() == 3);
+}
+
+TEST_F(DiceSceneTest, ThePlayerLabelsTakeTheSidesColours)
+{
+    // Without a tint both labels stay the same grey; the sides' colours differ.
+    Start(true, 0);
+    PaletteTable* tables = GetAppPaletteTable();
+    ASSERT_NE(tables, nullptr);
+    ASSERT_NE(scene->SideColour(0), scene->SideColour(1));
+    const Palette* one = tables->GetPalette(302);
+    const Palette* two = tables->GetPalette(303);
+    ASSERT_TRUE(one && two);
+    const ColorEntry& a = one->Entries()[173];
+    const ColorEntry& b = two->Entries()[173];
+    EXPECT_FALSE(a.red == b.red && a.green == b.green && a.blue == b.blue);
 }
 
 } // namespace
