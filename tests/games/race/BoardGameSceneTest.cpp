@@ -3,16 +3,19 @@
 // targets and cards, and whole races played to the centre.
 #include "games/race/BoardGameScene.h"
 
+#include "engine/core/AppServices.h"
+#include "engine/core/EventManager.h"
 #include "engine/core/KeyCodes.h"
 #include "engine/core/Random.h"
 #include "engine/media/graphics/FadingSprites.h"
 #include "engine/media/sound/SoundChannelPool.h"
 #include "engine/media/sound/SoundFkt.h"
 #include "games/GameScenes.h"
+#include "games/race/cards/RaceCards.h"
 #include "shell/controls/StdButton.h"
 #include "shell/scenes/Puppet.h"
 
-#include "support/SceneHarness.h"
+#include "cards/CardFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,20 +26,12 @@
 
 namespace {
 
-class BoardGameSceneTest : public SceneHarness {
+class BoardGameSceneTest : public CardFixture {
 protected:
     BoardGameScene* Start(bool onePlayer, int32_t level = 1)
     {
-        RegisterGameScenes();
-        auto* race = dynamic_cast<BoardGameScene*>(Enter(kSceneRace, onePlayer));
-        EXPECT_NE(race, nullptr);
-        if (!race)
-            return nullptr;
-        race->SetLevel(level);
-        race->StartNextRace(true);
-        race->PlayChooser(BoardGameScene::kPlayButton);
-        race->Queue().Clear();
-        return race;
+        race = nullptr;
+        return StartRace(onePlayer, level);
     }
     // The pending voice clips of the queue.
     static std::vector<std::string> QueuedVoices(BoardGameScene& race)
@@ -113,6 +108,12 @@ protected:
             Frame();
         }
         return condition();
+    }
+    // The child puts the right answer in place and presses Enter.
+    static void SolveCard(CardScene& card)
+    {
+        card.ShowAnswer();
+        GetAppEventManager()->Send(EventMessage(kMsgControlCommand, CardScene::kEnterButton), card.AsHandler());
     }
     bool Settle(BoardGameScene& race, int limit = 1200)
     {
@@ -258,7 +259,7 @@ TEST_F(BoardGameSceneTest, LandingActsBySquareKind)
         race->Land(1);
         EXPECT_EQ(race->Card() != nullptr, c.cardOpens) << c.kind;
         if (c.cardOpens)
-            EXPECT_EQ(race->Card()->Kind(), c.kind);
+            EXPECT_EQ(race->CardKind(), c.kind);
         const std::vector<std::string> voices = QueuedVoices(*race);
         ASSERT_FALSE(voices.empty()) << c.kind;
         EXPECT_TRUE(c.lines.count(voices[0])) << c.kind << " " << voices[0];
@@ -644,22 +645,23 @@ TEST_F(BoardGameSceneTest, AThirdWrongAnswerShowsTheAnswerAndPushesAnInnerPieceB
     RaceBoard& board = *race->Board();
     const int32_t inner = board.FirstInner() + 1;
     race->PutPiece(1, inner);
-    board.Square(inner).kind = kSquareAddition;
+    board.Square(inner).kind = kSquareGeometryOne;
     race->SetState(8);
     race->Land(1);
-    ASSERT_NE(race->Card(), nullptr);
-    race->Card()->SetRight(false);
+    auto* card = dynamic_cast<RaceCardStandIn*>(race->Card());
+    ASSERT_NE(card, nullptr);
+    card->SetRight(false);
     const int32_t before = app->Credits(0);
     for (int tries = 1; tries <= 2; ++tries) {
         Key(kKeyEnter);
         Frame();
-        ASSERT_NE(race->Card(), nullptr) << tries;
-        EXPECT_FALSE(race->Card()->AnswerShown());
+        ASSERT_EQ(race->Card(), card) << tries;
+        EXPECT_FALSE(card->AnswerShown());
     }
     Key(kKeyEnter);
     Frame();
-    ASSERT_NE(race->Card(), nullptr);
-    EXPECT_TRUE(race->Card()->InputDisabled());
+    ASSERT_EQ(race->Card(), card);
+    EXPECT_FALSE(card->ControlsRegistered());
     const std::vector<std::string> voices = QueuedVoices(*race);
     ASSERT_FALSE(voices.empty());
     EXPECT_TRUE(voices[0] == "SKSR234" || voices[0] == "SKSR236" || voices[0] == "SKSR238") << voices[0];
@@ -668,7 +670,7 @@ TEST_F(BoardGameSceneTest, AThirdWrongAnswerShowsTheAnswerAndPushesAnInnerPieceB
     EXPECT_EQ(race->Card(), nullptr);
     ASSERT_TRUE(Until([&] { return race->State() == 3; }, 600));
     EXPECT_FALSE(board.IsInner(board.SquareOf(1)) && board.SquareOf(1) == inner);
-    EXPECT_FALSE(race->Lamps(1)->IsLit(kSquareAddition));
+    EXPECT_FALSE(race->Lamps(1)->IsLit(kSquareGeometryOne));
     EXPECT_EQ(app->Credits(0), before);
 }
 
@@ -682,8 +684,8 @@ TEST_F(BoardGameSceneTest, AChildPlaysAOnePlayerRaceAtLevelTwoToTheEnd)
     const int32_t start5 = app->Credits(5);
     bool shot = false;
     for (int step = 0; step < 60000 && race->State() != 17; ++step) {
-        if (race->Card() && !race->Card()->InputDisabled() && race->Queue().IsEmpty())
-            Key(kKeyEnter);
+        if (race->Card() && race->Card()->ControlsRegistered() && race->Queue().IsEmpty())
+            SolveCard(*race->Card());
         if (race->State() == 2 && race->Queue().IsEmpty())
             race->PressSpinner();
         if (race->State() == 4 && race->Queue().IsEmpty()) {
@@ -721,8 +723,8 @@ TEST_F(BoardGameSceneTest, TwoChildrenPlayATwoPlayerRaceToTheEnd)
     const int32_t start0 = app->Credits(0);
     const int32_t start1 = app->Credits(1);
     for (int step = 0; step < 60000 && race->State() != 17; ++step) {
-        if (race->Card() && !race->Card()->InputDisabled() && race->Queue().IsEmpty())
-            Key(kKeyEnter);
+        if (race->Card() && race->Card()->ControlsRegistered() && race->Queue().IsEmpty())
+            SolveCard(*race->Card());
         if ((race->State() == 2 || race->State() == 3) && race->Queue().IsEmpty()) {
             const Rect& r = race->SpinnerButton()->GetBounds();
             Click(Middle(r));

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/core/AppServices.h"
+#include "engine/core/EventManager.h"
+#include "games/GameScenes.h"
+#include "games/race/BoardGameScene.h"
+#include "games/race/SquareType.h"
+#include "engine/media/sound/SoundPlayList.h"
+#include "games/race/cards/CardScene.h"
+
+#include "support/SceneHarness.h"
+
+#include <string>
+#include <vector>
+
+// A race in the harness with a card opened over it on side 1's square, and the ways a
+// child works the card: commands as its controls send them, keys into its field.
+class CardFixture : public SceneHarness {
+protected:
+    BoardGameScene* StartRace(bool onePlayer, int32_t level)
+    {
+        RegisterGameScenes();
+        race = dynamic_cast<BoardGameScene*>(Enter(kSceneRace, onePlayer));
+        EXPECT_NE(race, nullptr);
+        if (!race)
+            return nullptr;
+        race->SetLevel(level);
+        race->StartNextRace(true);
+        race->PlayChooser(BoardGameScene::kPlayButton);
+        race->Queue().Clear();
+        return race;
+    }
+    // Side 1 lands on a square of that kind; the card that opens.
+    template <class Card = CardScene>
+    Card* Open(int32_t kind, int32_t level = 1, bool onePlayer = false)
+    {
+        if (!race && !StartRace(onePlayer, level))
+            return nullptr;
+        race->SetLevel(level);
+        race->PutPiece(1, 20);
+        race->Board()->Square(20).kind = static_cast<SquareType>(kind);
+        race->SetState(8);
+        race->Land(1);
+        race->Queue().Clear();
+        auto* card = dynamic_cast<Card*>(race->Card());
+        EXPECT_NE(card, nullptr) << kind;
+        return card;
+    }
+    // The command of a control of the open card, through the event manager.
+    void Command(int32_t id)
+    {
+        CardScene* card = race ? race->Card() : nullptr;
+        ASSERT_NE(card, nullptr);
+        GetAppEventManager()->Send(EventMessage(kMsgControlCommand, id), card->AsHandler());
+    }
+    void Type(const char* text)
+    {
+        for (const char* c = text; *c; ++c)
+            Key(static_cast<int16_t>(*c));
+    }
+    std::vector<std::string> QueuedVoices() const
+    {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < race->Queue().Count(); ++i)
+            if (race->Queue().At(i).kind == BoardEvent::kVoice)
+                out.emplace_back(race->Queue().At(i).name);
+        return out;
+    }
+    // Whether the race's sound of that id plays now; it is stopped, so that a later
+    // start shows again.
+    bool TakeRaceSound(int16_t id)
+    {
+        SoundChannelPool* pool = app->GetSoundPool();
+        const int32_t index = pool ? pool->FindChannel(id) : -1;
+        const bool playing = index >= 0 && pool->Channel(index)->IsPlaying();
+        race->Sounds()->StopById(id);
+        return playing;
+    }
+    static bool Registered(EventHandler* handler) { return GetAppEventManager()->IsRegistered(handler); }
+
+    BoardGameScene* race = nullptr;
+};

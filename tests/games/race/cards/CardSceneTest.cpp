@@ -1,0 +1,174 @@
+// The card base: Enter presses and tries, the marks, the Help button's line list, input
+// on and off, points and titles by kind and the race's level, and closing from inside.
+#include "engine/core/DeferredDelete.h"
+#include "engine/media/graphics/PaletteTable.h"
+#include "games/race/cards/AdditionCardScene.h"
+#include "games/race/cards/RaceCards.h"
+#include "shell/controls/Caption.h"
+#include "shell/controls/EditText.h"
+#include "shell/controls/StdButton.h"
+
+#include "CardFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CardSceneTest : public CardFixture {};
+
+TEST_F(CardSceneTest, EachEnterPressIsJudgedByTheRaceUpToThreeTriesAndOnlyWrongOnesSoundAtOnce)
+{
+    struct Case {
+        std::vector<bool> right;   // the answer at each press
+        int32_t triesAfter;        // once the race has judged the last
+        int wrongSounds;
+        bool solved;
+    };
+    const Case cases[] = {
+        {{true}, 0, 0, true},
+        {{false, true}, 1, 1, true},
+        {{false, false, true}, 2, 2, true},
+        {{false, false, false}, 3, 3, false},
+        // A fourth press sends nothing and sounds nothing.
+        {{false, false, false, false}, 3, 3, false},
+    };
+    for (const Case& c : cases) {
+        race = nullptr;
+        auto* card = Open<RaceCardStandIn>(kSquareGeometryOne, 1);
+        ASSERT_NE(card, nullptr);
+        int wrongSounds = 0;
+        for (bool right : c.right) {
+            ASSERT_EQ(race->Card(), card);
+            card->SetRight(right);
+            Command(CardScene::kEnterButton);
+            wrongSounds += TakeRaceSound(CardScene::kWrongSound) ? 1 : 0;
+        }
+        Frame();
+        ASSERT_EQ(race->Card(), card) << c.right.size();
+        EXPECT_EQ(card->Tries(), c.triesAfter) << c.right.size();
+        EXPECT_EQ(wrongSounds, c.wrongSounds) << c.right.size();
+        EXPECT_FALSE(card->ControlsRegistered() && (c.solved || c.triesAfter == 3)) << c.right.size();
+        const std::vector<std::string> voices = QueuedVoices();
+        ASSERT_FALSE(voices.empty());
+        if (c.solved)
+            EXPECT_TRUE(voices[0] == "SKSR174" || voices[0] == "SKSR176" || voices[0] == "SKSR178") << voices[0];
+        else
+            EXPECT_EQ(voices.back(), "SKSR240");
+    }
+}
+
+TEST_F(CardSceneTest, TheHelpButtonIsSilentWithoutAListAndQueuesTheCardsListOtherwise)
+{
+    auto* standIn = Open<RaceCardStandIn>(kSquareGeometryOne);
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->HelpList(), nullptr);
+    Command(CardScene::kHelpButton);
+    EXPECT_TRUE(race->Queue().IsEmpty());
+
+    auto* addition = Open<AdditionCardScene>(kSquareAddition);
+    ASSERT_NE(addition, nullptr);
+    Command(CardScene::kHelpButton);
+    ASSERT_FALSE(race->Queue().IsEmpty());
+    EXPECT_EQ(race->Queue().At(0).kind, BoardEvent::kLineList);
+    EXPECT_STREQ(race->Queue().At(0).name, "LF_CD_AddHelp.str");
+    // A press of any control cuts the help line short.
+    EXPECT_EQ(addition->StopRaceHelpLine(), BoardEvent::kLineList);
+}
+
+TEST_F(CardSceneTest, DisablingAndEnablingInputTwiceChangesNothingMore)
+{
+    auto* card = Open<AdditionCardScene>(kSquareAddition);
+    ASSERT_NE(card, nullptr);
+    std::vector<EventHandler*> controls = {card->EnterButton(), card->HelpButton()};
+    controls.push_back(card->AnswerField());
+    for (int32_t id = FrogCardScene::kPlusOne; id <= FrogCardScene::kMinusTen; ++id)
+        controls.push_back(card->Button(id));
+    for (bool on : {false, false, true, true, false, true}) {
+        if (on)
+            card->EnableInput();
+        else
+            card->DisableInput();
+        EXPECT_EQ(card->ControlsRegistered(), on);
+        for (EventHandler* control : controls)
+            EXPECT_EQ(Registered(control), on);
+    }
+    // Registering twice would leave a control behind after one unregistration.
+    card->DisableInput();
+    for (EventHandler* control : controls)
+        EXPECT_FALSE(Registered(control));
+}
+
+TEST_F(CardSceneTest, PointsAndTitleFollowTheKindAndTheRacesLevelNeverTheCardsOwn)
+{
+    struct Case {
+        int32_t kind;
+        int32_t points[3];
+        int32_t title;
+    };
+    const Case cases[] = {
+        {kSquareAddition, {15, 25, 40}, 32},
+    };
+    for (const Case& c : cases)
+        for (int32_t level = 0; level < 3; ++level) {
+            CardScene* card = Open(c.kind, level);
+            ASSERT_NE(card, nullptr);
+            card->SetLevel(2 - level);
+            EXPECT_EQ(card->Points(), c.points[level]) << c.kind << " " << level;
+            EXPECT_EQ(RaceCardPoints(c.kind, level), c.points[level]);
+            EXPECT_EQ(card->TitleStringId(), c.title);
+            char text[32];
+            std::snprintf(text, sizeof text, "%d points", static_cast<int>(c.points[level]));
+            EXPECT_STREQ(card->PointsCaption()->Text().CStr(), text);
+        }
+}
+
+TEST_F(CardSceneTest, ARightAnswerAtTheSecondTryLeavesOneMarkAndTheRacePaysAndLights)
+{
+    auto* card = Open<AdditionCardScene>(kSquareAddition, 2);
+    ASSERT_NE(card, nullptr);
+    const int32_t before = app->Credits(0);
+    Type("0");
+    Command(CardScene::kEnterButton);
+    EXPECT_EQ(card->Tries(), 1);
+    card->ShowAnswer();
+    Command(CardScene::kEnterButton);
+    EXPECT_EQ(card->Tries(), 1);
+    EXPECT_FALSE(card->ControlsRegistered());
+    Screenshot("AdditionCardOneMark");
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if (!race->Queue().IsEmpty() && race->Queue().At(0).kind == BoardEvent::kVoice)
+                race->PopAndRunNext();
+            return race->Card() == nullptr;
+        },
+        600));
+    EXPECT_EQ(app->Credits(0), before + 40);
+    EXPECT_TRUE(race->Lamps(1)->IsLit(kSquareAddition));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CardSceneTest, ACardClosedFromInsideItsOwnHandlerGoesOnlyAfterItAndLeavesTheRacesTablesInPlace)
+{
+    auto* card = Open<AdditionCardScene>(kSquareAddition);
+    ASSERT_NE(card, nullptr);
+    PaletteTable* tables = GetAppPaletteTable();
+    ASSERT_NE(tables, nullptr);
+    {
+        // As when the race's result runs inside the card's Enter handler.
+        DispatchScope handler;
+        race->CloseCard();
+        EXPECT_EQ(race->Card(), nullptr);
+        EXPECT_TRUE(IsDeletionPending(card));
+        EXPECT_EQ(card->Tries(), 0);
+    }
+    EXPECT_FALSE(IsDeletionPending(card));
+    // The race's path tables in slots 200 and 201 survive the card's deletion.
+    EXPECT_NE(tables->GetPalette(CardScene::kEnterSlot), nullptr);
+    EXPECT_NE(tables->GetPalette(CardScene::kHelpSlot), nullptr);
+    EXPECT_EQ(tables->GetPalette(CardScene::kWrongSlot), nullptr);
+}
+
+} // namespace
