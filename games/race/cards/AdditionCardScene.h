@@ -17,10 +17,7 @@ public:
 
     AdditionCardScene(BoardGameScene& race, int32_t player, int32_t layer, bool keep, bool second);
 
-    struct Problem {
-        int32_t a;
-        int32_t b;
-    };
+    using Problem = CardProblem;
     // The problem at the race's level (24 + 3 in the tutorial).
     static Problem MakeProblem(int32_t level, bool tutorial, const CardRandom& random = {});
 

@@ -3,9 +3,11 @@
 #include "engine/core/AppServices.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/KeyCodes.h"
+#include "engine/core/Random.h"
 #include "engine/core/StringList.h"
 #include "engine/core/TypeCode.h"
 #include "engine/media/fonts/Font.h"
+#include "engine/media/graphics/AnimSprite.h"
 #include "engine/media/graphics/DrawableImage.h"
 #include "engine/media/graphics/FrameImage.h"
 #include "engine/media/graphics/Palette.h"
@@ -17,6 +19,7 @@
 #include "games/widgets/ActivityWidgets.h"
 #include "shell/app/GameApp.h"
 #include "shell/controls/Caption.h"
+#include "shell/controls/EditText.h"
 #include "shell/controls/StdButton.h"
 #include "shell/scenes/Puppet.h"
 #include "shell/sound/SoundPlayer.h"
@@ -36,6 +39,10 @@ constexpr Rect kTitleRect{250, 375, 400, 400};
 constexpr Rect kPointsRect{285, 395, 435, 420};
 constexpr Rect kNameRect{125, 30, 275, 55};
 constexpr Rect kPenRects[] = {{61, 68, 387, 368}, {396, 119, 603, 286}};
+constexpr int32_t kAnswerFont = 59;
+
+constexpr uint16_t kSwellShort[] = {0, 1, 1, 2, 2, 2, 1, 0};
+constexpr uint16_t kSwellLong[] = {0, 1, 1, 2, 2, 2, 2, 2, 2, 1, 1, 0};
 
 Font* AppFont(int32_t id)
 {
@@ -218,7 +225,8 @@ bool CardScene::HandleEvent(const EventMessage& message)
         PressHelp();
         return true;
     default:
-        return false;
+        StopRaceHelpLine();
+        return OnCommand(static_cast<int32_t>(message.param1));
     }
 }
 
@@ -265,6 +273,53 @@ bool CardScene::HoverHelp(Point point)
     else if (m_help && PointInRect(point, m_help->GetBounds()))
         list = "HL_SR_GCHelp.str";
     app->HelperSay(list, nullptr);
+    return true;
+}
+
+int32_t CardScene::SwellFrog(AnimSprite& frog)
+{
+    // Lists 0 and 1 are the same short swell.
+    const int32_t pick = RandomInRange(0, 3);
+    if (pick == 2)
+        frog.PlayFrameList(kSwellLong, static_cast<int32_t>(std::size(kSwellLong)), AnimSprite::kOnce, 0, 0);
+    else
+        frog.PlayFrameList(kSwellShort, static_cast<int32_t>(std::size(kSwellShort)), AnimSprite::kOnce, 0, 0);
+    return pick;
+}
+
+AnswerEntryField* CardScene::AddAnswerField(const Rect& rect, int32_t id, bool live)
+{
+    auto field = std::make_unique<AnswerEntryField>(rect, id, 1, AppFont(kAnswerFont), true);
+    field->SetMaxLength(2);
+    field->SetPaletteSlot(kBackgroundSlot);
+    const uint8_t ink = NearestColour(kBackgroundSlot, 49, 0, 190);
+    field->SetTextColor(ink, 0, ink, false);
+    field->SetOwner(AsHandler());
+    AnswerEntryField* added = AddControl(std::move(field), static_cast<int16_t>(GetLayer() + 3), live);
+    if (live)
+        if (EventManager* events = GetAppEventManager())
+            events->SetFocus(added);
+    return added;
+}
+
+void CardScene::FieldChanged(const AnswerEntryField& field)
+{
+    EnableControl(m_enter, field.HasText());
+}
+
+void CardScene::ClearAnswer(AnswerEntryField& field)
+{
+    field.SetSelection(0, 99, false);
+    field.DeleteSelection(true);
+    EnableControl(m_enter, false);
+}
+
+bool CardScene::ProblemHoverHelp(Point point, const char* list)
+{
+    if (!PointInRect(point, kProblemHelpRect))
+        return CardScene::HoverHelp(point);
+    if (GameApp* app = GameApp::Get())
+        app->HelperSay(list, nullptr);
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+class AnimSprite;
+class AnswerEntryField;
 class BoardGameScene;
 class Caption;
 class ControlBase;
@@ -123,6 +125,22 @@ protected:
     // Justification 0 from x, 1 centred on x, 2 ending at x.
     static void DrawTextFrom(const DrawTarget& target, const Rect& clip, int32_t font, const char* text, int16_t x,
                              int32_t justification, int16_t baseline, uint8_t colour, uint8_t shadow);
+    // The frog plays one of the three swell lists once; answers which (0 to 2), for
+    // the sound the card plays with it.
+    static int32_t SwellFrog(AnimSprite& frog);
+    // The card's answer field (two characters, in font 59 and the background's table,
+    // with the answer's ink), owned and drawn at the card's layer + 3; registered and
+    // given the focus when `live`.
+    AnswerEntryField* AddAnswerField(const Rect& rect, int32_t id, bool live);
+    // The card's own commands (12502 up), after a help line is cut short; whether the
+    // id was the card's.
+    virtual bool OnCommand(int32_t) { return false; }
+    // Enter follows whether the field holds text.
+    void FieldChanged(const AnswerEntryField& field);
+    // The field emptied and Enter disabled, after a wrong answer.
+    void ClearAnswer(AnswerEntryField& field);
+    // Over the problem: the help character says the list; elsewhere the base's help.
+    bool ProblemHoverHelp(Point point, const char* list);
     // The entry of the slot's table nearest to the colour (255 without a table).
     static uint8_t NearestColour(int32_t slot, uint8_t red, uint8_t green, uint8_t blue);
     // A frame `width` pixels thick just inside the rectangle.

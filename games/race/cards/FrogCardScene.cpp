@@ -41,8 +41,6 @@ constexpr ButtonSpec kButtonSpecs[4] = {
     {FrogCardScene::kMinusTen, "LF_AD_5_Minus.amc", 9529},
 };
 
-constexpr uint16_t kSwellA[] = {0, 1, 1, 2, 2, 2, 1, 0};
-constexpr uint16_t kSwellC[] = {0, 1, 1, 2, 2, 2, 2, 2, 2, 1, 1, 0};
 constexpr const char* kSwellSounds[3] = {"race_glorp_chestSwell_A", "race_glorp_chestSwell_B",
                                          "race_glorp_chestSwell_C"};
 
@@ -111,17 +109,8 @@ void FrogCardScene::BuildProblem(int32_t a, int32_t b, const char* format)
     ShowDrawable(m_signSprite, false);
     ShowDrawable(m_secondSprite, false);
 
-    auto field = std::make_unique<AnswerEntryField>(m_look.fieldRect, kAnswerField, 1, font, true);
-    field->SetMaxLength(2);
-    field->SetPaletteSlot(kBackgroundSlot);
-    const uint8_t ink = NearestColour(kBackgroundSlot, 49, 0, 190);
-    field->SetTextColor(ink, 0, ink, false);
-    field->SetOwner(AsHandler());
-    m_field = AddControl(std::move(field), static_cast<int16_t>(layer + 3), FieldLive());
+    m_field = AddAnswerField(m_look.fieldRect, kAnswerField, FieldLive());
     m_fieldFrame = Grown(m_field->GetBounds(), 3);
-    if (FieldLive())
-        if (EventManager* events = GetAppEventManager())
-            events->SetFocus(m_field);
 
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         const ButtonSpec& spec = kButtonSpecs[i];
@@ -222,11 +211,7 @@ void FrogCardScene::Swell(AnimSprite* frog)
 {
     if (!frog)
         return;
-    const int32_t pick = RandomInRange(0, 3);
-    if (pick == 2)
-        frog->PlayFrameList(kSwellC, static_cast<int32_t>(std::size(kSwellC)), AnimSprite::kOnce, 0, 0);
-    else
-        frog->PlayFrameList(kSwellA, static_cast<int32_t>(std::size(kSwellA)), AnimSprite::kOnce, 0, 0);
+    const int32_t pick = SwellFrog(*frog);
     PlayNamed(kSwellSounds[pick], static_cast<int16_t>(9530 + pick));
 }
 
@@ -248,9 +233,7 @@ void FrogCardScene::ShowSecond(int32_t value)
 
 void FrogCardScene::ClearAnswer()
 {
-    m_field->SetSelection(0, 99, false);
-    m_field->DeleteSelection(true);
-    EnableControl(EnterButton(), false);
+    CardScene::ClearAnswer(*m_field);
 }
 
 void FrogCardScene::ShowValue(int32_t value)
@@ -285,16 +268,10 @@ bool FrogCardScene::HandleEvent(const EventMessage& message)
 {
     if (message.type == kMsgControlCommand && IgnoresCommands())
         return true;
-    if (CardScene::HandleEvent(message))
-        return true;
-    if (message.type != kMsgControlCommand)
-        return false;
-    StopRaceHelpLine();
-    Press(static_cast<int32_t>(message.param1));
-    return true;
+    return CardScene::HandleEvent(message);
 }
 
-void FrogCardScene::Press(int32_t id)
+bool FrogCardScene::OnCommand(int32_t id)
 {
     switch (id) {
     case kPlusOne:
@@ -312,21 +289,17 @@ void FrogCardScene::Press(int32_t id)
             StepDown();
         break;
     case kAnswerField:
-        EnableControl(EnterButton(), m_field->HasText());
+        FieldChanged(*m_field);
         break;
     default:
-        break;
+        return false;
     }
+    return true;
 }
 
 bool FrogCardScene::HoverHelp(Point point)
 {
-    if (PointInRect(point, kProblemHelpRect)) {
-        if (GameApp* app = GameApp::Get())
-            app->HelperSay("HL_SR_GCAdd.str", nullptr);
-        return true;
-    }
-    return CardScene::HoverHelp(point);
+    return ProblemHoverHelp(point, "HL_SR_GCAdd.str");
 }
 
 void FrogCardScene::Draw(const DrawTarget& target, const Rect& clip)

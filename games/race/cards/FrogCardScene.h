@@ -92,7 +92,7 @@ protected:
     void SetFirst(int32_t value);
     // The second number shows the value; the sign and it show unless it is 0.
     void ShowSecond(int32_t value);
-    // The field emptied and Enter disabled after a wrong answer.
+    using CardScene::ClearAnswer;
     void ClearAnswer();
     void SetCount(int32_t count) { m_count = count; }
     // The right answer in the field.
@@ -101,8 +101,9 @@ protected:
     int32_t m_a = 0;
     int32_t m_b = 0;
 
+    bool OnCommand(int32_t id) override;
+
 private:
-    void Press(int32_t id);
 
     Look m_look;
     int32_t m_count = 0;

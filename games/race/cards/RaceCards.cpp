@@ -6,6 +6,9 @@
 #include "games/race/BoardGameScene.h"
 #include "games/race/SquareType.h"
 #include "games/race/cards/AdditionCardScene.h"
+#include "games/race/cards/EquivalencyCardScene.h"
+#include "games/race/cards/MultiplicationCardScene.h"
+#include "games/race/cards/SubtractionCardScene.h"
 #include "games/widgets/ActivityWidgets.h"
 #include "shell/controls/StdButton.h"
 
@@ -41,6 +44,12 @@ DeferredPtr<CardScene> MakeRaceCard(BoardGameScene& race, int32_t kind, int32_t 
     switch (kind) {
     case kSquareAddition:
         return DeferredPtr<CardScene>(new AdditionCardScene(race, player, layer, false, false));
+    case kSquareSubtraction:
+        return DeferredPtr<CardScene>(new SubtractionCardScene(race, player, layer, false, false));
+    case kSquareMultiplication:
+        return DeferredPtr<CardScene>(new MultiplicationCardScene(race, player, layer, false, false));
+    case kSquareEquivalency:
+        return DeferredPtr<CardScene>(new EquivalencyCardScene(race, player, layer, false, false));
     default:
         return DeferredPtr<CardScene>(new RaceCardStandIn(race, kind, player, layer));
     }

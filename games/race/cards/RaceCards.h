@@ -14,6 +14,12 @@ class BoardGameScene;
 using CardRandom = std::function<int32_t(int32_t lo, int32_t hi)>;
 int32_t CardDraw(const CardRandom& random, int32_t lo, int32_t hi);
 
+// A card's two numbers.
+struct CardProblem {
+    int32_t a;
+    int32_t b;
+};
+
 // The points a card of that square kind pays at the race's level.
 int32_t RaceCardPoints(int32_t kind, int32_t level);
 

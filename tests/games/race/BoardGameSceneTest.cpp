@@ -625,7 +625,7 @@ TEST_F(BoardGameSceneTest, AStandInCardAnswersRightOnEnterAndLightsThePiece)
     BoardGameScene* race = Start(false, 1);
     ASSERT_NE(race, nullptr);
     race->PutPiece(1, 20);
-    race->Board()->Square(20).kind = kSquareSubtraction;
+    race->Board()->Square(20).kind = kSquareGeometryOne;
     race->SetState(8);
     race->Land(1);
     ASSERT_NE(race->Card(), nullptr);
@@ -634,8 +634,8 @@ TEST_F(BoardGameSceneTest, AStandInCardAnswersRightOnEnterAndLightsThePiece)
     Frame();
     ASSERT_TRUE(Until([&] { return race->State() == 3; }, 900));
     EXPECT_EQ(race->Card(), nullptr);
-    EXPECT_TRUE(race->Lamps(1)->IsLit(kSquareSubtraction));
-    EXPECT_EQ(app->Credits(0), before + 50);
+    EXPECT_TRUE(race->Lamps(1)->IsLit(kSquareGeometryOne));
+    EXPECT_EQ(app->Credits(0), before + 25);
 }
 
 TEST_F(BoardGameSceneTest, AThirdWrongAnswerShowsTheAnswerAndPushesAnInnerPieceBackOut)

@@ -35,8 +35,9 @@ protected:
         EXPECT_EQ(card.FirstShown(), a) << where;
         EXPECT_EQ(card.SignShown(), n > a) << where;
         EXPECT_EQ(card.SecondNumberShown(), n > a) << where;
-        if (n > a)
+        if (n > a) {
             EXPECT_EQ(card.SecondShown(), n - a) << where;
+        }
     }
     static std::string FieldText(const AdditionCardScene& card) { return card.AnswerField()->Text().CStr(); }
 };

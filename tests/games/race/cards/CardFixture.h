@@ -7,6 +7,11 @@
 #include "games/race/SquareType.h"
 #include "engine/media/sound/SoundPlayList.h"
 #include "games/race/cards/CardScene.h"
+#include "games/race/cards/EquivalencyCardScene.h"
+#include "games/race/cards/FrogCardScene.h"
+#include "games/race/cards/MultiplicationCardScene.h"
+#include "shell/controls/EditText.h"
+#include "shell/controls/RadioButton.h"
 
 #include "support/SceneHarness.h"
 
@@ -75,6 +80,27 @@ protected:
         const bool playing = index >= 0 && pool->Channel(index)->IsPlaying();
         race->Sounds()->StopById(id);
         return playing;
+    }
+    // A wrong answer put in place as a child would: a wrong number typed, or a wrong
+    // relation chosen.
+    void AnswerWrong(CardScene& card)
+    {
+        if (auto* frogs = dynamic_cast<FrogCardScene*>(&card)) {
+            ClearField(frogs->AnswerField());
+            Type("99");
+        } else if (auto* mult = dynamic_cast<MultiplicationCardScene*>(&card)) {
+            ClearField(mult->AnswerField());
+            Type(mult->First() * mult->Second() == 99 ? "98" : "99");
+        } else if (auto* equ = dynamic_cast<EquivalencyCardScene*>(&card)) {
+            const int32_t wrong = equ->Left() == equ->Right() ? EquivalencyCardScene::kLess : EquivalencyCardScene::kEqual;
+            equ->RelationSwitch(wrong)->Choose();
+        }
+        ASSERT_FALSE(card.IsAnswerRight());
+    }
+    void ClearField(AnswerEntryField* field)
+    {
+        field->SetSelection(0, 99, false);
+        field->DeleteSelection(false);
     }
     static bool Registered(EventHandler* handler) { return GetAppEventManager()->IsRegistered(handler); }
 

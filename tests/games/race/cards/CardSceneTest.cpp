@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 class CardSceneTest : public CardFixture {};
@@ -50,10 +52,11 @@ TEST_F(CardSceneTest, EachEnterPressIsJudgedByTheRaceUpToThreeTriesAndOnlyWrongO
         EXPECT_FALSE(card->ControlsRegistered() && (c.solved || c.triesAfter == 3)) << c.right.size();
         const std::vector<std::string> voices = QueuedVoices();
         ASSERT_FALSE(voices.empty());
-        if (c.solved)
+        if (c.solved) {
             EXPECT_TRUE(voices[0] == "SKSR174" || voices[0] == "SKSR176" || voices[0] == "SKSR178") << voices[0];
-        else
+        } else {
             EXPECT_EQ(voices.back(), "SKSR240");
+        }
     }
 }
 
@@ -107,6 +110,9 @@ TEST_F(CardSceneTest, PointsAndTitleFollowTheKindAndTheRacesLevelNeverTheCardsOw
     };
     const Case cases[] = {
         {kSquareAddition, {15, 25, 40}, 32},
+        {kSquareSubtraction, {25, 50, 75}, 33},
+        {kSquareMultiplication, {35, 50, 75}, 34},
+        {kSquareEquivalency, {15, 25, 40}, 35},
     };
     for (const Case& c : cases)
         for (int32_t level = 0; level < 3; ++level) {
@@ -169,6 +175,87 @@ TEST_F(CardSceneTest, ACardClosedFromInsideItsOwnHandlerGoesOnlyAfterItAndLeaves
     EXPECT_NE(tables->GetPalette(CardScene::kEnterSlot), nullptr);
     EXPECT_NE(tables->GetPalette(CardScene::kHelpSlot), nullptr);
     EXPECT_EQ(tables->GetPalette(CardScene::kWrongSlot), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A child solves a card of each kind at the second try and fails one at the third: the
+// race pays the kind's points and lights its piece for each solved card, nothing for the
+// failed one, and passes the turn after each.
+TEST_F(CardSceneTest, AChildSolvesEachKindAtTheSecondTryAndFailsOneAtTheThird)
+{
+    ASSERT_NE(StartRace(false, 2), nullptr);
+    struct Round {
+        int32_t kind;
+        bool solves;
+        int32_t points;
+    };
+    const Round rounds[] = {
+        {kSquareAddition, true, 40},        {kSquareSubtraction, true, 75}, {kSquareMultiplication, true, 75},
+        {kSquareEquivalency, true, 40},     {kSquareMultiplication, false, 0},
+    };
+    int32_t expected = app->Credits(0);
+    for (const Round& round : rounds) {
+        race->Lamps(1)->Reset();
+        CardScene* card = Open(round.kind, 2);
+        ASSERT_NE(card, nullptr);
+        for (int i = 0; i < (round.solves ? 1 : 3); ++i) {
+            AnswerWrong(*card);
+            Command(CardScene::kEnterButton);
+            if (card->ControlsRegistered())
+                race->Queue().Clear();
+        }
+        if (round.solves) {
+            card->ShowAnswer();
+            Command(CardScene::kEnterButton);
+            EXPECT_EQ(card->Tries(), 1) << round.kind;
+        }
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                if (!race->Queue().IsEmpty() && race->Queue().At(0).kind == BoardEvent::kVoice)
+                    race->PopAndRunNext();
+                return race->Card() == nullptr && race->State() == 3;
+            },
+            900))
+            << round.kind;
+        expected += round.points;
+        EXPECT_EQ(app->Credits(0), expected) << round.kind;
+        EXPECT_EQ(race->Lamps(1)->IsLit(round.kind), round.solves) << round.kind;
+    }
+    EXPECT_EQ(MissingResources(), "");
+}
+
+} // namespace
+
+namespace {
+
+class XvfbCardSceneTest : public CardFixture {};
+
+TEST_F(XvfbCardSceneTest, EachCardOpenedOverTheRaceShowsInTheWindow)
+{
+    if (!UnderXvfb())
+        GTEST_SKIP() << "needs Xvfb";
+    struct Case {
+        int32_t kind;
+        const char* shot;
+    };
+    const Case cases[] = {
+        {kSquareSubtraction, "XvfbSubtractionCard"},
+        {kSquareMultiplication, "XvfbMultiplicationCard"},
+        {kSquareEquivalency, "XvfbEquivalencyCard"},
+    };
+    for (const Case& c : cases) {
+        CardScene* card = Open(c.kind, 1);
+        ASSERT_NE(card, nullptr);
+        Frame(6);
+        app->HideCursor();
+        Frame();
+        const std::filesystem::path back = Screenshot(c.shot);
+        EXPECT_TRUE(std::filesystem::exists(back.parent_path() / (std::string(c.shot) + "-window.ppm")));
+    }
+    EXPECT_EQ(MissingResources(), "");
 }
 
 } // namespace
