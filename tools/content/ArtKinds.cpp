@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "tools/content/ArtDrawing.h"
+#include "tools/content/ArtGeometry.h"
 #include "tools/content/ArtRace.h"
 #include "tools/content/ArtPieces.h"
 #include "tools/content/ArtScenery.h"
@@ -390,7 +391,8 @@ bool IsDrawnKind(const std::string& kind)
 {
     return kind == "panel" || kind == "frame" || kind == "button" || kind == "cursor" || kind == "boxpiece" ||
            kind == "mask" || kind == "backdrop" || kind == "character" || kind == "object" || kind == "ring" ||
-           kind == "track" || kind == "walker" || kind == "puzzle" || kind == "piece" || kind == "regionmap";
+           kind == "track" || kind == "walker" || kind == "puzzle" || kind == "piece" || kind == "regionmap" ||
+           kind == "fraction";
 }
 
 DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
@@ -427,6 +429,8 @@ DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
         return DrawPuzzle(line, *palette);
     if (line.kind == "piece")
         return DrawPiece(line, *palette);
+    if (line.kind == "fraction")
+        return DrawFraction(line, *palette);
     throw ManifestError{line.where + ": no kind is named " + line.kind};
 }
 

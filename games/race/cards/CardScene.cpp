@@ -20,6 +20,7 @@
 #include "shell/app/GameApp.h"
 #include "shell/controls/Caption.h"
 #include "shell/controls/EditText.h"
+#include "shell/controls/RadioButton.h"
 #include "shell/controls/StdButton.h"
 #include "shell/scenes/Puppet.h"
 #include "shell/sound/SoundPlayer.h"
@@ -300,6 +301,19 @@ AnswerEntryField* CardScene::AddAnswerField(const Rect& rect, int32_t id, bool l
         if (EventManager* events = GetAppEventManager())
             events->SetFocus(added);
     return added;
+}
+
+std::array<RadioSwitch*, 3> CardScene::AddRelationSwitches(int16_t group, int32_t slot)
+{
+    static constexpr const char* kNames[3] = {"LF_CD_Less.amc", "LF_CD_Greater.amc", "LF_CD_Equal.amc"};
+    std::array<RadioSwitch*, 3> switches{};
+    for (size_t i = 0; i < switches.size(); ++i) {
+        auto choice = std::make_unique<RadioSwitch>(kFirstOwnId + static_cast<int32_t>(i), AsHandler(), 0, kAnmc,
+                                                    kNames[i], false, group, false);
+        choice->SetPaletteSlot(slot);
+        switches[i] = AddControl(std::move(choice), 0, true);
+    }
+    return switches;
 }
 
 void CardScene::FieldChanged(const AnswerEntryField& field)

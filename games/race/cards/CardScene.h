@@ -2,12 +2,14 @@
 
 #include "shell/scenes/PimScene.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class AnimSprite;
 class AnswerEntryField;
+class RadioSwitch;
 class BoardGameScene;
 class Caption;
 class ControlBase;
@@ -135,6 +137,9 @@ protected:
     // The card's own commands (12502 up), after a help line is cut short; whether the
     // id was the card's.
     virtual bool OnCommand(int32_t) { return false; }
+    // The less, greater and equal switches (12502 to 12504, "LF_CD_Less.amc" and its
+    // siblings) in a radio group of the card's own, at layer 0 in that table.
+    std::array<RadioSwitch*, 3> AddRelationSwitches(int16_t group, int32_t slot);
     // Enter follows whether the field holds text.
     void FieldChanged(const AnswerEntryField& field);
     // The field emptied and Enter disabled, after a wrong answer.

@@ -36,7 +36,6 @@ constexpr CountSpec kCountSpecs[4] = {
     {EquivalencyCardScene::kPlusOne, "LF_EQ_1_Plus.amc", 0, 9526},
     {EquivalencyCardScene::kMinusOne, "LF_EQ_1_Minus.amc", 31, 9529},
 };
-constexpr const char* kSwitchNames[3] = {"LF_CD_Less.amc", "LF_CD_Greater.amc", "LF_CD_Equal.amc"};
 
 } // namespace
 
@@ -61,12 +60,7 @@ EquivalencyCardScene::EquivalencyCardScene(BoardGameScene& race, int32_t player,
         m_balance[i]->SetPaletteSlot(kScaleSlot);
         m_balance[i]->SetFrame(kLevelFrame);
     }
-    for (size_t i = 0; i < m_switches.size(); ++i) {
-        auto choice = std::make_unique<RadioSwitch>(kLess + static_cast<int32_t>(i), AsHandler(), 0, kAnmc,
-                                                    kSwitchNames[i], false, kRelationGroup, false);
-        choice->SetPaletteSlot(kSwitchSlot);
-        m_switches[i] = AddControl(std::move(choice), 0, true);
-    }
+    m_switches = AddRelationSwitches(kRelationGroup, kSwitchSlot);
     for (size_t i = 0; i < m_counts.size(); ++i) {
         const CountSpec& spec = kCountSpecs[i];
         auto button = std::make_unique<StdButton>(spec.id, AsHandler(), spec.key, kAnmc, spec.animation);
@@ -130,8 +124,7 @@ int32_t EquivalencyCardScene::BalanceTarget() const
 
 bool EquivalencyCardScene::IsAnswerRight()
 {
-    const int32_t right = m_left < m_right ? kLess : m_left > m_right ? kGreater : kEqual;
-    return m_relation == right;
+    return m_relation == RelationOf(m_left, m_right);
 }
 
 void EquivalencyCardScene::OnWrongAnswer()
@@ -151,7 +144,7 @@ int32_t EquivalencyCardScene::Points()
 
 void EquivalencyCardScene::ShowAnswer()
 {
-    m_relation = m_left < m_right ? kLess : m_left > m_right ? kGreater : kEqual;
+    m_relation = RelationOf(m_left, m_right);
     m_rightPan = m_right;
     Redraw(GetBounds());
 }
@@ -261,7 +254,7 @@ void EquivalencyCardScene::DrawPan(const DrawTarget& target, const Rect& clip, F
 void EquivalencyCardScene::Draw(const DrawTarget& target, const Rect& clip)
 {
     CardScene::Draw(target, clip);
-    const char* sign = m_relation == kLess ? "<" : m_relation == kGreater ? ">" : m_relation == kEqual ? "=" : "?";
+    const char* sign = RelationSign(m_relation);
     DrawFrame(target, clip, kSignBox, 2, 4);
     DrawTextCentred(target, clip, 59, sign, 510, 420, 5, 32);
     DrawTextRight(target, clip, 59, std::to_string(m_left).c_str(), 480, 423, 4, 0);

@@ -1,29 +1,29 @@
 #include "games/race/cards/RaceCards.h"
 
-#include "engine/core/TypeCode.h"
-#include "engine/media/graphics/PaletteTable.h"
-#include "engine/media/graphics/StaticSprite.h"
 #include "games/race/BoardGameScene.h"
 #include "games/race/SquareType.h"
 #include "games/race/cards/AdditionCardScene.h"
 #include "games/race/cards/EquivalencyCardScene.h"
+#include "games/race/cards/GeometryCompareCardScene.h"
+#include "games/race/cards/GeometryPartsCardScene.h"
 #include "games/race/cards/MultiplicationCardScene.h"
 #include "games/race/cards/SubtractionCardScene.h"
-#include "games/widgets/ActivityWidgets.h"
-#include "shell/controls/StdButton.h"
 
 #include <algorithm>
-#include <cstdio>
-
-namespace {
-
-constexpr int32_t kStandInSlot = 179;
-
-} // namespace
 
 int32_t CardDraw(const CardRandom& random, int32_t lo, int32_t hi)
 {
     return random ? random(lo, hi) : RandomInRange(lo, hi);
+}
+
+int32_t RelationOf(int32_t left, int32_t right)
+{
+    return left < right ? kRelationLess : left > right ? kRelationGreater : kRelationEqual;
+}
+
+const char* RelationSign(int32_t relation)
+{
+    return relation == kRelationLess ? "<" : relation == kRelationGreater ? ">" : relation == kRelationEqual ? "=" : "?";
 }
 
 int32_t RaceCardPoints(int32_t kind, int32_t level)
@@ -50,31 +50,12 @@ DeferredPtr<CardScene> MakeRaceCard(BoardGameScene& race, int32_t kind, int32_t 
         return DeferredPtr<CardScene>(new MultiplicationCardScene(race, player, layer, false, false));
     case kSquareEquivalency:
         return DeferredPtr<CardScene>(new EquivalencyCardScene(race, player, layer, false, false));
+    case kSquareGeometryOne:
+        return DeferredPtr<CardScene>(new GeometryCompareCardScene(race, player, layer, false, false));
+    case kSquareGeometryTwo:
+        return DeferredPtr<CardScene>(new GeometryPartsCardScene(race, player, layer, false, false));
     default:
-        return DeferredPtr<CardScene>(new RaceCardStandIn(race, kind, player, layer));
+        // Not a card square: the base card, with no problem and right on Enter.
+        return DeferredPtr<CardScene>(new CardScene(race, player, nullptr, layer, false, false));
     }
-}
-
-RaceCardStandIn::RaceCardStandIn(BoardGameScene& race, int32_t kind, int32_t player, int32_t layer)
-    : CardScene(race, player, nullptr, layer, false, false), m_kind(kind)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "LF_Card_%02d.bmc", static_cast<int>(kind));
-    if (PaletteTable* tables = GetAppPaletteTable())
-        tables->LoadPalette(kStandInSlot, "LF_Card.act");
-    auto* picture = new StaticSprite(MakeTypeCode("BMPC"), name, nullptr, 1, false);
-    picture->SetPaletteSlot(kStandInSlot);
-    GetAnimator()->AddSprite(picture, true);
-    EnableControl(EnterButton(), true);
-}
-
-RaceCardStandIn::~RaceCardStandIn()
-{
-    if (PaletteTable* tables = GetAppPaletteTable())
-        tables->ReleasePalette(kStandInSlot);
-}
-
-int32_t RaceCardStandIn::Points()
-{
-    return RaceCardPoints(m_kind, RaceLevel());
 }

@@ -20,6 +20,13 @@ struct CardProblem {
     int32_t b;
 };
 
+// The relation buttons' ids: 12502 left < right, 12503 left > right, 12504 equal; 12500
+// is none chosen.
+enum CardRelation : int32_t { kRelationNone = 12500, kRelationLess = 12502, kRelationGreater = 12503, kRelationEqual = 12504 };
+int32_t RelationOf(int32_t left, int32_t right);
+// "<", ">", "=", or "?" for none.
+const char* RelationSign(int32_t relation);
+
 // The points a card of that square kind pays at the race's level.
 int32_t RaceCardPoints(int32_t kind, int32_t level);
 
@@ -33,23 +40,3 @@ const char* PickLine(const char* const (&lines)[N])
 {
     return lines[RandomInRange(0, static_cast<int32_t>(N))];
 }
-
-// A card of a kind whose own card is not built yet: the base card with the kind's picture
-// on it, right on every Enter.
-class RaceCardStandIn : public CardScene {
-public:
-    RaceCardStandIn(BoardGameScene& race, int32_t kind, int32_t player, int32_t layer);
-    ~RaceCardStandIn() override;
-
-    bool IsAnswerRight() override { return m_right; }
-    int32_t Points() override;
-    void ShowAnswer() override { m_answerShown = true; }
-
-    void SetRight(bool right) { m_right = right; }
-    bool AnswerShown() const { return m_answerShown; }
-
-private:
-    int32_t m_kind;
-    bool m_right = true;
-    bool m_answerShown = false;
-};

@@ -9,7 +9,10 @@
 #include "games/race/cards/CardScene.h"
 #include "games/race/cards/EquivalencyCardScene.h"
 #include "games/race/cards/FrogCardScene.h"
+#include "games/race/cards/GeometryCompareCardScene.h"
+#include "games/race/cards/GeometryPartsCardScene.h"
 #include "games/race/cards/MultiplicationCardScene.h"
+#include "games/race/cards/RaceCards.h"
 #include "shell/controls/EditText.h"
 #include "shell/controls/RadioButton.h"
 
@@ -71,14 +74,15 @@ protected:
                 out.emplace_back(race->Queue().At(i).name);
         return out;
     }
-    // Whether the race's sound of that id plays now; it is stopped, so that a later
-    // start shows again.
-    bool TakeRaceSound(int16_t id)
+    // Whether a sound of that id plays now; it is stopped, so that a later start shows
+    // again.
+    bool TakeSound(int16_t id)
     {
         SoundChannelPool* pool = app->GetSoundPool();
         const int32_t index = pool ? pool->FindChannel(id) : -1;
         const bool playing = index >= 0 && pool->Channel(index)->IsPlaying();
-        race->Sounds()->StopById(id);
+        if (pool)
+            pool->Stop(id);
         return playing;
     }
     // A wrong answer put in place as a child would: a wrong number typed, or a wrong
@@ -92,10 +96,25 @@ protected:
             ClearField(mult->AnswerField());
             Type(mult->First() * mult->Second() == 99 ? "98" : "99");
         } else if (auto* equ = dynamic_cast<EquivalencyCardScene*>(&card)) {
-            const int32_t wrong = equ->Left() == equ->Right() ? EquivalencyCardScene::kLess : EquivalencyCardScene::kEqual;
-            equ->RelationSwitch(wrong)->Choose();
+            ChooseWrong(RelationOf(equ->Left(), equ->Right()), [&](int32_t id) { return equ->RelationSwitch(id); });
+        } else if (auto* compare = dynamic_cast<GeometryCompareCardScene*>(&card)) {
+            ChooseWrong(RelationOf(compare->CountA(), compare->CountB()),
+                        [&](int32_t id) { return compare->RelationSwitch(id); });
+        } else if (auto* parts = dynamic_cast<GeometryPartsCardScene*>(&card)) {
+            ClearField(parts->AnswerField());
+            Type(parts->RightAnswer() == 99 ? "98" : "99");
         }
         ASSERT_FALSE(card.IsAnswerRight());
+    }
+    // A wrong relation's switch that is not on already (a chosen switch takes no press).
+    template <class SwitchOf>
+    static void ChooseWrong(int32_t right, SwitchOf switchOf)
+    {
+        for (int32_t id = 12502; id <= 12504; ++id)
+            if (id != right && !switchOf(id)->GetState()) {
+                switchOf(id)->Choose();
+                return;
+            }
     }
     void ClearField(AnswerEntryField* field)
     {

@@ -36,14 +36,17 @@ TEST_F(CardSceneTest, EachEnterPressIsJudgedByTheRaceUpToThreeTriesAndOnlyWrongO
     };
     for (const Case& c : cases) {
         race = nullptr;
-        auto* card = Open<RaceCardStandIn>(kSquareGeometryOne, 1);
+        CardScene* card = Open(kSquareGeometryOne, 1);
         ASSERT_NE(card, nullptr);
         int wrongSounds = 0;
         for (bool right : c.right) {
             ASSERT_EQ(race->Card(), card);
-            card->SetRight(right);
+            if (right)
+                card->ShowAnswer();
+            else if (card->ControlsRegistered())
+                AnswerWrong(*card);
             Command(CardScene::kEnterButton);
-            wrongSounds += TakeRaceSound(CardScene::kWrongSound) ? 1 : 0;
+            wrongSounds += TakeSound(CardScene::kWrongSound) ? 1 : 0;
         }
         Frame();
         ASSERT_EQ(race->Card(), card) << c.right.size();
@@ -62,11 +65,21 @@ TEST_F(CardSceneTest, EachEnterPressIsJudgedByTheRaceUpToThreeTriesAndOnlyWrongO
 
 TEST_F(CardSceneTest, TheHelpButtonIsSilentWithoutAListAndQueuesTheCardsListOtherwise)
 {
-    auto* standIn = Open<RaceCardStandIn>(kSquareGeometryOne);
-    ASSERT_NE(standIn, nullptr);
-    EXPECT_EQ(standIn->HelpList(), nullptr);
+    ASSERT_NE(StartRace(false, 1), nullptr);
+    {
+        // The bare base card, on its plain background, has no list.
+        auto bare = MakeDeferred<CardScene>(*race, 0, nullptr, 100, false, false);
+        EXPECT_EQ(bare->HelpList(), nullptr);
+        GetAppEventManager()->Send(EventMessage(kMsgControlCommand, CardScene::kHelpButton), bare->AsHandler());
+        EXPECT_TRUE(race->Queue().IsEmpty());
+        bare->ReleaseTables();
+    }
+    // During the tutorial a card with a list is silent too.
+    race->SetTutorial(true);
+    ASSERT_NE(Open(kSquareSubtraction), nullptr);
     Command(CardScene::kHelpButton);
     EXPECT_TRUE(race->Queue().IsEmpty());
+    race->SetTutorial(false);
 
     auto* addition = Open<AdditionCardScene>(kSquareAddition);
     ASSERT_NE(addition, nullptr);
@@ -109,10 +122,9 @@ TEST_F(CardSceneTest, PointsAndTitleFollowTheKindAndTheRacesLevelNeverTheCardsOw
         int32_t title;
     };
     const Case cases[] = {
-        {kSquareAddition, {15, 25, 40}, 32},
-        {kSquareSubtraction, {25, 50, 75}, 33},
-        {kSquareMultiplication, {35, 50, 75}, 34},
-        {kSquareEquivalency, {15, 25, 40}, 35},
+        {kSquareAddition, {15, 25, 40}, 32},       {kSquareSubtraction, {25, 50, 75}, 33},
+        {kSquareMultiplication, {35, 50, 75}, 34}, {kSquareEquivalency, {15, 25, 40}, 35},
+        {kSquareGeometryOne, {15, 25, 40}, 35},    {kSquareGeometryTwo, {15, 25, 40}, 35},
     };
     for (const Case& c : cases)
         for (int32_t level = 0; level < 3; ++level) {
@@ -194,11 +206,13 @@ TEST_F(CardSceneTest, AChildSolvesEachKindAtTheSecondTryAndFailsOneAtTheThird)
     };
     const Round rounds[] = {
         {kSquareAddition, true, 40},        {kSquareSubtraction, true, 75}, {kSquareMultiplication, true, 75},
-        {kSquareEquivalency, true, 40},     {kSquareMultiplication, false, 0},
+        {kSquareEquivalency, true, 40},     {kSquareGeometryOne, true, 40}, {kSquareGeometryTwo, true, 40},
+        {kSquareMultiplication, false, 0},
     };
     int32_t expected = app->Credits(0);
     for (const Round& round : rounds) {
         race->Lamps(1)->Reset();
+        RaceCreditLamps& lamps = *race->Lamps(1);
         CardScene* card = Open(round.kind, 2);
         ASSERT_NE(card, nullptr);
         for (int i = 0; i < (round.solves ? 1 : 3); ++i) {
@@ -222,7 +236,9 @@ TEST_F(CardSceneTest, AChildSolvesEachKindAtTheSecondTryAndFailsOneAtTheThird)
             << round.kind;
         expected += round.points;
         EXPECT_EQ(app->Credits(0), expected) << round.kind;
-        EXPECT_EQ(race->Lamps(1)->IsLit(round.kind), round.solves) << round.kind;
+        // Geometry card 2 lights geometry card 1's piece.
+        EXPECT_EQ(lamps.IsLit(round.kind == kSquareGeometryTwo ? kSquareGeometryOne : round.kind), round.solves)
+            << round.kind;
     }
     EXPECT_EQ(MissingResources(), "");
 }
@@ -245,6 +261,8 @@ TEST_F(XvfbCardSceneTest, EachCardOpenedOverTheRaceShowsInTheWindow)
         {kSquareSubtraction, "XvfbSubtractionCard"},
         {kSquareMultiplication, "XvfbMultiplicationCard"},
         {kSquareEquivalency, "XvfbEquivalencyCard"},
+        {kSquareGeometryOne, "XvfbGeometryCompareCard"},
+        {kSquareGeometryTwo, "XvfbGeometryPartsCard"},
     };
     for (const Case& c : cases) {
         CardScene* card = Open(c.kind, 1);
