@@ -81,11 +81,10 @@ CardScene::CardScene(BoardGameScene& race, int32_t player, const char* backgroun
     m_marks->SetPaletteSlot(kWrongSlot);
 
     m_enter = AddControl(std::make_unique<StdButton>(kEnterButton, AsHandler(), kKeyEnter, kAnmc, "LF_CD_Enter.amc"),
-                         0, true);
-    m_enter->SetPaletteSlot(kEnterSlot);
+                         0, true, kEnterSlot);
     m_enter->Disable(false);
-    m_help = AddControl(std::make_unique<StdButton>(kHelpButton, AsHandler(), 0, kAnmc, "LF_CD_Help.amc"), 0, true);
-    m_help->SetPaletteSlot(kHelpSlot);
+    m_help = AddControl(std::make_unique<StdButton>(kHelpButton, AsHandler(), 0, kAnmc, "LF_CD_Help.amc"), 0, true,
+                        kHelpSlot);
 }
 
 CardScene::~CardScene()
@@ -288,15 +287,16 @@ int32_t CardScene::SwellFrog(AnimSprite& frog)
     return pick;
 }
 
-AnswerEntryField* CardScene::AddAnswerField(const Rect& rect, int32_t id, bool live)
+AnswerEntryField* CardScene::AddAnswerField(const Rect& rect, int32_t id, bool live, const FieldInk* ink)
 {
     auto field = std::make_unique<AnswerEntryField>(rect, id, 1, AppFont(kAnswerFont), true);
     field->SetMaxLength(2);
-    field->SetPaletteSlot(kBackgroundSlot);
-    const uint8_t ink = NearestColour(kBackgroundSlot, 49, 0, 190);
-    field->SetTextColor(ink, 0, ink, false);
+    // Before the animator takes it: its sprite draws in the table it has then.
+    const uint8_t answerInk = NearestColour(kBackgroundSlot, 49, 0, 190);
+    field->SetTextColor(ink ? ink->text : answerInk, 0, ink ? ink->selection : answerInk, false);
     field->SetOwner(AsHandler());
-    AnswerEntryField* added = AddControl(std::move(field), static_cast<int16_t>(GetLayer() + 3), live);
+    AnswerEntryField* added =
+        AddControl(std::move(field), static_cast<int16_t>(GetLayer() + 3), live, ink ? ink->slot : kBackgroundSlot);
     if (live)
         if (EventManager* events = GetAppEventManager())
             events->SetFocus(added);
@@ -310,8 +310,7 @@ std::array<RadioSwitch*, 3> CardScene::AddRelationSwitches(int16_t group, int32_
     for (size_t i = 0; i < switches.size(); ++i) {
         auto choice = std::make_unique<RadioSwitch>(kFirstOwnId + static_cast<int32_t>(i), AsHandler(), 0, kAnmc,
                                                     kNames[i], false, group, false);
-        choice->SetPaletteSlot(slot);
-        switches[i] = AddControl(std::move(choice), 0, true);
+        switches[i] = AddControl(std::move(choice), 0, true, slot);
     }
     return switches;
 }

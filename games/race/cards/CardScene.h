@@ -98,12 +98,14 @@ protected:
     void SetHelpList(const char* list) { m_helpList = list; }
     // A table of the card's own, given back with the card.
     void LoadTable(int32_t slot, const char* name);
-    // The control is owned by the card, drawn by its animator at that layer and, when
-    // asked, registered with the event manager.
+    // The control is owned by the card, drawn by its animator at that layer in that
+    // colour table (the sprite that draws it keeps the table it finds) and, when asked,
+    // registered with the event manager.
     template <class Control>
-    Control* AddControl(std::unique_ptr<Control> control, int16_t layer, bool registered)
+    Control* AddControl(std::unique_ptr<Control> control, int16_t layer, bool registered, int32_t slot)
     {
         Control* raw = control.get();
+        raw->SetPaletteSlot(slot);
         AdoptControl(std::move(control), layer, registered);
         return raw;
     }
@@ -130,10 +132,15 @@ protected:
     // The frog plays one of the three swell lists once; answers which (0 to 2), for
     // the sound the card plays with it.
     static int32_t SwellFrog(AnimSprite& frog);
-    // The card's answer field (two characters, in font 59 and the background's table,
-    // with the answer's ink), owned and drawn at the card's layer + 3; registered and
-    // given the focus when `live`.
-    AnswerEntryField* AddAnswerField(const Rect& rect, int32_t id, bool live);
+    // The card's answer field (two characters, in font 59), owned and drawn at the
+    // card's layer + 3; registered and given the focus when `live`. Its text is in the
+    // background's table in the answer's ink unless a table and colours are given.
+    struct FieldInk {
+        int32_t slot;
+        uint8_t text;
+        uint8_t selection;
+    };
+    AnswerEntryField* AddAnswerField(const Rect& rect, int32_t id, bool live, const FieldInk* ink = nullptr);
     // The card's own commands (12502 up), after a help line is cut short; whether the
     // id was the card's.
     virtual bool OnCommand(int32_t) { return false; }

@@ -64,9 +64,8 @@ EquivalencyCardScene::EquivalencyCardScene(BoardGameScene& race, int32_t player,
     for (size_t i = 0; i < m_counts.size(); ++i) {
         const CountSpec& spec = kCountSpecs[i];
         auto button = std::make_unique<StdButton>(spec.id, AsHandler(), spec.key, kAnmc, spec.animation);
-        button->SetPaletteSlot(kCountSlot);
         GiveSound(*button, spec.click);
-        m_counts[i] = AddControl(std::move(button), 0, true);
+        m_counts[i] = AddControl(std::move(button), 0, true, kCountSlot);
     }
     EnableControl(CountButton(kMinusFive), false);
     EnableControl(CountButton(kMinusOne), false);

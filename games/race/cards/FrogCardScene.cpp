@@ -115,9 +115,8 @@ void FrogCardScene::BuildProblem(int32_t a, int32_t b, const char* format)
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         const ButtonSpec& spec = kButtonSpecs[i];
         auto button = std::make_unique<StdButton>(spec.id, AsHandler(), 0, kAnmc, spec.animation);
-        button->SetPaletteSlot(m_look.buttonSlot);
         GiveSound(*button, spec.click);
-        m_buttons[i] = AddControl(std::move(button), 0, true);
+        m_buttons[i] = AddControl(std::move(button), 0, true, m_look.buttonSlot);
     }
 
     for (int32_t i = 0; i < 11; ++i) {

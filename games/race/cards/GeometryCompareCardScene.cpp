@@ -34,10 +34,10 @@ GeometryCompareCardScene::GeometryCompareCardScene(BoardGameScene& race, int32_t
     LoadTable(CardShape::kIconSlot, "LF_Icons.act");
     LoadTable(kTextSlot, "LF_Text_Geometry.act");
     m_switches = AddRelationSwitches(kRelationGroup, kSwitchSlot);
-    m_plus = AddControl(std::make_unique<StdButton>(kPlus, AsHandler(), 0, kAnmc, "LF_Geo_Plus.amc"), 0, true);
-    m_plus->SetPaletteSlot(kButtonSlot);
-    m_minus = AddControl(std::make_unique<StdButton>(kMinus, AsHandler(), kKeyDown, kAnmc, "LF_Geo_Minus.amc"), 0, true);
-    m_minus->SetPaletteSlot(kButtonSlot);
+    m_plus = AddControl(std::make_unique<StdButton>(kPlus, AsHandler(), 0, kAnmc, "LF_Geo_Plus.amc"), 0, true,
+                        kButtonSlot);
+    m_minus = AddControl(std::make_unique<StdButton>(kMinus, AsHandler(), kKeyDown, kAnmc, "LF_Geo_Minus.amc"), 0,
+                         true, kButtonSlot);
     m_minus->Disable(false);
 
     const auto lists = geometry::ReadShapeLists(kLists, std::size(kLists));

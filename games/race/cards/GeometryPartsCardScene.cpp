@@ -40,15 +40,15 @@ GeometryPartsCardScene::GeometryPartsCardScene(BoardGameScene& race, int32_t pla
     LoadTable(CardShape::kShapeSlot, "LF_Geometry.act");
     LoadTable(CardShape::kIconSlot, "LF_Icons.act");
     LoadTable(kTextSlot, "LF_Text_Geometry.act");
-    m_field = AddAnswerField(kFieldRect, kAnswerField, true);
-    m_field->SetPaletteSlot(kTextSlot);
-    m_field->SetTextColor(4, 0, 6, false);
-    m_plus = AddControl(std::make_unique<StdButton>(kPlus, AsHandler(), 0, kAnmc, "LF_Geo_Plus.amc"), 0, true);
-    m_minus = AddControl(std::make_unique<StdButton>(kMinus, AsHandler(), kKeyDown, kAnmc, "LF_Geo_Minus.amc"), 0, true);
-    for (StdButton* button : {m_plus, m_minus}) {
-        button->SetPaletteSlot(kButtonSlot);
-        button->Offset(0, kButtonDrop);
-    }
+    const FieldInk ink{kTextSlot, 4, 6};
+    m_field = AddAnswerField(kFieldRect, kAnswerField, true, &ink);
+    const auto button = [&](int32_t id, int16_t key, const char* animation) {
+        auto made = std::make_unique<StdButton>(id, AsHandler(), key, kAnmc, animation);
+        made->Offset(0, kButtonDrop);
+        return AddControl(std::move(made), 0, true, kButtonSlot);
+    };
+    m_plus = button(kPlus, 0, "LF_Geo_Plus.amc");
+    m_minus = button(kMinus, kKeyDown, "LF_Geo_Minus.amc");
     m_minus->Disable(false);
 
     const auto lists = geometry::ReadShapeLists(kLists, std::size(kLists));

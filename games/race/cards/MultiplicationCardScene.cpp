@@ -67,10 +67,10 @@ MultiplicationCardScene::MultiplicationCardScene(BoardGameScene& race, int32_t p
     m_frogWidth = frogRect.Width();
     m_frogHeight = frogRect.Height();
 
-    m_up = AddControl(std::make_unique<StdButton>(kUp, AsHandler(), kKeyUp, kAnmc, "LF_mult_up.amc"), 0, true);
-    m_up->SetPaletteSlot(kButtonSlot);
-    m_down = AddControl(std::make_unique<StdButton>(kDown, AsHandler(), kKeyDown, kAnmc, "LF_mult_down.amc"), 0, true);
-    m_down->SetPaletteSlot(kButtonSlot);
+    m_up = AddControl(std::make_unique<StdButton>(kUp, AsHandler(), kKeyUp, kAnmc, "LF_mult_up.amc"), 0, true,
+                      kButtonSlot);
+    m_down = AddControl(std::make_unique<StdButton>(kDown, AsHandler(), kKeyDown, kAnmc, "LF_mult_down.amc"), 0, true,
+                        kButtonSlot);
     m_down->Disable(false);
 
     const Problem problem = MakeProblem(RaceLevel());

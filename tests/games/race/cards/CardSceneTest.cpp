@@ -3,6 +3,7 @@
 #include "engine/core/DeferredDelete.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "games/race/cards/AdditionCardScene.h"
+#include "games/race/cards/GeometryPartsCardScene.h"
 #include "games/race/cards/RaceCards.h"
 #include "shell/controls/Caption.h"
 #include "shell/controls/EditText.h"
@@ -274,6 +275,27 @@ TEST_F(XvfbCardSceneTest, EachCardOpenedOverTheRaceShowsInTheWindow)
         EXPECT_TRUE(std::filesystem::exists(back.parent_path() / (std::string(c.shot) + "-window.ppm")));
     }
     EXPECT_EQ(MissingResources(), "");
+}
+
+} // namespace
+
+namespace {
+
+// The sprite that draws a control gives it the table the control had when it was added.
+TEST_F(CardSceneTest, ControlsDrawInTheirOwnColourTables)
+{
+    auto* addition = Open<AdditionCardScene>(kSquareAddition);
+    ASSERT_NE(addition, nullptr);
+    Frame(2);
+    EXPECT_EQ(addition->EnterButton()->PaletteSlot(), CardScene::kEnterSlot);
+    EXPECT_EQ(addition->HelpButton()->PaletteSlot(), CardScene::kHelpSlot);
+    EXPECT_EQ(addition->AnswerField()->PaletteSlot(), CardScene::kBackgroundSlot);
+    EXPECT_EQ(addition->Button(FrogCardScene::kPlusOne)->PaletteSlot(), 210);
+    auto* parts = Open<GeometryPartsCardScene>(kSquareGeometryTwo);
+    ASSERT_NE(parts, nullptr);
+    Frame(2);
+    EXPECT_EQ(parts->AnswerField()->PaletteSlot(), CardScene::kTextSlot);
+    EXPECT_EQ(parts->PlusButton()->PaletteSlot(), 209);
 }
 
 } // namespace
