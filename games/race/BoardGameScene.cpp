@@ -17,6 +17,8 @@
 #include "engine/media/graphics/StaticSprite.h"
 #include "engine/media/sound/SoundFkt.h"
 #include "engine/media/sound/SoundPlayList.h"
+#include "games/race/cards/CardScene.h"
+#include "games/race/cards/RaceCards.h"
 #include "games/widgets/ActivityWidgets.h"
 #include "shell/app/GameApp.h"
 #include "shell/app/Preferences.h"
@@ -38,7 +40,6 @@ constexpr TypeCode kBmpc = MakeTypeCode("BMPC");
 constexpr int32_t kSkeevSlot = 161;
 constexpr int32_t kChooserLayer = 255;
 constexpr int16_t kScreenRise = 200;
-constexpr int32_t kCardSlot = 179;
 
 // Colour tables of the scene (slot, name); the chooser's follow.
 struct Table {
@@ -65,7 +66,7 @@ constexpr const char* kAmbientLoops[] = {"race_Murrowa_lp", "race_verdis_lp", "r
 template <size_t N>
 const char* Pick(const char* const (&lines)[N])
 {
-    return lines[RandomInRange(0, static_cast<int32_t>(N))];
+    return PickLine(lines);
 }
 
 GameApp* App()
@@ -76,20 +77,6 @@ GameApp* App()
 ControlScene* Control()
 {
     return App() ? dynamic_cast<ControlScene*>(App()->GetControlScene()) : nullptr;
-}
-
-// The points of a card kind at the race's level.
-int32_t CardPoints(int32_t kind, int32_t level)
-{
-    static constexpr int32_t kPlain[3] = {15, 25, 40};
-    static constexpr int32_t kSubtraction[3] = {25, 50, 75};
-    static constexpr int32_t kMultiplication[3] = {35, 50, 75};
-    const size_t l = static_cast<size_t>(std::clamp(level, 0, 2));
-    if (kind == kSquareSubtraction)
-        return kSubtraction[l];
-    if (kind == kSquareMultiplication)
-        return kMultiplication[l];
-    return kPlain[l];
 }
 
 // Pose names (start, mouth, end) by pose + 2 x screen.
@@ -114,47 +101,6 @@ bool BoardEvent::Push(BoardGameScene& scene, const char* name, int32_t kind, uin
     if (wasEmpty)
         scene.RunNextEvent();
     return true;
-}
-
-// ---------------------------------------------------------------------------------------
-// The stand-in card.
-
-RaceCardStandIn::RaceCardStandIn(BoardGameScene& race, int32_t kind, int32_t side, int32_t layer)
-    : PimScene(kSceneRaceCards, layer, false, false), m_race(race), m_kind(kind), m_side(side)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "LF_Card_%02d.bmc", static_cast<int>(kind));
-    if (PaletteTable* tables = GetAppPaletteTable())
-        tables->LoadPalette(kCardSlot, "LF_Card.act");
-    m_picture = new StaticSprite(kBmpc, name, nullptr, 1, false);
-    m_picture->SetPaletteSlot(kCardSlot);
-    GetAnimator()->AddSprite(m_picture, true);
-}
-
-RaceCardStandIn::~RaceCardStandIn()
-{
-    if (PaletteTable* tables = GetAppPaletteTable())
-        tables->ReleasePalette(kCardSlot);
-}
-
-bool RaceCardStandIn::HitTest(Point point)
-{
-    return AcceptEveryPoint(point);
-}
-
-bool RaceCardStandIn::KeyDown(int16_t key, uint16_t)
-{
-    if ((key == kKeyEnter || key == '\r') && !m_inputDisabled) {
-        ++m_tries;
-        if (Scheduler* scheduler = GetAppScheduler())
-            scheduler->AddTask(0.0, 1, EventMessage(BoardGameScene::kMsgCardAnswer), &m_race);
-    }
-    return true;
-}
-
-int32_t RaceCardStandIn::Points() const
-{
-    return CardPoints(m_kind, m_race.Level());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -704,7 +650,7 @@ void BoardGameScene::RunNextEvent()
         return;
     case BoardEvent::kCardSolved: {
         const int32_t mover = m_state == 9 ? 2 : 1;
-        const int32_t kind = m_card ? m_card->Kind() : kSquareAddition;
+        const int32_t kind = m_card ? m_cardKind : kSquareAddition;
         if (App() && m_card)
             App()->AddCredits(mover == 1 ? 0 : 1, m_card->Points());
         CloseCard();
@@ -1410,7 +1356,8 @@ void BoardGameScene::PutPiece(int32_t side, int32_t square)
 void BoardGameScene::OpenCard(int32_t side, int32_t kind)
 {
     CloseCard();
-    m_card = std::make_unique<RaceCardStandIn>(*this, kind, side - 1, 100);
+    m_card = MakeRaceCard(*this, kind, side - 1, GetLayer() + 100);
+    m_cardKind = kind;
     m_card->Activate();
 }
 
@@ -1419,6 +1366,8 @@ void BoardGameScene::CloseCard()
     if (!m_card)
         return;
     m_card->Deactivate();
+    // The card's tables go before the race's own come back into slots 200 and 201.
+    m_card->ReleaseTables();
     m_card.reset();
     if (m_board) {
         m_board->RestorePathTable(200 - RaceBoard::kPathSlot);
@@ -1430,8 +1379,8 @@ void BoardGameScene::CardAnswered()
 {
     if (!m_card)
         return;
-    const int32_t mover = m_card->Side() + 1;
-    if (m_card->IsRight()) {
+    const int32_t mover = m_card->Player() + 1;
+    if (m_card->IsAnswerRight()) {
         static const char* const kRight[] = {"SKSR174", "SKSR176", "SKSR178"};
         QueueVoice(Pick(kRight), 0, false);
         m_card->UncountTry();
@@ -1444,8 +1393,10 @@ void BoardGameScene::CardAnswered()
         }
         return;
     }
-    if (m_card->Tries() < 3)
+    if (m_card->Tries() < CardScene::kMaxTries) {
+        m_card->OnWrongAnswer();
         return;
+    }
     static const char* const kWrong[] = {"SKSR234", "SKSR236", "SKSR238"};
     QueueVoice(Pick(kWrong), 2, false);
     BoardEvent::Push(*this, nullptr, BoardEvent::kShowAnswer, 0, 0);
@@ -1774,7 +1725,7 @@ void BoardGameScene::SkeevSolves()
     const int32_t at = m_board->SquareOf(2);
     const int32_t kind = m_board->Square(at).kind;
     if (App())
-        App()->AddCredits(5, CardPoints(kind, Level()));
+        App()->AddCredits(5, RaceCardPoints(kind, Level()));
     RaceCreditLamps* lamps = Lamps(2);
     const int32_t h = lamps->CountLit();
     const bool had = lamps->IsLit(kind);

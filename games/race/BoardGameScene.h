@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/DeferredDelete.h"
 #include "games/race/RaceBoard.h"
 #include "games/race/RaceCreditLamps.h"
 #include "games/widgets/VoiceQueue.h"
@@ -17,6 +18,7 @@ class Puppet;
 class StaticSprite;
 class StdButton;
 class BoardGameScene;
+class CardScene;
 
 // The background events of the race, one at a time: a voice line, a line list and a pose
 // of `Skeev` stay at the head until their end is reported (a wait until its time is up);
@@ -44,40 +46,6 @@ struct BoardEvent {
     // Appends an entry; when the queue was empty it runs at once. A full queue refuses
     // the entry with a trace (false).
     static bool Push(BoardGameScene& scene, const char* name, int32_t kind, uint8_t flag, int32_t value);
-};
-
-// A card of the race until the card scenes exist: an overlay over the board that takes
-// Enter as a right answer and tells the race (event 12000).
-class RaceCardStandIn : public PimScene {
-public:
-    RaceCardStandIn(BoardGameScene& race, int32_t kind, int32_t side, int32_t layer);
-    ~RaceCardStandIn() override;
-    bool KeyDown(int16_t key, uint16_t modifiers) override;
-    bool HitTest(Point point) override;
-
-    int32_t Kind() const { return m_kind; }
-    int32_t Side() const { return m_side; }
-    bool IsRight() const { return m_right; }
-    void SetRight(bool right) { m_right = right; }
-    int32_t Tries() const { return m_tries; }
-    void CountTry() { ++m_tries; }
-    void UncountTry() { --m_tries; }
-    void DisableInput() { m_inputDisabled = true; }
-    bool InputDisabled() const { return m_inputDisabled; }
-    void ShowAnswer() { m_answerShown = true; }
-    bool AnswerShown() const { return m_answerShown; }
-    // What the card pays at the race's level.
-    int32_t Points() const;
-
-private:
-    BoardGameScene& m_race;
-    int32_t m_kind;
-    int32_t m_side;
-    int32_t m_tries = 0;
-    bool m_right = true;
-    bool m_inputDisabled = false;
-    bool m_answerShown = false;
-    StaticSprite* m_picture = nullptr;
 };
 
 // The race board game (scene 9000): one child against `Skeev`, or two children at one
@@ -170,7 +138,10 @@ public:
     void SetTutorial(bool on) { m_tutorial = on; }
     RaceBoard* Board() const { return m_board.get(); }
     RaceCreditLamps* Lamps(int32_t side) const { return m_lamps[static_cast<size_t>(side - 1)].get(); }
-    RaceCardStandIn* Card() const { return m_card.get(); }
+    // The open card and its square kind.
+    CardScene* Card() const { return m_card.get(); }
+    int32_t CardKind() const { return m_cardKind; }
+    SoundPlayList* Sounds() const { return m_sounds.get(); }
     Puppet* Skeev() const { return m_skeev.get(); }
     int32_t SavedCredits(int32_t side) const { return m_saved[static_cast<size_t>(side - 1)]; }
     bool ChooserOpen() const { return m_chooserBackground != nullptr; }
@@ -241,7 +212,9 @@ private:
     std::array<std::unique_ptr<RaceCreditLamps>, 2> m_lamps;
     std::unique_ptr<Puppet> m_skeev;
     std::unique_ptr<SoundPlayList> m_sounds;
-    std::unique_ptr<RaceCardStandIn> m_card;
+    // A card may be closed from inside its own handler.
+    DeferredPtr<CardScene> m_card;
+    int32_t m_cardKind = 0;
     std::vector<int32_t> m_choices;
 
     std::vector<OvkSprite*> m_sprites;

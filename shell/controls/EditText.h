@@ -38,6 +38,8 @@ public:
     virtual void SetJustification(int32_t justification) { m_justification = justification; }
 
     void SetTextColor(uint8_t text, uint8_t background, uint8_t selection, bool redraw);
+    // Input that would make the text longer is refused from then on.
+    void SetMaxLength(uint16_t maxLength) { m_maxLength = maxLength; }
     // Not empty and not beginning with a space.
     bool HasText() const;
 

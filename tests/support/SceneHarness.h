@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,6 +218,32 @@ protected:
             EXPECT_EQ(std::system(command.c_str()), 0);
         }
         return path;
+    }
+
+    // The back surface sampled every 8th pixel, each colour a letter in the order first
+    // seen: a picture small enough to keep as a golden text.
+    std::string SampledScreen()
+    {
+        app->DrawFrameNow();
+        ScreenSurface* back = app->GetDisplay()->GetBackSurface();
+        std::string text;
+        if (!back)
+            return text;
+        std::map<uint16_t, char> letters;
+        const std::string alphabet = ".abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        SurfaceLock lock(*back);
+        const DrawTarget& t = lock.Target();
+        for (int y = 0; y < back->Height(); y += 8) {
+            const auto* row = reinterpret_cast<const uint16_t*>(t.pixels + static_cast<ptrdiff_t>(y) * t.stride);
+            for (int x = 0; x < back->Width(); x += 8) {
+                auto found = letters.find(row[x]);
+                if (found == letters.end())
+                    found = letters.emplace(row[x], letters.size() < alphabet.size() ? alphabet[letters.size()] : '#').first;
+                text += found->second;
+            }
+            text += '\n';
+        }
+        return text;
     }
 
     // The window-picture tool when the test runs under Xvfb, else null.

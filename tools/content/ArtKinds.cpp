@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "tools/content/ArtDrawing.h"
+#include "tools/content/ArtGeometry.h"
 #include "tools/content/ArtRace.h"
 #include "tools/content/ArtPieces.h"
 #include "tools/content/ArtScenery.h"
@@ -458,7 +459,7 @@ bool IsDrawnKind(const std::string& kind)
            kind == "mask" || kind == "backdrop" || kind == "character" || kind == "object" || kind == "ring" ||
            kind == "track" || kind == "walker" || kind == "puzzle" || kind == "piece" || kind == "regionmap" ||
            kind == "gauge" || kind == "rangemask" || kind == "spots" || kind == "ship" || kind == "bracket" ||
-           kind == "leaders" || kind == "meter";
+           kind == "leaders" || kind == "meter" || kind == "fraction";
 }
 
 DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
@@ -509,6 +510,8 @@ DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
         return DrawLeaders(line, *palette);
     if (line.kind == "meter")
         return DrawMeter(line, *palette);
+    if (line.kind == "fraction")
+        return DrawFraction(line, *palette);
     throw ManifestError{line.where + ": no kind is named " + line.kind};
 }
 

@@ -3,16 +3,20 @@
 // targets and cards, and whole races played to the centre.
 #include "games/race/BoardGameScene.h"
 
+#include "engine/core/AppServices.h"
+#include "engine/core/EventManager.h"
 #include "engine/core/KeyCodes.h"
 #include "engine/core/Random.h"
 #include "engine/media/graphics/FadingSprites.h"
 #include "engine/media/sound/SoundChannelPool.h"
 #include "engine/media/sound/SoundFkt.h"
 #include "games/GameScenes.h"
+#include "games/race/cards/GeometryCompareCardScene.h"
+#include "games/race/cards/RaceCards.h"
 #include "shell/controls/StdButton.h"
 #include "shell/scenes/Puppet.h"
 
-#include "support/SceneHarness.h"
+#include "cards/CardFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,20 +27,12 @@
 
 namespace {
 
-class BoardGameSceneTest : public SceneHarness {
+class BoardGameSceneTest : public CardFixture {
 protected:
     BoardGameScene* Start(bool onePlayer, int32_t level = 1)
     {
-        RegisterGameScenes();
-        auto* race = dynamic_cast<BoardGameScene*>(Enter(kSceneRace, onePlayer));
-        EXPECT_NE(race, nullptr);
-        if (!race)
-            return nullptr;
-        race->SetLevel(level);
-        race->StartNextRace(true);
-        race->PlayChooser(BoardGameScene::kPlayButton);
-        race->Queue().Clear();
-        return race;
+        race = nullptr;
+        return StartRace(onePlayer, level);
     }
     // The pending voice clips of the queue.
     static std::vector<std::string> QueuedVoices(BoardGameScene& race)
@@ -113,6 +109,12 @@ protected:
             Frame();
         }
         return condition();
+    }
+    // The child puts the right answer in place and presses Enter.
+    static void SolveCard(CardScene& card)
+    {
+        card.ShowAnswer();
+        GetAppEventManager()->Send(EventMessage(kMsgControlCommand, CardScene::kEnterButton), card.AsHandler());
     }
     bool Settle(BoardGameScene& race, int limit = 1200)
     {
@@ -258,7 +260,7 @@ TEST_F(BoardGameSceneTest, LandingActsBySquareKind)
         race->Land(1);
         EXPECT_EQ(race->Card() != nullptr, c.cardOpens) << c.kind;
         if (c.cardOpens)
-            EXPECT_EQ(race->Card()->Kind(), c.kind);
+            EXPECT_EQ(race->CardKind(), c.kind);
         const std::vector<std::string> voices = QueuedVoices(*race);
         ASSERT_FALSE(voices.empty()) << c.kind;
         EXPECT_TRUE(c.lines.count(voices[0])) << c.kind << " " << voices[0];
@@ -619,22 +621,27 @@ TEST_F(BoardGameSceneTest, AVoiceThatCannotStartCountsAsEndedAndTheRaceGoesOn)
     EXPECT_TRUE(race->Queue().IsEmpty());
 }
 
-TEST_F(BoardGameSceneTest, AStandInCardAnswersRightOnEnterAndLightsThePiece)
+TEST_F(BoardGameSceneTest, ACardAnsweredRightWithTheEnterKeyLightsThePiece)
 {
     BoardGameScene* race = Start(false, 1);
     ASSERT_NE(race, nullptr);
     race->PutPiece(1, 20);
-    race->Board()->Square(20).kind = kSquareSubtraction;
+    race->Board()->Square(20).kind = kSquareGeometryOne;
     race->SetState(8);
     race->Land(1);
-    ASSERT_NE(race->Card(), nullptr);
+    auto* card = dynamic_cast<GeometryCompareCardScene*>(race->Card());
+    ASSERT_NE(card, nullptr);
     const int32_t before = app->Credits(0);
+    const int32_t right = card->CountA() < card->CountB()   ? GeometryCompareCardScene::kLess
+                          : card->CountA() > card->CountB() ? GeometryCompareCardScene::kGreater
+                                                            : GeometryCompareCardScene::kEqual;
+    card->RelationSwitch(right)->Choose();
     Key(kKeyEnter);
     Frame();
     ASSERT_TRUE(Until([&] { return race->State() == 3; }, 900));
     EXPECT_EQ(race->Card(), nullptr);
-    EXPECT_TRUE(race->Lamps(1)->IsLit(kSquareSubtraction));
-    EXPECT_EQ(app->Credits(0), before + 50);
+    EXPECT_TRUE(race->Lamps(1)->IsLit(kSquareGeometryOne));
+    EXPECT_EQ(app->Credits(0), before + 25);
 }
 
 TEST_F(BoardGameSceneTest, AThirdWrongAnswerShowsTheAnswerAndPushesAnInnerPieceBackOut)
@@ -644,31 +651,37 @@ TEST_F(BoardGameSceneTest, AThirdWrongAnswerShowsTheAnswerAndPushesAnInnerPieceB
     RaceBoard& board = *race->Board();
     const int32_t inner = board.FirstInner() + 1;
     race->PutPiece(1, inner);
-    board.Square(inner).kind = kSquareAddition;
+    board.Square(inner).kind = kSquareGeometryOne;
     race->SetState(8);
     race->Land(1);
-    ASSERT_NE(race->Card(), nullptr);
-    race->Card()->SetRight(false);
+    auto* card = dynamic_cast<GeometryCompareCardScene*>(race->Card());
+    ASSERT_NE(card, nullptr);
     const int32_t before = app->Credits(0);
     for (int tries = 1; tries <= 2; ++tries) {
+        AnswerWrong(*card);
         Key(kKeyEnter);
         Frame();
-        ASSERT_NE(race->Card(), nullptr) << tries;
-        EXPECT_FALSE(race->Card()->AnswerShown());
+        ASSERT_EQ(race->Card(), card) << tries;
+        EXPECT_STREQ(card->Sign(), "?");
     }
+    AnswerWrong(*card);
     Key(kKeyEnter);
     Frame();
-    ASSERT_NE(race->Card(), nullptr);
-    EXPECT_TRUE(race->Card()->InputDisabled());
+    ASSERT_EQ(race->Card(), card);
+    EXPECT_FALSE(card->ControlsRegistered());
     const std::vector<std::string> voices = QueuedVoices(*race);
     ASSERT_FALSE(voices.empty());
     EXPECT_TRUE(voices[0] == "SKSR234" || voices[0] == "SKSR236" || voices[0] == "SKSR238") << voices[0];
     EXPECT_EQ(voices.back(), "SKSR240");
+    // The answer shows while the card is still open.
+    ASSERT_TRUE(Until([&] { return race->Card() != card || card->Counter() == card->CountB(); }, 600));
+    ASSERT_EQ(race->Card(), card);
+    EXPECT_TRUE(card->IsAnswerRight());
     ASSERT_TRUE(Until([&] { return race->State() == 12; }, 600));
     EXPECT_EQ(race->Card(), nullptr);
     ASSERT_TRUE(Until([&] { return race->State() == 3; }, 600));
     EXPECT_FALSE(board.IsInner(board.SquareOf(1)) && board.SquareOf(1) == inner);
-    EXPECT_FALSE(race->Lamps(1)->IsLit(kSquareAddition));
+    EXPECT_FALSE(race->Lamps(1)->IsLit(kSquareGeometryOne));
     EXPECT_EQ(app->Credits(0), before);
 }
 
@@ -682,8 +695,8 @@ TEST_F(BoardGameSceneTest, AChildPlaysAOnePlayerRaceAtLevelTwoToTheEnd)
     const int32_t start5 = app->Credits(5);
     bool shot = false;
     for (int step = 0; step < 60000 && race->State() != 17; ++step) {
-        if (race->Card() && !race->Card()->InputDisabled() && race->Queue().IsEmpty())
-            Key(kKeyEnter);
+        if (race->Card() && race->Card()->ControlsRegistered() && race->Queue().IsEmpty())
+            SolveCard(*race->Card());
         if (race->State() == 2 && race->Queue().IsEmpty())
             race->PressSpinner();
         if (race->State() == 4 && race->Queue().IsEmpty()) {
@@ -714,6 +727,68 @@ TEST_F(BoardGameSceneTest, AChildPlaysAOnePlayerRaceAtLevelTwoToTheEnd)
     EXPECT_EQ(MissingResources(), "");
 }
 
+// With every card real, a child plays a one-player race at each level; the card
+// squares are dealt the level's kinds in turn and the child heads for a kind it has not
+// met yet, so every card kind of the level comes up (at level 0 never subtraction,
+// multiplication or geometry card 2). Each card is answered right.
+class BoardGameSceneLevelTest : public BoardGameSceneTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(BoardGameSceneLevelTest, AChildPlaysAOnePlayerRaceMeetingEveryCardKindOfTheLevel)
+{
+    const int32_t level = GetParam();
+    BoardGameScene* race = Start(true, level);
+    ASSERT_NE(race, nullptr);
+    RaceBoard& board = *race->Board();
+    const std::vector<int32_t> kinds = level == 0 ? std::vector<int32_t>{3, 6, 7} : std::vector<int32_t>{3, 4, 5, 6, 7, 8};
+    size_t next = 0;
+    for (int32_t p = 0; p < board.SquareCount(); ++p)
+        if (board.IsRing(p) && board.Square(p).kind >= kSquareAddition && board.Square(p).kind <= kSquareGeometryTwo)
+            board.Square(p).kind = static_cast<SquareType>(kinds[next++ % kinds.size()]);
+    const int32_t start0 = app->Credits(0);
+    const int32_t start5 = app->Credits(5);
+    std::set<int32_t> met;
+    for (int step = 0; step < 60000 && race->State() != 17; ++step) {
+        if (race->Card() && race->Card()->ControlsRegistered() && race->Queue().IsEmpty()) {
+            met.insert(race->CardKind());
+            SolveCard(*race->Card());
+        }
+        if (race->State() == 2 && race->Queue().IsEmpty())
+            race->PressSpinner();
+        if (race->State() == 4 && race->Queue().IsEmpty()) {
+            std::vector<int32_t> reach = Preferred(*race, 1);
+            // A card kind not met yet comes first.
+            std::stable_sort(reach.begin(), reach.end(), [&](int32_t a, int32_t b) {
+                const auto fresh = [&](int32_t p) {
+                    const int32_t k = board.Square(p).kind;
+                    return k >= kSquareAddition && k <= kSquareGeometryTwo && !met.count(k);
+                };
+                return fresh(a) && !fresh(b);
+            });
+            for (int32_t p : reach) {
+                if (race->State() != 4)
+                    break;
+                race->ChooseSquare(1, p);
+            }
+        }
+        EndLine();
+        Frame();
+    }
+    ASSERT_EQ(race->State(), 17);
+    EXPECT_EQ(met, std::set<int32_t>(kinds.begin(), kinds.end()));
+    const bool oneWon = board.Square(board.SquareOf(1)).kind == kSquareCentre;
+    const int32_t prize = BoardGameScene::kPrize[level];
+    if (oneWon) {
+        EXPECT_GE(app->Credits(0), start0 + prize);
+        EXPECT_EQ(app->Credits(5), start5);
+    } else {
+        EXPECT_EQ(app->Credits(0), start0);
+        EXPECT_GE(app->Credits(5), start5 + prize);
+    }
+    EXPECT_EQ(MissingResources(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BoardGameSceneLevelTest, ::testing::Values(0, 1, 2));
+
 TEST_F(BoardGameSceneTest, TwoChildrenPlayATwoPlayerRaceToTheEnd)
 {
     BoardGameScene* race = Start(false, 0);
@@ -721,8 +796,8 @@ TEST_F(BoardGameSceneTest, TwoChildrenPlayATwoPlayerRaceToTheEnd)
     const int32_t start0 = app->Credits(0);
     const int32_t start1 = app->Credits(1);
     for (int step = 0; step < 60000 && race->State() != 17; ++step) {
-        if (race->Card() && !race->Card()->InputDisabled() && race->Queue().IsEmpty())
-            Key(kKeyEnter);
+        if (race->Card() && race->Card()->ControlsRegistered() && race->Queue().IsEmpty())
+            SolveCard(*race->Card());
         if ((race->State() == 2 || race->State() == 3) && race->Queue().IsEmpty()) {
             const Rect& r = race->SpinnerButton()->GetBounds();
             Click(Middle(r));
