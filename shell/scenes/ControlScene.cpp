@@ -262,7 +262,7 @@ void ControlScene::GoBack()
     PimScene* scene = app ? app->GetCurrentScene() : nullptr;
     if (!scene)
         return;
-    m_sounds->PlayById(kGoBackSound, 0, 0);
+    m_sounds->PlayById(kGoBackSound, -1, -1);
     const int32_t destination = scene->ExitDestination();
     app->RecordActivity(scene->SceneId(), scene->Level());
     app->SetScene(nullptr, nullptr, nullptr);
