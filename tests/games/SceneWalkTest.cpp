@@ -15,6 +15,7 @@
 #include "engine/media/fonts/Font.h"
 #include "engine/media/graphics/AnimSprite.h"
 #include "engine/media/graphics/Display.h"
+#include "engine/media/graphics/FrameImage.h"
 #include "engine/media/graphics/Palette.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/graphics/ScreenSurface.h"
@@ -28,6 +29,8 @@
 #include "shell/controls/Caption.h"
 #include "shell/controls/StdButton.h"
 #include "shell/dialogs/NewPlayerDialog.h"
+#include "shell/controls/ChosenWheel.h"
+#include "shell/scenes/ActivityChooserScene.h"
 #include "shell/scenes/ControlScene.h"
 #include "shell/scenes/CreditsRoll.h"
 #include "shell/scenes/CreditsScene.h"
@@ -551,6 +554,19 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return CurrentId() == kSceneTwoPlayerChooser; }, 30));
         Frames(10);
         Screen("09-chooser");
+        // Player one's wheel takes a free colour with one sound and refuses player two's
+        // with another.
+        if (auto* chooser = dynamic_cast<ActivityChooserScene*>(app->GetCurrentScene())) {
+            const int32_t own = chooser->Wheel(0)->GetIndex();
+            const int32_t other = chooser->Wheel(1)->GetIndex();
+            int32_t free = 0;
+            while (free == own || free == other)
+                ++free;
+            Heard(chooser->Wheel(0)->Item(free)->GetBounds(), 1505, "the colour wheel taking a colour");
+            Heard(chooser->Wheel(0)->Item(other)->GetBounds(), 1506, "the colour wheel refusing a colour");
+        } else {
+            Fault("the chooser is not shown");
+        }
         Heard(control->BackSprite()->GetBounds(), 1, "the chooser's back button");
         ASSERT_TRUE(RunUntil([&] { return CurrentId() == kSceneTitle; }, 30));
         title = dynamic_cast<TitleScene*>(app->GetCurrentScene());
