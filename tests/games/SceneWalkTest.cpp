@@ -552,7 +552,9 @@ protected:
         // The two-player chooser, and back.
         Heard(title->Button(TitleMenu::kChallenge)->GetBounds(), 1501, "the challenge button");
         ASSERT_TRUE(RunUntil([&] { return CurrentId() == kSceneTwoPlayerChooser; }, 30));
-        Frames(10);
+        // The picture once the iris has opened on the whole chooser.
+        ASSERT_TRUE(RunUntil([&] { return control->Transition() == nullptr; }, 60));
+        Frames(2);
         Screen("09-chooser");
         // Player one's wheel takes a free colour with one sound and refuses player two's
         // with another.
