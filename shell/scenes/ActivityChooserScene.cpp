@@ -243,13 +243,13 @@ void ActivityChooserScene::WheelMoved(const void* sender, int32_t position)
     GameSoundList* sounds = app ? app->GetAppSounds() : nullptr;
     if (!WheelColourAllowed(position, other)) {
         if (sounds)
-            sounds->PlayById(kColourRefusedSound, 0, 0);
+            sounds->PlayById(kColourRefusedSound, -1, -1);
         m_wheels[player]->SetIndex(own);
         GetAnimator()->Invalidate(m_wheels[player]->GetBounds(), 0);
         return;
     }
     if (sounds)
-        sounds->PlayById(kColourTakenSound, 0, 0);
+        sounds->PlayById(kColourTakenSound, -1, -1);
     if (app)
         app->SetColourChoice(player, static_cast<uint8_t>(position));
     Recolour(player, position);

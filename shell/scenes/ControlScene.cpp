@@ -21,6 +21,7 @@
 #include "shell/scenes/SceneMakers.h"
 #include "shell/sound/GameSoundList.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -262,7 +263,7 @@ void ControlScene::GoBack()
     PimScene* scene = app ? app->GetCurrentScene() : nullptr;
     if (!scene)
         return;
-    m_sounds->PlayById(kGoBackSound, 0, 0);
+    m_sounds->PlayById(kGoBackSound, -1, -1);
     const int32_t destination = scene->ExitDestination();
     app->RecordActivity(scene->SceneId(), scene->Level());
     app->SetScene(nullptr, nullptr, nullptr);
@@ -406,12 +407,18 @@ Rect ControlScene::LabelRect(Point at, int32_t side) const
         UnionRects(area, glow, area);
     if (Font* font = AppFont(kNameFont)) {
         const char* name = LabelName(side);
-        Rect text(static_cast<int16_t>(at.x + 5), static_cast<int16_t>(at.y + 23 - font->LineHeight()), 0, 0);
+        Rect text(NameLeft(at, name, *font), static_cast<int16_t>(at.y + 23 - font->LineHeight()), 0, 0);
         text.right = static_cast<int16_t>(text.left + font->TextWidth(name, kNoLimit) + 1);
         text.bottom = static_cast<int16_t>(at.y + 24 + font->LineHeight());
         UnionRects(area, text, area);
     }
     return area;
+}
+
+int16_t ControlScene::NameLeft(Point at, const char* name, Font& font)
+{
+    const int32_t end = 640 - kLabelMargin - 1 - font.TextWidth(name, kNoLimit);
+    return static_cast<int16_t>(std::max<int32_t>(kLabelMargin, std::min<int32_t>(at.x + 5, end)));
 }
 
 Rect ControlScene::LabelArea(int32_t placement) const
@@ -498,10 +505,12 @@ void ControlScene::DrawLabel(const DrawTarget& target, const Rect& clip, Point a
     PaletteTable* table = AppPalettes();
     const int32_t previous = table ? table->Select(kTextPaletteSlot) : 0;
     if (Font* font = AppFont(kNameFont)) {
-        Point pen(static_cast<int16_t>(at.x + 6), static_cast<int16_t>(at.y + 24));
-        font->DrawString(0, target, pen, LabelName(side), kNameColour, kOpaque, &clip, kNoLimit);
-        pen = Point(static_cast<int16_t>(at.x + 5), static_cast<int16_t>(at.y + 23));
-        font->DrawString(0, target, pen, LabelName(side), kShadowColour, kOpaque, &clip, kNoLimit);
+        const char* name = LabelName(side);
+        const int16_t left = NameLeft(at, name, *font);
+        Point pen(static_cast<int16_t>(left + 1), static_cast<int16_t>(at.y + 24));
+        font->DrawString(0, target, pen, name, kNameColour, kOpaque, &clip, kNoLimit);
+        pen = Point(left, static_cast<int16_t>(at.y + 23));
+        font->DrawString(0, target, pen, name, kShadowColour, kOpaque, &clip, kNoLimit);
     }
     if (Font* font = AppFont(kScoreFont)) {
         char digits[16];

@@ -9,6 +9,7 @@
 #include <memory>
 
 class DatapadStrip;
+class Font;
 class GameSoundList;
 class ResImage;
 class StaticSprite;
@@ -97,6 +98,9 @@ private:
     void DrawLabel(const DrawTarget& target, const Rect& clip, Point at, int32_t side);
     bool LabelHit(Point point, Point at) const;
     Rect LabelRect(Point at, int32_t side) const;
+    // The left edge of a label's name (its shadow; the name is one pixel right): inside
+    // the label, or further left as far as a long name needs to end inside the screen.
+    static int16_t NameLeft(Point at, const char* name, Font& font);
 
     std::unique_ptr<GameSoundList> m_sounds;
     TransitionSprite* m_transition = nullptr;

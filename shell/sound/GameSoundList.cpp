@@ -51,5 +51,7 @@ ErrorCode GameSoundList::PlayById(int16_t id, int16_t volume, int16_t pan)
     String name(*full);
     if (name.Length() >= 4 && std::strcmp(name.CStr() + name.Length() - 4, ".afc") == 0)
         name.SetLength(name.Length() - 4);
-    return PlayByName(name.CStr(), id, 0, volume, pan);
+    // The entry's priority: the interface's sounds are listed at 128, so that a scene
+    // suspended by the dialog or the help mode their button opened lets them sound on.
+    return PlayByName(name.CStr(), id, PriorityOf(id), volume, pan);
 }

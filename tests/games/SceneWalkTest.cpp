@@ -1,10 +1,11 @@
 // A new player walks the game on its own content pack as a child would: the title and
 // the new-player dialog, the opening, the hub with every icon pointed at, the help robot
 // from the datapad strip, the options, the two-player chooser and the credits. Every
-// button click is heard, every screen reads (labels fit, text stands out from what is
-// under it, no two controls overlap) and the missing-resource log stays empty; a picture
-// of each screen goes into <build>/test-output/walk. A copy of the pack with a font, a
-// sound and a sound list spoiled makes the same walk name each.
+// button click, rollover, switch and panel opening is heard in the mixer's output, every
+// screen reads (labels fit, text stands out from what is under it, no two controls
+// overlap) and the missing-resource log stays empty; a picture of each screen goes into
+// <build>/test-output/walk. A copy of the pack with a font, a sound and a sound list
+// spoiled and a sound silenced makes the same walk name each.
 #include "engine/core/AppServices.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/KeyCodes.h"
@@ -14,11 +15,13 @@
 #include "engine/media/fonts/Font.h"
 #include "engine/media/graphics/AnimSprite.h"
 #include "engine/media/graphics/Display.h"
+#include "engine/media/graphics/FrameImage.h"
 #include "engine/media/graphics/Palette.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/graphics/ScreenSurface.h"
 #include "engine/media/graphics/StaticSprite.h"
 #include "engine/media/print/ScreenDump.h"
+#include "engine/media/sound/QIRAEncoder.h"
 #include "engine/media/sound/SFxSndChannel.h"
 #include "engine/media/sound/SoundChannelPool.h"
 #include "games/GameScenes.h"
@@ -26,6 +29,8 @@
 #include "shell/controls/Caption.h"
 #include "shell/controls/StdButton.h"
 #include "shell/dialogs/NewPlayerDialog.h"
+#include "shell/controls/ChosenWheel.h"
+#include "shell/scenes/ActivityChooserScene.h"
 #include "shell/scenes/ControlScene.h"
 #include "shell/scenes/CreditsRoll.h"
 #include "shell/scenes/CreditsScene.h"
@@ -175,18 +180,74 @@ protected:
     // What the walk found wrong, as a sentence each.
     void Fault(const std::string& what) { faults.push_back(what); }
 
-    // A click on the control as a child gives it, which must start the sound of that id.
-    void Heard(const Rect& where, int16_t sound, const std::string& what)
+    // The interface's own sounds, which the pool owns, are let go, so that channels are
+    // free and a sound found playing is the one the next action started. (The music is
+    // the sound player's to end.)
+    void ReleaseInterfaceSounds()
     {
-        // Sounds end only when the test says so: the interface's own sounds, which the pool
-        // owns, are let go first, so that channels are free. (The music is the sound
-        // player's to end.)
         SoundChannelPool* pool = app->GetSoundPool();
         for (int16_t id : {1, 1501, 1502, 1505, 1506, 1507, 1508, 1509, 1510, 1511, 2000, 2001, 20000})
             pool->ReleaseById(id);
+    }
+
+    // A click on the control as a child gives it, which must be heard as the sound of that id.
+    void Heard(const Rect& where, int16_t sound, const std::string& what)
+    {
+        ReleaseInterfaceSounds();
         Click(where);
-        if (pool->FindChannel(sound) < 0)
+        Sounds(sound, what);
+    }
+
+    // The sound of that id plays, and what leaves the mixer while it plays alone is loud
+    // enough to hear: every other channel's buffer is silenced for the time and given its
+    // volume and place back after, so a silent or empty sound is not covered by the
+    // music, and the others are not moved on.
+    void Sounds(int16_t sound, const std::string& what)
+    {
+        SoundChannelPool* pool = app->GetSoundPool();
+        const int32_t index = pool->FindChannel(sound);
+        if (index < 0) {
             Fault(what + " is not heard");
+            return;
+        }
+        auto* device = dynamic_cast<platform::ManualAudioDevice*>(SFxSndChannel::Device());
+        ASSERT_NE(device, nullptr);
+        struct Silenced {
+            platform::SoundBuffer* buffer;
+            int32_t volume;
+            uint32_t position;
+        };
+        std::vector<Silenced> silenced;
+        for (int32_t i = 0; i < pool->Count(); ++i)
+            if (SFxSndChannel* channel = pool->Channel(i); i != index && channel && channel->Buffer()) {
+                platform::SoundBuffer* buffer = channel->Buffer();
+                silenced.push_back({buffer, buffer->Volume(), buffer->GetPosition()});
+                buffer->SetVolume(-10000);
+            }
+        device->ClearOutput();
+        device->Advance(kListenSeconds);
+        for (const Silenced& other : silenced) {
+            other.buffer->SetVolume(other.volume);
+            other.buffer->SetPosition(other.position);
+        }
+        int loudest = 0;
+        for (int16_t sample : device->Output())
+            loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+        if (loudest < kHeardPeak)
+            Fault(what + " is silent in the mixed output (its loudest sample " + std::to_string(loudest) + ")");
+    }
+    static constexpr double kListenSeconds = 0.25;
+    // A 32nd of full scale: far above what a silenced buffer leaves, far below any
+    // effect of the pack.
+    static constexpr int kHeardPeak = 1024;
+
+    // The control of the current event manager with that id.
+    ControlBase* ShownControl(int32_t id) const
+    {
+        for (EventHandler* handler : GetAppEventManager()->Handlers())
+            if (auto* control = dynamic_cast<ControlBase*>(handler); control && control->Id() == id)
+                return control;
+        return nullptr;
     }
 
     // The button of the current event manager that sends messages of that type.
@@ -374,8 +435,10 @@ protected:
         // to them; its help button brings the help robot.
         ControlScene* control = Control();
         ASSERT_NE(control, nullptr);
+        ReleaseInterfaceSounds();
         app->MouseMove(Point(20, 420));
         ASSERT_TRUE(RunUntil([&] { return control->Strip()->GetState() == DatapadStrip::kOpen; }, 30));
+        Sounds(20000, "the strip's opening");
         StaticSprite* help = control->Strip()->SlotSprite(DatapadStrip::kHelpSlot);
         ASSERT_EQ(help->HideCount(), 0);
         app->MouseMove(Centre(help->GetBounds()));
@@ -442,19 +505,40 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return title->List() != nullptr; }, 30));
         Frames(20);
         Screen("07-title");
+        ReleaseInterfaceSounds();
+        app->MouseMove(Centre(title->Button(TitleMenu::kCredits)->GetBounds()));
+        Frames(2);
+        Sounds(1502, "the title's rollover");
 
         // The options over the title, and Cancel.
         // The options run modally inside the click: their button's sound is looked for
         // from inside them.
         Then(shownFor(3),
              [&] {
-                 if (app->GetSoundPool()->FindChannel(1501) < 0)
-                     Fault("the options button is not heard");
+                 Sounds(1501, "the options button");
+                 Sounds(1511, "the options' opening");
                  Screen("08-options");
                  OptionsScene* options = ShownDialog<OptionsScene>();
                  CheckCaption(options->PrintCaption(), 1, "the print caption");
                  CheckCaption(options->CaptionsCaption(), 1, "the captions caption");
                  CheckCaption(options->Title(), 1, "the activity's title");
+                 // The captions switch sounds one way, then the other; Cancel undoes both.
+                 if (ControlBase* captions = ShownControl(OptionsScene::kCaptionsSwitch)) {
+                     std::vector<int16_t> heard;
+                     for (int turn = 0; turn < 2; ++turn) {
+                         ReleaseInterfaceSounds();
+                         Click(captions->GetBounds());
+                         const int16_t sound = app->GetSoundPool()->FindChannel(1508) >= 0 ? 1508 : 1510;
+                         heard.push_back(sound);
+                         Sounds(sound, "the captions switch");
+                         Screen("08-options-captions-" + std::to_string(turn));
+                         CheckCaption(options->CaptionsCaption(), 1, "the captions caption");
+                     }
+                     if (heard[0] == heard[1])
+                         Fault("the captions switch sounds the same both ways");
+                 } else {
+                     Fault("the options have no captions switch");
+                 }
                  StdButton* cancel = ShownButton(kMsgDialogCancel);
                  if (!cancel) {
                      Fault("the options have no Cancel");
@@ -470,8 +554,23 @@ protected:
         // The two-player chooser, and back.
         Heard(title->Button(TitleMenu::kChallenge)->GetBounds(), 1501, "the challenge button");
         ASSERT_TRUE(RunUntil([&] { return CurrentId() == kSceneTwoPlayerChooser; }, 30));
-        Frames(10);
+        // The picture once the iris has opened on the whole chooser.
+        ASSERT_TRUE(RunUntil([&] { return control->Transition() == nullptr; }, 60));
+        Frames(2);
         Screen("09-chooser");
+        // Player one's wheel takes a free colour with one sound and refuses player two's
+        // with another.
+        if (auto* chooser = dynamic_cast<ActivityChooserScene*>(app->GetCurrentScene())) {
+            const int32_t own = chooser->Wheel(0)->GetIndex();
+            const int32_t other = chooser->Wheel(1)->GetIndex();
+            int32_t free = 0;
+            while (free == own || free == other)
+                ++free;
+            Heard(chooser->Wheel(0)->Item(free)->GetBounds(), 1505, "the colour wheel taking a colour");
+            Heard(chooser->Wheel(0)->Item(other)->GetBounds(), 1506, "the colour wheel refusing a colour");
+        } else {
+            Fault("the chooser is not shown");
+        }
         Heard(control->BackSprite()->GetBounds(), 1, "the chooser's back button");
         ASSERT_TRUE(RunUntil([&] { return CurrentId() == kSceneTitle; }, 30));
         title = dynamic_cast<TitleScene*>(app->GetCurrentScene());
@@ -540,8 +639,9 @@ TEST_F(XvfbSceneWalkTest, ANewPlayerWalksEveryScreenInTheWindow)
 }
 
 // A copy of the pack whose "FontNames.str" names a font that is not there, whose
-// application sound list names a missing click and whose control scene's list is written
-// with blanks: the walk's log names all three, and the clicks are not heard.
+// application sound list names a missing click, whose control scene's list is written
+// with blanks and whose cancel sound is silence: the walk's log names the first three,
+// the clicks are not heard and the cancel is silent.
 TEST_F(SceneWalkTest, ASpoiledCopyOfThePackIsNamedByTheWalk)
 {
     const fs::path pack = BuildFolder() / "Data";
@@ -567,7 +667,18 @@ TEST_F(SceneWalkTest, ASpoiledCopyOfThePackIsNamedByTheWalk)
     // Names keep their length inside the compiled string list.
     ASSERT_NO_FATAL_FAILURE(spoil(MakeTypeCode("STR#"), "FontNames.str", "MP_Names.fnt", "MP_Nomes.fnt"));
     ASSERT_NO_FATAL_FAILURE(spoil(MakeTypeCode("SND#"), "DefaultAppSounds.txt", "UI_Click,", "UI_Clack,"));
-    ASSERT_NO_FATAL_FAILURE(spoil(MakeTypeCode("SND#"), "ControlScene.txt", "UI_Click, 1", "UI_Click 1"));
+    ASSERT_NO_FATAL_FAILURE(spoil(MakeTypeCode("SND#"), "ControlScene.txt", "UI_Click, 1, 128", "UI_Click 1 128"));
+    {
+        // A cancel sound that is there and plays, but silence.
+        QIRASource silence;
+        silence.samples.assign(11025, 0);
+        const std::vector<uint8_t> bytes = EncodeQIRAFile(silence);
+        Library main((copy / "Data" / "Main.dat").c_str());
+        ASSERT_EQ(main.Open(), 0);
+        ASSERT_EQ(main.Find(MakeTypeCode("SOUN"), "UI_Cancel.afc", nullptr, nullptr), 0);
+        ASSERT_EQ(main.Add(MakeTypeCode("SOUN"), "UI_Cancel.afc", static_cast<uint32_t>(bytes.size()), bytes.data()), 0);
+        ASSERT_EQ(main.Close(), 0);
+    }
     const fs::path system = dir / "system";
     fs::create_directories(system);
     std::ofstream(system / "machine.settings")
@@ -583,6 +694,7 @@ TEST_F(SceneWalkTest, ASpoiledCopyOfThePackIsNamedByTheWalk)
     const std::string found = Lines(faults);
     EXPECT_NE(found.find("the help button is not heard"), std::string::npos) << found;
     EXPECT_NE(found.find("the options button is not heard"), std::string::npos) << found;
+    EXPECT_NE(found.find("the options' Cancel is silent in the mixed output"), std::string::npos) << found;
 }
 
 } // namespace

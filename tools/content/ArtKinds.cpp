@@ -34,9 +34,11 @@ DrawnArt Panel(const ManifestLine& line, const PaletteEntries& palette)
     canvas.Fill(true);
     canvas.SetColor(C(Outline(palette)));
     canvas.Stroke(3);
-    // Soft bubbles in the corners: scenery rather than a flat box.
+    // Soft bubbles in the corners: scenery rather than a flat box, unless words lie there.
     const double spots[][3] = {{0.12, 0.8, 0.09}, {0.2, 0.88, 0.05}, {0.9, 0.18, 0.07}, {0.82, 0.1, 0.04}};
     for (const auto& s : spots) {
+        if (!line.Int("bubbles", 1))
+            break;
         canvas.Ellipse(s[0] * w, s[1] * h, s[2] * std::min(w, h) * 2, s[2] * std::min(w, h) * 2);
         canvas.SetColor(C(Lighter(body, 0.6), 0.35));
         canvas.Fill();

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <fstream>
@@ -217,6 +218,20 @@ protected:
         }
     }
 
+    // A sound of the pack decoded through the game's own reader, as 16-bit samples.
+    std::vector<int16_t> DecodedSound(const char* name)
+    {
+        GetAppServices().loader = &loader;
+        QIRASoundFkt sound(1, kSound, name, 90112);
+        std::vector<uint8_t> pcm;
+        EXPECT_EQ(DecodeWholeSound(sound, pcm), 0) << name;
+        GetAppServices().loader = nullptr;
+        std::vector<int16_t> samples(pcm.size() / 2);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<int16_t>(pcm[2 * i] | pcm[2 * i + 1] << 8);
+        return samples;
+    }
+
     Loader loader;
     std::unique_ptr<ArchiveSet> archives;
     std::vector<Entry> entries;
@@ -367,14 +382,7 @@ TEST_F(ContentPackTest, EverySoundFontAndVoiceThatAListNamesIsThere)
     // Each tune lasts a while, and its loop joins as smoothly as any two samples inside it.
     for (const char* tune : {"MU_Title.afc", "MU_Hub.afc", "MU_Activity.afc", "MU_Credits.afc"}) {
         SCOPED_TRACE(tune);
-        GetAppServices().loader = &loader;
-        QIRASoundFkt sound(1, kSound, tune, 90112);
-        std::vector<uint8_t> pcm;
-        ASSERT_EQ(DecodeWholeSound(sound, pcm), 0);
-        GetAppServices().loader = nullptr;
-        std::vector<int16_t> samples(pcm.size() / 2);
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = static_cast<int16_t>(pcm[2 * i] | pcm[2 * i + 1] << 8);
+        const std::vector<int16_t> samples = DecodedSound(tune);
         ASSERT_GT(samples.size(), 22050u * 10);
         // The step across the join against the mean step of the samples around it.
         const size_t n = samples.size();
@@ -429,6 +437,50 @@ TEST_F(ContentPackTest, EverySoundFontAndVoiceThatAListNamesIsThere)
         std::set<uint8_t> distinct(lips.begin(), lips.end());
         EXPECT_GT(frames / 22050.0, 1.0) << name;
         EXPECT_GT(distinct.size(), 4u) << name << " is not speech";
+    }
+}
+
+// The interface's effects were plain tones that started and stopped at one strength:
+// each is now struck (or swells) and dies away, and is more than one plain tone (noise
+// or partials under it), so that what repeats one period on is not the same wave.
+TEST_F(ContentPackTest, TheInterfaceEffectsAreShapedNotPlainTones)
+{
+    const char* effects[] = {"UI_Click.afc",     "UI_Rollover.afc",    "UI_Confirm.afc",     "UI_Cancel.afc",
+                             "UI_No.afc",        "UI_SwitchOn.afc",    "UI_SwitchMiddle.afc", "UI_SwitchOff.afc",
+                             "UI_PanelOpen.afc", "ui_datapadOpen.afc", "ui_datapadClose.afc", "ui_keystroke_01.afc",
+                             "hub_fadeIn_01.afc", "hub_fadeout_01.afc", "ui_incrementCredits_01.afc"};
+    constexpr size_t kWindow = 220;  // 10 ms
+    for (const char* name : effects) {
+        SCOPED_TRACE(name);
+        const std::vector<int16_t> samples = DecodedSound(name);
+        constexpr size_t kLongestShift = 330;  // 15 ms
+        ASSERT_GT(samples.size(), kLongestShift + 2 * kWindow);
+        auto loudness = [&](size_t from) {
+            double sum = 0;
+            for (size_t i = from; i < from + kWindow; ++i)
+                sum += static_cast<double>(samples[i]) * samples[i];
+            return std::sqrt(sum / kWindow);
+        };
+        size_t loudest = 0;
+        for (size_t at = 0; at + kWindow <= samples.size(); at += kWindow / 2)
+            if (loudness(at) > loudness(loudest))
+                loudest = at;
+        // Dies away: the last 10 ms at least 12 dB below the loudest.
+        EXPECT_LT(loudness(samples.size() - kWindow), loudness(loudest) / 4);
+        // Not one plain tone: over the loudest 20 ms, no shift of 0.5 to 15 ms gives the
+        // same wave back (a tone, however it glides, comes back within two or three per cent).
+        double best = 0;
+        const size_t from = std::min(loudest, samples.size() - kLongestShift - 2 * kWindow);
+        for (size_t lag = 11; lag <= kLongestShift; ++lag) {
+            double both = 0, first = 0, second = 0;
+            for (size_t i = from; i < from + 2 * kWindow; ++i) {
+                both += static_cast<double>(samples[i]) * samples[i + lag];
+                first += static_cast<double>(samples[i]) * samples[i];
+                second += static_cast<double>(samples[i + lag]) * samples[i + lag];
+            }
+            best = std::max(best, both / std::sqrt(first * second + 1));
+        }
+        EXPECT_LT(best, 0.97) << "a plain tone";
     }
 }
 

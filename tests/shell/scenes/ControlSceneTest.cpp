@@ -450,6 +450,27 @@ TEST_F(ControlSceneTest, TheLabelsShowTheApplicationsSidesInFonts26And27)
     EXPECT_EQ(app->FindFont(ControlScene::kScoreFont), nullptr);
 }
 
+// A long second-side name on the label at the right ran past the screen's edge and was
+// cut: the name moves left as far as it needs to end inside the screen, and the label
+// is redrawn where it is written.
+TEST_F(ControlSceneTest, ALongNameOnTheRightLabelEndsInsideTheScreen)
+{
+    app->SetScene(new TestScene(kSceneHub, 1, 1), nullptr, nullptr);
+    const struct {
+        size_t letters;
+        int right;
+    } cases[] = {
+        {6, 640 - kLabelMargin},    // inside the label
+        {12, 640 - kLabelMargin},   // moved left
+        {40, 640 - kLabelMargin},
+        {70, kLabelMargin + 700 + 1},  // wider than the screen: from the left margin
+    };
+    for (const auto& c : cases) {
+        app->SetSideName(1, std::string(c.letters, 'b').c_str());
+        EXPECT_EQ(scene->LabelArea(1).right, c.right) << c.letters;
+    }
+}
+
 // The hover area is the panel twice as wide: (0, 360) to (80, 480); the open strip
 // stands from x 40 to 211.
 TEST_F(ControlSceneTest, TheHoverOpensOverThePanelAndClosesOffTheStrip)
