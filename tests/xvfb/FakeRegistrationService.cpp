@@ -5,7 +5,7 @@
 // packets' bodies it took into the bodies file, one after another.
 //
 // Usage: fake_registration_service <modem.conf to write> <bodies file>
-#include "FakeRegistrationService.h"
+#include "registration/modem/FakeRegistrationService.h"
 
 #include <poll.h>
 #include <sys/stat.h>
