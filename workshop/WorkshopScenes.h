@@ -1,5 +1,5 @@
 #pragma once
 
-// Puts the makers of the hangar, blueprint, ending, shop and level chooser into the
-// shell's table (the flight registers itself through RegisterFlightScene).
+// Puts the makers of the hangar, blueprint, ending, flight, shop and level chooser into
+// the shell's table.
 void RegisterWorkshopScenes();

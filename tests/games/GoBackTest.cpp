@@ -5,7 +5,6 @@
 #include "shell/scenes/LayerRegistry.h"
 #include "shell/scenes/SceneMakers.h"
 #include "workshop/WorkshopScenes.h"
-#include "workshop/flight/AsteroidFieldScene.h"
 #include "workshop/levels/AsteroidLevelScene.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +31,6 @@ protected:
         ClearSceneMakers();
         RegisterGameScenes();
         RegisterWorkshopScenes();
-        RegisterFlightScene();
         RegisterSceneMaker(kSceneHub, MakeSceneOf<HubStandIn>);
         RegisterSceneMaker(kSceneTwoPlayerChooser, MakeSceneOf<ChooserStandIn>);
         app = std::make_unique<GameApp>();

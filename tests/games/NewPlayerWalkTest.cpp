@@ -32,7 +32,6 @@
 #include "shell/scenes/ShellScenes.h"
 #include "shell/scenes/TwoPlayerRules.h"
 #include "workshop/WorkshopScenes.h"
-#include "workshop/flight/AsteroidFieldScene.h"
 #include "workshop/levels/AsteroidLevelScene.h"
 
 #include "support/RuntimeFolderTest.h"
@@ -89,7 +88,6 @@ protected:
         ClearSceneMakers();
         RegisterGameScenes();
         RegisterWorkshopScenes();
-        RegisterFlightScene();
         RegisterShellScenes();
         HubMapScene::SetMissingPartNotice(CountMissingPart);
         g_missingPartNotices = 0;

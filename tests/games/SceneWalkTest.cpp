@@ -43,7 +43,6 @@
 #include "shell/scenes/TitleMenu.h"
 #include "shell/scenes/TitleScene.h"
 #include "workshop/WorkshopScenes.h"
-#include "workshop/flight/AsteroidFieldScene.h"
 
 #include "support/RuntimeFolderTest.h"
 #include "support/SavedEnvironment.h"
@@ -118,7 +117,6 @@ protected:
         ClearSceneMakers();
         RegisterGameScenes();
         RegisterWorkshopScenes();
-        RegisterFlightScene();
         RegisterShellScenes();
     }
     void TearDown() override

@@ -210,8 +210,8 @@ TEST_F(BlueprintPrintingTest, ThePlanLabelsNameTheMountedParts)
     ASSERT_NE(Start(), nullptr);
     scene->SetView(BlueprintScene::kSchematic);
     ASSERT_EQ(scene->PrintShip(1), kNoError);
-    EXPECT_EQ(Texts('L'), (std::vector<std::string>{"Swept Wings", "Wings Mk 1", "Hammer Nose", "Nose Mk 3",
-                                                "Comet Engine", "Engine Mk 2"}));
+    EXPECT_EQ(Texts('L'), (std::vector<std::string>{"Wings One", "Short and sharp", "Hull Three", "The toughest nose",
+                                                "Engine Two", "Quick and bright"}));
 }
 
 TEST_F(BlueprintPrintingTest, AReceiptCarriesItsPartsTexts)
@@ -223,9 +223,9 @@ TEST_F(BlueprintPrintingTest, AReceiptCarriesItsPartsTexts)
     const std::vector<std::string> texts = Texts();
     ASSERT_EQ(texts.size(), 11u);
     EXPECT_EQ(texts[3], "N-3");
-    EXPECT_EQ(texts[4], "Hammer Nose");
-    EXPECT_EQ(texts[6], "Nose Mk 3");
-    EXPECT_EQ(texts[8], "300 credits");
+    EXPECT_EQ(texts[4], "Hull Three");
+    EXPECT_EQ(texts[6], "The toughest nose");
+    EXPECT_EQ(texts[8], "The strongest hull in the shop.");
     EXPECT_EQ(texts[10], "Harness");
 }
 
