@@ -1,5 +1,7 @@
 #include "games/race/BoardGameScene.h"
 
+#include "games/race/BoardGameSceneInternal.h"
+
 #include "engine/core/AppServices.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/KeyCodes.h"
@@ -27,6 +29,7 @@
 #include "shell/scenes/PlayerFile.h"
 #include "shell/scenes/UserRecord.h"
 #include "shell/scenes/Puppet.h"
+#include "shell/scenes/EventSequence.h"
 
 #include <algorithm>
 #include <cstring>
@@ -62,36 +65,6 @@ constexpr int32_t kFonts[] = {12, 56, 57, 58, 59};
 constexpr const char* kAmbientLoops[] = {"race_Murrowa_lp", "race_verdis_lp", "race_olmar_lp",
                                          "race_waterfall_lp", "race_centerArea_lp"};
 
-template <size_t N>
-const char* Pick(const char* const (&lines)[N])
-{
-    return lines[RandomInRange(0, static_cast<int32_t>(N))];
-}
-
-GameApp* App()
-{
-    return GameApp::Get();
-}
-
-ControlScene* Control()
-{
-    return App() ? dynamic_cast<ControlScene*>(App()->GetControlScene()) : nullptr;
-}
-
-// The points of a card kind at the race's level.
-int32_t CardPoints(int32_t kind, int32_t level)
-{
-    static constexpr int32_t kPlain[3] = {15, 25, 40};
-    static constexpr int32_t kSubtraction[3] = {25, 50, 75};
-    static constexpr int32_t kMultiplication[3] = {35, 50, 75};
-    const size_t l = static_cast<size_t>(std::clamp(level, 0, 2));
-    if (kind == kSquareSubtraction)
-        return kSubtraction[l];
-    if (kind == kSquareMultiplication)
-        return kMultiplication[l];
-    return kPlain[l];
-}
-
 // Pose names (start, mouth, end) by pose + 2 x screen.
 constexpr const char* kPoses[4][3] = {
     {"NeutANeutTalk", "NeutTalkASmush", "NeutTalkANeut"},
@@ -103,6 +76,21 @@ constexpr const char* kPoses[4][3] = {
 std::string s_lastLine;
 
 } // namespace
+
+using namespace race;
+
+int32_t race::CardPoints(int32_t kind, int32_t level)
+{
+    static constexpr int32_t kPlain[3] = {15, 25, 40};
+    static constexpr int32_t kSubtraction[3] = {25, 50, 75};
+    static constexpr int32_t kMultiplication[3] = {35, 50, 75};
+    const size_t l = static_cast<size_t>(std::clamp(level, 0, 2));
+    if (kind == kSquareSubtraction)
+        return kSubtraction[l];
+    if (kind == kSquareMultiplication)
+        return kMultiplication[l];
+    return kPlain[l];
+}
 
 bool BoardEvent::Push(BoardGameScene& scene, const char* name, int32_t kind, uint8_t flag, int32_t value)
 {
@@ -129,6 +117,14 @@ RaceCardStandIn::RaceCardStandIn(BoardGameScene& race, int32_t kind, int32_t sid
     m_picture = new StaticSprite(kBmpc, name, nullptr, 1, false);
     m_picture->SetPaletteSlot(kCardSlot);
     GetAnimator()->AddSprite(m_picture, true);
+    SetBounds(m_picture->GetBounds());
+}
+
+bool RaceCardStandIn::HoverHelp(Point)
+{
+    if (GameApp* app = GameApp::Get())
+        app->HelperSay("HL_SR_GameCard.str", nullptr);
+    return true;
 }
 
 RaceCardStandIn::~RaceCardStandIn()
@@ -217,10 +213,10 @@ BoardGameScene::BoardGameScene(int32_t layer, bool ownedByLayers, bool spare)
     m_boardSprite = GetAnimator()->AddDrawable(m_board.get(), false, 5);
     m_board->SetFlitch(m_flitch);
     m_target = -1;
-    m_board->DealKinds(Level(), false);
+    // A first visit starts with the tutorial, whose square 7 is an addition square.
+    m_playedBefore = Visited();
+    m_board->DealKinds(Level(), !m_playedBefore);
 
-    for (size_t i = 0; i < std::size(kAmbientLoops); ++i)
-        m_sounds->PlayById(static_cast<int16_t>(21000 + i), 30, 0);
     m_skeev = std::make_unique<Puppet>(this, String("Skeev.txt"), kSkeevSlot, nullptr, 20);
     for (int32_t side = 0; side < 2; ++side) {
         m_lamps[static_cast<size_t>(side)] = std::make_unique<RaceCreditLamps>(*this, 14, side);
@@ -229,17 +225,17 @@ BoardGameScene::BoardGameScene(int32_t layer, bool ownedByLayers, bool spare)
     for (auto& lamps : m_lamps)
         lamps->Refresh();
 
+    m_sequence = std::make_unique<EventSequence>(String("RaceTutorials.txt"), this);
+
     m_state = 1;
-    // Until the tutorial exists, a first visit opens the chooser as every other does.
-    m_skeevScreen = RandomInRange(0, 2);
-    Gesture(3);
-    OpenChooser();
+    OpenChooserOrTutorial();
     Schedule(1.5 + 0.5 * RandomInRange(0, 5), EventMessage(kMsgSkeevIdle));
     PlaySceneMusic();
 }
 
 BoardGameScene::~BoardGameScene()
 {
+    ShowCursorAfterScript();
     if (GameApp* app = App()) {
         app->SetCredits(0, m_saved[0]);
         if (m_twoPlayer) {
@@ -319,9 +315,10 @@ void BoardGameScene::LoadPictures()
     AddAnim("LF_WaterFall.amc", 172, 6, true)->Play(AnimSprite::kLoop, 0, 999, -1, 1);
     AddAnim("LF_WaterFall2.amc", 172, 6, true)->Play(AnimSprite::kLoop, 0, 999, -1, 1);
     AddAnim("LF_Bubbles.amc", 171, 2, true)->Play(AnimSprite::kLoop, 0, 999, -1, 2);
-    AnimSprite* fish = AddAnim("LF_Fish.amc", 173, 3, true);
-    fish->NotifyMessage() = EventMessage(kMsgFishArrived);
-    fish->Play(AnimSprite::kLoop, 0, 7, -1, 1);
+    m_fish = AddAnim("LF_Fish.amc", 173, 3, true);
+    m_fish->NotifyMessage() = EventMessage(kMsgFishArrived);
+    m_fish->NotifyMessage().target = this;
+    SwimFish();
     AddAnim("LF_RiverMouth.amc", 172, 4, true)->Play(AnimSprite::kLoop, 0, 999, -1, 2);
     AddAnim("LF_NorthShore.amc", 172, 4, true)->Play(AnimSprite::kLoop, 0, 999, -1, 2);
     m_flitch = AddAnim("LF_Flitch.amc", 163, 14, false);
@@ -403,6 +400,8 @@ bool BoardGameScene::TwoStepsFromCentre(int32_t square) const
 
 void BoardGameScene::OpenChooser()
 {
+    if (ChooserOpen())
+        return;
     if (PaletteTable* tables = GetAppPaletteTable())
         for (const Table& t : kChooserTables)
             tables->LoadPalette(t.slot, t.name);
@@ -519,6 +518,13 @@ void BoardGameScene::PlayChooser(int32_t command)
     m_board->RestorePathTable(201 - RaceBoard::kPathSlot);
     m_board->ClearPieces();
     m_board->PlacePieces();
+    if (m_tutorial || !m_playedBefore) {
+        HideCursorForScript();
+        BlockInput();
+        if (m_sequence)
+            m_sequence->NextEvent(-1);
+        return;
+    }
     static const char* const kOne[] = {"SKSR260", "SKSR262", "SKSR264"};
     static const char* const kTwo[] = {"SKSR260", "SKSR262"};
     QueueVoice(m_twoPlayer ? Pick(kTwo) : Pick(kOne), 0, true);
@@ -683,7 +689,7 @@ void BoardGameScene::RunNextEvent()
         // A line that cannot start never ends: it counts as ended at once.
         if (!started) {
             Trace("BoardGameScene: the line %s could not start", head.name);
-            PopAndRunNext();
+            VoiceHeadEnded();
         }
         return;
     }
@@ -854,8 +860,14 @@ bool BoardGameScene::OnVoiceEvent(const EventMessage& message)
         return true;
     // The end is matched with the name from the line's start notice.
     if (CompareText(s_lastLine.substr(0, 7).c_str(), std::string(head.name).substr(0, 7).c_str(), false) == 0)
-        PopAndRunNext();
+        VoiceHeadEnded();
     return true;
+}
+
+void BoardGameScene::VoiceHeadEnded()
+{
+    PopAndRunNext();
+    ContinueScriptAfterVoice();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -890,7 +902,6 @@ bool BoardGameScene::HandleEvent(const EventMessage& message)
         case kTagGlorpIdle:
             ShowDrawable(m_glorpIdle, false);
             ShowDrawable(m_tongue, true);
-            Schedule(5.0, EventMessage(kMsgGlorpIdle));
             return true;
         default:
             return false;
@@ -927,18 +938,27 @@ bool BoardGameScene::HandleEvent(const EventMessage& message)
             PopAndRunNext();
         return true;
     case kMsgGlorpIdle:
-        if (m_tongue->IsPlaying() || m_state == 6 || m_state == 7) {
-            Schedule(5.0, EventMessage(kMsgGlorpIdle));
-            return true;
-        }
-        ShowDrawable(m_tongue, false);
-        ShowDrawable(m_glorpIdle, true);
-        m_glorpIdle->Play(AnimSprite::kOnce, 0, 999, 0, 1);
+        GlorpIdle();
         return true;
     case kMsgSkeevIdle:
-        if (m_queue.IsEmpty() && !m_card && GetAnimator()->StopCount() == 0)
-            Gesture(2);
-        Schedule(1.5 + 0.5 * RandomInRange(0, 5), EventMessage(kMsgSkeevIdle));
+        SkeevIdle();
+        return true;
+    case kMsgFishArrived:
+        SwimFish();
+        return true;
+    case kTutorialVoice: {
+        const auto* event = reinterpret_cast<const VoiceEvent*>(message.param1);
+        if (m_sequence && m_sequence->Contains(event))
+            QueueVoice(event->Voice().CStr(), 0, true);
+        return true;
+    }
+    case kTutorialData:
+        TutorialData(static_cast<int32_t>(message.param1), static_cast<int32_t>(message.param2),
+                     m_sequence && message.sender == m_sequence.get());
+        return true;
+    case kMsgTutorialRequest:
+        if (!m_tutorial && !ChooserOpen())
+            AskForTutorial(false);
         return true;
     case kMsgSpinReminder:
         if (GetAnimator()->StopCount() == 0)
@@ -1071,6 +1091,10 @@ void BoardGameScene::StartWalk(int32_t side, int32_t target, int32_t direction, 
 void BoardGameScene::FrameTick()
 {
     PimScene::FrameTick();
+    // Nothing moves or plays while the race is stopped (the help character is on).
+    if (GetAnimator()->StopCount() != 0)
+        return;
+    AmbientTick();
     if (m_skeev)
         m_skeev->TickDelayedEvents();
     if ((m_state == 6 || m_state == 7) && m_spinnerBlur->HideCount() == 0) {
@@ -1082,7 +1106,7 @@ void BoardGameScene::FrameTick()
         }
         m_sounds->PlayById(static_cast<int16_t>(9515 + RandomInRange(0, 10)), 60, 0);
     }
-    if (!m_twoPlayer && !m_tutorial && m_queue.IsEmpty() && GetAnimator()->StopCount() == 0)
+    if (!m_twoPlayer && !m_tutorial && m_queue.IsEmpty())
         SkeevTurn();
 }
 
@@ -1266,6 +1290,8 @@ void BoardGameScene::RunSpin(int32_t forced)
     m_sounds->PlayById(9525, 100, 0);
     ShowChoices(mover);
     m_state = mover == 1 ? 4 : 5;
+    if (m_tutorial && m_sequence)
+        m_sequence->NextEvent(-1);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1308,6 +1334,13 @@ void BoardGameScene::OnArrival()
 
 void BoardGameScene::Land(int32_t side)
 {
+    if (m_tutorial) {
+        // The tutorial's walk ends on its addition square with the tutorial's card.
+        OpenTutorialCard();
+        if (m_sequence)
+            m_sequence->NextEvent(-1);
+        return;
+    }
     if (side == 2 && !m_twoPlayer) {
         SkeevLands();
         return;
@@ -1511,15 +1544,25 @@ void BoardGameScene::Win(int32_t side)
     }
 }
 
+void BoardGameScene::ClearRace()
+{
+    CloseCard();
+    ShowDrawable(m_peaceBall, true);
+    m_victoryBall->Stop();
+    ShowDrawable(m_victoryBall, false);
+    m_fireworks->Stop();
+    ShowDrawable(m_fireworks, false);
+    m_sounds->StopById(9549);
+    if (m_skeev)
+        m_skeev->StopTalking();
+    ClearQueue();
+    Gesture(3);
+}
+
 void BoardGameScene::StartNextRace(bool clearFirst)
 {
-    if (clearFirst) {
-        CloseCard();
-        if (m_skeev)
-            m_skeev->StopTalking();
-        ClearQueue();
-        Gesture(3);
-    }
+    if (clearFirst)
+        ClearRace();
     if (Scheduler* scheduler = GetAppScheduler())
         scheduler->RemoveTasksFor(this);
     ShowDrawable(m_peaceBall, true);
@@ -1534,7 +1577,7 @@ void BoardGameScene::StartNextRace(bool clearFirst)
         lamps->Reset();
         lamps->Refresh();
     }
-    m_board->DealKinds(Level(), false);
+    m_board->DealKinds(Level(), m_tutorial);
     if (m_flitch->HideCount() == 0) {
         m_flitch->Stop();
         ShowDrawable(m_flitch, false);
@@ -1575,6 +1618,8 @@ void BoardGameScene::StartNextRace(bool clearFirst)
         LayoutLabels(0);
     }
     Schedule(1.5 + 0.5 * RandomInRange(0, 5), EventMessage(kMsgSkeevIdle));
+    // Glorp's timer went with the others; he idles on in the new race.
+    Schedule(5.0, EventMessage(kMsgGlorpIdle));
 }
 
 // ---------------------------------------------------------------------------------------

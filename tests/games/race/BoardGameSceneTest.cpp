@@ -12,7 +12,7 @@
 #include "shell/controls/StdButton.h"
 #include "shell/scenes/Puppet.h"
 
-#include "support/SceneHarness.h"
+#include "games/race/RaceSceneHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -23,107 +23,11 @@
 
 namespace {
 
-class BoardGameSceneTest : public SceneHarness {
-protected:
-    BoardGameScene* Start(bool onePlayer, int32_t level = 1)
-    {
-        RegisterGameScenes();
-        auto* race = dynamic_cast<BoardGameScene*>(Enter(kSceneRace, onePlayer));
-        EXPECT_NE(race, nullptr);
-        if (!race)
-            return nullptr;
-        race->SetLevel(level);
-        race->StartNextRace(true);
-        race->PlayChooser(BoardGameScene::kPlayButton);
-        race->Queue().Clear();
-        return race;
-    }
-    // The pending voice clips of the queue.
-    static std::vector<std::string> QueuedVoices(BoardGameScene& race)
-    {
-        std::vector<std::string> out;
-        for (int32_t i = 0; i < race.Queue().Count(); ++i)
-            if (race.Queue().At(i).kind == BoardEvent::kVoice)
-                out.emplace_back(race.Queue().At(i).name);
-        return out;
-    }
-    static std::vector<std::string> QueuedPoses(BoardGameScene& race)
-    {
-        std::vector<std::string> out;
-        for (int32_t i = 0; i < race.Queue().Count(); ++i)
-            if (race.Queue().At(i).kind == BoardEvent::kPose)
-                out.emplace_back(race.Queue().At(i).name);
-        return out;
-    }
-    // A child's choice among the squares the side may walk to: the centre, then the inner
-    // path once its pieces are lit, then a card whose piece is missing, then chance, then
-    // the first.
-    static std::vector<int32_t> Preferred(BoardGameScene& race, int32_t side)
-    {
-        RaceBoard& board = *race.Board();
-        std::vector<int32_t> reach;
-        if (race.Spin() == 0) {
-            for (int32_t p = 0; p <= board.LastInner(); ++p)
-                if (board.Square(p).occupant == 0)
-                    reach.push_back(p);
-        } else {
-            board.Reachable(side, board.SquareOf(side), race.Spin(), reach);
-        }
-        auto score = [&](int32_t p) {
-            const int32_t kind = board.Square(p).kind;
-            if (kind == kSquareCentre)
-                return 0;
-            if (board.IsInner(p))
-                return race.Lamps(side)->AllLit() ? 1 : 9;
-            if (board.IsJunction(p) && race.Lamps(side)->AllLit())
-                return 2;
-            if (kind >= kSquareAddition && kind <= kSquareGeometryTwo && !race.Lamps(side)->IsLit(kind))
-                return 3;
-            if (kind == kSquareChance)
-                return 4;
-            return 5;
-        };
-        std::stable_sort(reach.begin(), reach.end(), [&](int32_t a, int32_t b) { return score(a) < score(b); });
-        return reach;
-    }
-    static Point Middle(const Rect& r)
-    {
-        return Point(static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>((r.top + r.bottom) / 2));
-    }
-    // The voice line under way starts and ends, as the sound timer would tell its
-    // speaker.
-    void EndLine()
-    {
-        SoundChannelPool* pool = app->GetSoundPool();
-        const int32_t index = pool ? pool->FindChannel(PimScene::kVoiceId) : -1;
-        SoundFkt* sound = index < 0 ? nullptr : pool->Channel(index)->Sound();
-        if (!sound || !sound->NotifyTarget())
-            return;
-        EventHandler* speaker = sound->NotifyTarget();
-        speaker->HandleEvent(EventMessage(kMsgSpokenLineEnd, -1, reinterpret_cast<intptr_t>(sound)));
-        speaker->HandleEvent(EventMessage(kMsgSpokenLineEnd, -2, reinterpret_cast<intptr_t>(sound)));
-    }
-    // Frames, each line ending as it starts, until the condition holds.
-    bool Until(const std::function<bool()>& condition, int limit = 1200)
-    {
-        for (int i = 0; i < limit; ++i) {
-            if (condition())
-                return true;
-            EndLine();
-            Frame();
-        }
-        return condition();
-    }
-    bool Settle(BoardGameScene& race, int limit = 1200)
-    {
-        return Until([&] { return race.Queue().IsEmpty(); }, limit);
-    }
-};
+class BoardGameSceneTest : public RaceSceneHarness {};
 
 TEST_F(BoardGameSceneTest, TheSceneOpensItsChooserAndPlayStartsARaceWithNothingMissing)
 {
-    RegisterGameScenes();
-    auto* race = dynamic_cast<BoardGameScene*>(Enter(kSceneRace, true));
+    auto* race = EnterAgain(true);
     ASSERT_NE(race, nullptr);
     EXPECT_EQ(race->State(), 1);
     EXPECT_TRUE(race->ChooserOpen());
@@ -148,8 +52,7 @@ TEST_F(BoardGameSceneTest, TheSceneOpensItsChooserAndPlayStartsARaceWithNothingM
 TEST_F(BoardGameSceneTest, TheChooserNeverGivesBothSidesOneCharacter)
 {
     for (int round = 0; round < 20; ++round) {
-        RegisterGameScenes();
-        auto* race = dynamic_cast<BoardGameScene*>(Enter(kSceneRace, round % 2 == 0));
+        auto* race = EnterAgain(round % 2 == 0);
         ASSERT_NE(race, nullptr);
         if (round == 1)
             Screenshot("RaceChooserTwoPlayers");
@@ -552,8 +455,8 @@ TEST_F(BoardGameSceneTest, SkeevAimsAtHisMissingKindsChanceAndGoHomeAndTheJuncti
         for (auto [p, k] : kinds)
             board.Square(p).kind = k;
     };
-    race->PutPiece(1, 0);
-    race->PutPiece(2, 20);
+    race->PutPiece(1, 2);
+    race->PutPiece(2, 12);
     int32_t direction = 9;
     struct Case {
         std::vector<std::pair<int32_t, SquareType>> kinds;
@@ -563,10 +466,10 @@ TEST_F(BoardGameSceneTest, SkeevAimsAtHisMissingKindsChanceAndGoHomeAndTheJuncti
     };
     const Case cases[] = {
         // The later of two wanted candidates wins.
-        {{{18, kSquareAddition}, {22, kSquareChance}}, {}, 2, 22},
-        {{{18, kSquareAddition}}, {}, 2, 18},
+        {{{10, kSquareAddition}, {14, kSquareChance}}, {}, 2, 14},
+        {{{10, kSquareAddition}}, {}, 2, 10},
         // A lit kind is not wanted: a random candidate.
-        {{{18, kSquareAddition}, {22, kSquareGoHome}}, {kSquareAddition}, 2, 22},
+        {{{10, kSquareAddition}, {14, kSquareGoHome}}, {kSquareAddition}, 2, 14},
     };
     for (const Case& c : cases) {
         setKinds({});
@@ -580,7 +483,7 @@ TEST_F(BoardGameSceneTest, SkeevAimsAtHisMissingKindsChanceAndGoHomeAndTheJuncti
     }
     // On a chance square: the first square of his first missing kind; a kind the board
     // lacks gives way to the next.
-    setKinds({{20, kSquareChance}, {5, kSquareSubtraction}, {30, kSquareAddition}, {33, kSquareMultiplication}});
+    setKinds({{12, kSquareChance}, {5, kSquareSubtraction}, {30, kSquareAddition}, {33, kSquareMultiplication}});
     race->Lamps(2)->Reset();
     EXPECT_EQ(race->SkeevTarget(0, direction), 30);
     race->Lamps(2)->Light(kSquareAddition);
@@ -591,13 +494,13 @@ TEST_F(BoardGameSceneTest, SkeevAimsAtHisMissingKindsChanceAndGoHomeAndTheJuncti
     // No equivalency or geometry square: any free ring square.
     const int32_t any = race->SkeevTarget(0, direction);
     EXPECT_TRUE(board.IsRing(any));
-    EXPECT_NE(any, 20);
+    EXPECT_NE(any, 12);
     // With all five lit from chance: the nearer junction.
     for (int32_t k = kSquareAddition; k <= kSquareGeometryOne; ++k)
         race->Lamps(2)->Light(k);
     std::vector<int32_t> junctions;
     board.Junctions(junctions);
-    const int32_t nearer = board.RingDistance(20, junctions[0]) < board.RingDistance(20, junctions[1]) ? junctions[0]
+    const int32_t nearer = board.RingDistance(12, junctions[0]) < board.RingDistance(12, junctions[1]) ? junctions[0]
                                                                                                          : junctions[1];
     EXPECT_EQ(race->SkeevTarget(0, direction), nearer);
     // On a junction with five lit: into the inner path.
