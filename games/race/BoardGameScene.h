@@ -162,12 +162,17 @@ public:
     // The tutorial. The child's cancel ends it as its last data event does.
     void InterruptSequence() override;
     EventSequence* Sequence() const { return m_sequence.get(); }
+    // The tutorial's script from text in place of "RaceTutorials.txt".
+    void ReadTutorialScript(const char* text, uint32_t length);
+    bool CursorHiddenForScript() const { return m_cursorHidden; }
     void StartTutorialLine(int32_t line);
     // A data event {value, v}; from the script it lets the script go on (but 0 to 4).
     void TutorialData(int32_t value, int32_t v, bool fromScript);
     // The tutorial question (the control scene's request, data event 2): asks, then
     // answers.
     void AskForTutorial(bool fromScript);
+    // The question's dialog, run modally: 40 yes, else no.
+    virtual int32_t RunTutorialQuestion();
     // 40: the tutorial runs (line 5); any other answer declines it.
     void AnswerTutorialQuestion(int32_t answer, bool fromScript);
     bool PlayedBefore() const { return m_playedBefore; }

@@ -68,6 +68,11 @@ void BoardGameScene::StartFirstVisit()
     StartTutorialLine(m_twoPlayer ? kLineFirstTwoPlayers : kLineFirstOnePlayer);
 }
 
+void BoardGameScene::ReadTutorialScript(const char* text, uint32_t length)
+{
+    m_sequence = std::make_unique<EventSequence>(text, length, this);
+}
+
 void BoardGameScene::StartTutorialLine(int32_t line)
 {
     if (m_sequence)
@@ -174,17 +179,19 @@ void BoardGameScene::AskForTutorial(bool fromScript)
         ShowCursorAfterScript();
         UnblockInput();
     }
-    int32_t answer = 0;
-    {
-        MessageDialog dialog("SingleCaption.txt", kQuestionDialogId, kQuestionCaption, kNoText, kYesText, -1,
-                             ControlScene::kModalLayer);
-        answer = dialog.RunModal();
-    }
+    const int32_t answer = RunTutorialQuestion();
     if (fromScript) {
         HideCursorForScript();
         BlockInput();
     }
     AnswerTutorialQuestion(answer, fromScript);
+}
+
+int32_t BoardGameScene::RunTutorialQuestion()
+{
+    MessageDialog dialog("SingleCaption.txt", kQuestionDialogId, kQuestionCaption, kNoText, kYesText, -1,
+                         ControlScene::kModalLayer);
+    return dialog.RunModal();
 }
 
 void BoardGameScene::AnswerTutorialQuestion(int32_t answer, bool fromScript)
