@@ -74,15 +74,18 @@ void BoardGameScene::MouseMovedAnywhere(Point point)
     s_patch = patch;
     if (patch < 0)
         return;
-    m_sounds->PlayById(loopId(patch), 0, 0);
+    // Full loudness is the loop's base; it starts silent and fades up to it.
+    m_sounds->PlayById(loopId(patch), 100, 0);
     if (SoundFkt* loop = m_sounds->SoundOf(loopId(patch))) {
         loop->SetLoopFlag(true);
         loop->SetLoopCount(-1);
     }
+    if (pool)
+        pool->SetVolume(loopId(patch), 0, false);
     FadeLoop(patch, 100, kFadeInSeconds);
 }
 
-void BoardGameScene::GlorpIdle()
+void BoardGameScene::RunGlorpIdle()
 {
     if (!m_tongue->IsPlaying()) {
         m_glorpIdle->NotifyMessage().param1 = kTagGlorpIdle;
@@ -93,7 +96,7 @@ void BoardGameScene::GlorpIdle()
     Schedule(2.5 + 0.5 * (RandomInRange(0, 3) + 1), EventMessage(kMsgGlorpIdle));
 }
 
-void BoardGameScene::SkeevIdle()
+void BoardGameScene::RunSkeevIdle()
 {
     GameApp* app = App();
     const bool helperSilent = !app || !app->IsHelperTalking();
@@ -123,6 +126,20 @@ void BoardGameScene::SwimFishTo(Point to)
     m_fish->StartMotion(to, static_cast<uint32_t>(distance / 2), 0);
 }
 
+int32_t BoardGameScene::AmbientSoundCount(int16_t id) const
+{
+    const auto found = m_ambientCounts.find(id);
+    return found == m_ambientCounts.end() ? 0 : found->second;
+}
+
+void BoardGameScene::PlayAmbientSound(int32_t id)
+{
+    if (id < 0)
+        return;
+    m_sounds->PlayById(static_cast<int16_t>(id), 100, 0);
+    ++m_ambientCounts[static_cast<int16_t>(id)];
+}
+
 void BoardGameScene::PlayWalkerSounds()
 {
     // Side 1's turn in the even states 2 to 14, side 2's in the others.
@@ -139,10 +156,10 @@ void BoardGameScene::PlayWalkerSounds()
         if (!piece || walker.framesPerHeading <= 0 || piece->GetFrame() % walker.framesPerHeading != 0)
             continue;
         if (piece->GetContent() == walker.stand.get() && side == onTurn) {
-            if (RandomInRange(0, 2) == 0 && walker.standSound >= 0)
-                m_sounds->PlayById(static_cast<int16_t>(walker.standSound), 100, 0);
-        } else if (piece->GetContent() == walker.celebration.get() && walker.celebrationSound >= 0) {
-            m_sounds->PlayById(static_cast<int16_t>(walker.celebrationSound), 100, 0);
+            if (RandomInRange(0, 2) == 0)
+                PlayAmbientSound(walker.standSound);
+        } else if (piece->GetContent() == walker.celebration.get()) {
+            PlayAmbientSound(walker.celebrationSound);
         }
     }
 }
@@ -159,5 +176,5 @@ void BoardGameScene::AmbientTick()
         call = 9542 + RandomInRange(0, 5);
     else if (s_patch == 1)
         call = 9538 + RandomInRange(0, 3);
-    m_sounds->PlayById(static_cast<int16_t>(call), 100, 0);
+    PlayAmbientSound(call);
 }

@@ -162,12 +162,14 @@ BoardGameScene::BoardGameScene(int32_t layer, bool ownedByLayers, bool spare)
     GameApp* app = App();
     m_queue.Clear();
     SetBounds(Rect(0, 0, 640, 480));
+    // The ambient loop follows the cursor wherever it goes.
+    EnableMoveAnywhere();
     if (app)
         for (int32_t font : kFonts)
             app->LoadFont(font);
     m_sounds = std::make_unique<SoundPlayList>(app ? app->GetSoundPool() : nullptr, "RaceSceneSounds.txt", 0);
     for (size_t i = 0; i < std::size(kAmbientLoops); ++i)
-        m_sounds->AddSound(kAmbientLoops[i], static_cast<int16_t>(21000 + i), 8);
+        m_sounds->AddSound(kAmbientLoops[i], static_cast<int16_t>(kAmbientLoopFirstId + i), kAmbientLoopPriority);
     if (PaletteTable* tables = GetAppPaletteTable())
         for (const Table& t : kTables)
             tables->LoadPalette(t.slot, t.name);
@@ -938,10 +940,10 @@ bool BoardGameScene::HandleEvent(const EventMessage& message)
             PopAndRunNext();
         return true;
     case kMsgGlorpIdle:
-        GlorpIdle();
+        RunGlorpIdle();
         return true;
     case kMsgSkeevIdle:
-        SkeevIdle();
+        RunSkeevIdle();
         return true;
     case kMsgFishArrived:
         SwimFish();

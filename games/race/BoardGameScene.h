@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +130,9 @@ public:
     static constexpr int16_t kHighlightLayer = 2000;
     static constexpr int16_t kAmbientLoopFirstId = 21000;
     static constexpr int32_t kAmbientPatches = 5;
+    // Above the effects, so that a call or a footstep never takes a loop's channel; paused
+    // with the effects while the help character is on.
+    static constexpr int16_t kAmbientLoopPriority = 100;
     // Sprite tags of animation ends (type 60).
     enum : int32_t { kTagTongueCaught = 10, kTagTongueDone = 11, kTagGlorpIdle = 12, kTagScreenIn = 13, kTagScreenOut = 14 };
     enum : int32_t { kSpinnerButton = 15, kPlayButton = 9 };
@@ -191,6 +195,8 @@ public:
     void SwimFish();
     void SwimFishTo(Point to);
     AnimSprite* Fish() const { return m_fish; }
+    // How often the ambience (calls, walkers) has played the sound of that id.
+    int32_t AmbientSoundCount(int16_t id) const;
     AnimSprite* GlorpIdle() const { return m_glorpIdle; }
     AnimSprite* Tongue() const { return m_tongue; }
 
@@ -284,11 +290,12 @@ private:
     bool SayHelp(const char* list, bool squareHelp);
     bool SquareHelp(int32_t kind);
     int32_t PieceSideAt(Point point) const;
-    void GlorpIdle();
-    void SkeevIdle();
+    void RunGlorpIdle();
+    void RunSkeevIdle();
     void AmbientTick();
     void PlayWalkerSounds();
     void FadeLoop(int32_t patch, int16_t volume, double seconds);
+    void PlayAmbientSound(int32_t id);
     // The race's level as the player's record (or the preferences) keep it; -1 without.
     int32_t SavedLevel() const;
     AnimSprite* AddAnim(const char* name, int32_t slot, int16_t layer, bool shown);
@@ -365,6 +372,7 @@ private:
     AnimSprite* m_tongue = nullptr;
     AnimSprite* m_glorpIdle = nullptr;
     AnimSprite* m_fish = nullptr;
+    std::map<int16_t, int32_t> m_ambientCounts;
     std::array<StaticSprite*, 2> m_screens{};
     std::array<AnimSprite*, 2> m_screenLights{};
     StdButton* m_spinnerButton = nullptr;
