@@ -115,6 +115,7 @@ TEST_F(BoardGameHelpTest, WhileTheHelperIsOnNothingMovesPlaysOrActs)
     race->PutPiece(2, 14);
     race->SetState(3);
     app->MouseMove(Point(300, 400));
+    Frame();
     app->SetHelpMode(true);
     const Point fish = race->Fish()->Position();
     const int32_t frame = race->Tongue()->GetFrame();
