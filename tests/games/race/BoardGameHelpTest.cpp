@@ -113,9 +113,9 @@ TEST_F(BoardGameHelpTest, WhileTheHelperIsOnNothingMovesPlaysOrActs)
     BoardGameScene* race = Start(true);
     ASSERT_NE(race, nullptr);
     race->PutPiece(2, 14);
-    race->SetState(3);
     app->MouseMove(Point(300, 400));
     Frame();
+    race->SetState(3);
     app->SetHelpMode(true);
     const Point fish = race->Fish()->Position();
     const int32_t frame = race->Tongue()->GetFrame();
