@@ -14,6 +14,7 @@
 #include "engine/media/graphics/AnimSprite.h"
 #include "engine/media/graphics/Animator.h"
 #include "engine/media/graphics/FadingSprites.h"
+#include "engine/media/graphics/LipSyncSprite.h"
 #include "engine/media/graphics/Palette.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/graphics/StaticSprite.h"
@@ -28,6 +29,7 @@
 #include "shell/scenes/OptionsScene.h"
 #include "shell/scenes/PlayerFile.h"
 #include "shell/scenes/UserRecord.h"
+#include "shell/sound/GameSoundList.h"
 #include "shell/scenes/Puppet.h"
 #include "shell/scenes/EventSequence.h"
 
@@ -42,6 +44,10 @@ constexpr int32_t kSkeevSlot = 161;
 constexpr int32_t kChooserLayer = 255;
 constexpr int16_t kScreenRise = 200;
 constexpr int32_t kCardSlot = 179;
+constexpr uint16_t kPlayString = 12;
+constexpr int32_t kPlayFont = 12;
+constexpr int16_t kButtonClickSound = 1501;
+constexpr int16_t kButtonRolloverSound = 1502;
 
 // Colour tables of the scene (slot, name); the chooser's follow.
 struct Table {
@@ -447,10 +453,16 @@ void BoardGameScene::OpenChooser()
             m_characterButtons[static_cast<size_t>(row)][static_cast<size_t>(c)] = button;
         }
     }
-    // Entry 12 of the application's strings is the title's "Load": the Play button's
-    // picture carries its own word.
-    auto* play = new StdButton(kPlayButton, this, kKeyEnter, kAnmc, "LF_Play.amc");
+    // Its word is entry 12 of the application's strings, written in font 12.
+    String playWord;
+    if (StringList* strings = GetAppStringList())
+        strings->Get(static_cast<uint16_t>(kPlayString), playWord);
+    GameApp* app = App();
+    auto* play = new StdButton(kPlayButton, this, kKeyEnter, kAnmc, "LF_Play.amc", playWord.CStr(),
+                               app ? app->FindFont(kPlayFont) : nullptr);
     play->SetPaletteSlot(166);
+    if (app)
+        play->SetSounds(app->GetAppSounds(), 0, 0, kButtonClickSound, kButtonRolloverSound);
     m_chooserSprites.push_back(AddButton(play, 258));
     // A character chosen by either side is disabled in both rows.
     for (int32_t row = 0; row < rows; ++row)
@@ -686,6 +698,10 @@ void BoardGameScene::RunNextEvent()
         bool started = false;
         if (m_skeev) {
             m_skeev->StopTalking();
+            // His mouth: four rows of opening, one frame each.
+            static constexpr int32_t kMouthTable[kMouthRows] = {0, 1, 2, 3};
+            if (LipSyncSprite* mouth = m_skeev->TalkSprite())
+                mouth->SetGrid(1, kMouthRows, kMouthTable);
             started = m_skeev->Say(String(head.name), nullptr, true, CaptionPlacement());
         }
         // A line that cannot start never ends: it counts as ended at once.
@@ -988,14 +1004,19 @@ void BoardGameScene::RunOptions()
 {
     if (m_tutorial)
         return;
-    OptionsScene options(OptionsScene::kLayer, kOptionsKind);
-    if (options.Run() != kMsgDialogOk)
+    if (RunOptionsPanel() != kMsgDialogOk)
         return;
     const int32_t level = SavedLevel();
     if (level >= 0 && level != Level()) {
         SetLevel(level);
         StartNextRace(true);
     }
+}
+
+int32_t BoardGameScene::RunOptionsPanel()
+{
+    OptionsScene options(OptionsScene::kLayer, kOptionsKind);
+    return options.Run();
 }
 
 int32_t BoardGameScene::SavedLevel() const

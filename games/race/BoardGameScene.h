@@ -128,6 +128,8 @@ public:
     static constexpr int32_t kTutorialSquare = 7;
     static constexpr int32_t kTutorialSpin = 3;
     static constexpr int16_t kHighlightLayer = 2000;
+    // The rows of `Skeev`'s mouth while he talks.
+    static constexpr int32_t kMouthRows = 4;
     static constexpr int16_t kAmbientLoopFirstId = 21000;
     static constexpr int32_t kAmbientPatches = 5;
     // Above the effects, so that a call or a footstep never takes a loop's channel; paused
@@ -265,6 +267,8 @@ public:
     void CloseCard();
     // The options panel of the race (kind 4); a level changed there starts a new race.
     void RunOptions();
+    // The options panel of kind 4, run modally: 40 OK, 41 Cancel.
+    virtual int32_t RunOptionsPanel();
 
 private:
     void LoadPictures();

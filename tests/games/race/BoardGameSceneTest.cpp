@@ -10,7 +10,11 @@
 #include "engine/media/sound/SoundFkt.h"
 #include "games/GameScenes.h"
 #include "shell/controls/StdButton.h"
+#include "engine/core/EventManager.h"
+#include "engine/media/graphics/LipSyncSprite.h"
+#include "shell/scenes/PlayerFile.h"
 #include "shell/scenes/Puppet.h"
+#include "shell/scenes/UserRecord.h"
 
 #include "games/race/RaceSceneHarness.h"
 
@@ -673,6 +677,104 @@ TEST_F(XvfbBoardGameSceneTest, TheBoardInPlayShowsInTheWindow)
     const std::filesystem::path back = Screenshot("XvfbRaceBoard");
     EXPECT_TRUE(std::filesystem::exists(back.parent_path() / "XvfbRaceBoard-window.ppm"));
     EXPECT_EQ(MissingResources(), "");
+}
+
+} // namespace
+
+namespace {
+
+// The race whose options panel a test answers: OK with the level the child chose.
+class OptionsRace : public BoardGameScene {
+public:
+    using BoardGameScene::BoardGameScene;
+    int32_t RunOptionsPanel() override
+    {
+        ++opened;
+        if (chosenLevel >= 0 && GameApp::Get()->GetPlayerFile()) {
+            PlayerFile& file = *GameApp::Get()->GetPlayerFile();
+            UserRecord record;
+            record.Read(file);
+            record.levels[kSceneRace / 1000] = static_cast<uint8_t>(chosenLevel);
+            record.Write(file);
+            file.Flush();
+        }
+        return answer;
+    }
+    static inline int32_t answer = kMsgDialogOk;
+    static inline int32_t chosenLevel = -1;
+    static inline int opened = 0;
+};
+
+TEST_F(BoardGameSceneTest, TheOptionsOfKindFourStartANewRaceWhenTheLevelChanged)
+{
+    struct Case {
+        const char* what;
+        int32_t answer;
+        int32_t chosen;  // -1: the level as it was
+        bool tutorial;
+        bool newRace;
+    };
+    const Case cases[] = {
+        {"a new level", kMsgDialogOk, 2, false, true},
+        {"the same level", kMsgDialogOk, -1, false, false},
+        {"cancelled", kMsgDialogCancel, 2, false, false},
+        {"during the tutorial", kMsgDialogOk, 2, true, false},
+    };
+    EXPECT_EQ(BoardGameScene::kOptionsKind, 4);
+    for (const Case& c : cases) {
+        RegisterGameScenes();
+        RegisterSceneMaker(kSceneRace, MakeSceneOf<OptionsRace>);
+        BoardGameScene::ResetRunState();
+        Enter(kSceneRace, true);
+        auto* race = dynamic_cast<BoardGameScene*>(Enter(kSceneRace, true));
+        ASSERT_NE(race, nullptr);
+        race->PlayChooser(BoardGameScene::kPlayButton);
+        race->Queue().Clear();
+        const int32_t level = race->Level();
+        race->PutPiece(1, 12);
+        race->Lamps(1)->Light(kSquareEquivalency);
+        race->SetState(4);
+        race->SetTutorial(c.tutorial);
+        OptionsRace::answer = c.answer;
+        OptionsRace::chosenLevel = c.chosen;
+        OptionsRace::opened = 0;
+        // The control strip's level button.
+        race->HandleEvent(EventMessage(kMsgDifficultyButton));
+        EXPECT_EQ(OptionsRace::opened, c.tutorial ? 0 : 1) << c.what;
+        EXPECT_EQ(race->Level(), c.newRace ? c.chosen : level) << c.what;
+        EXPECT_EQ(race->State(), c.newRace ? 2 : 4) << c.what;
+        EXPECT_EQ(race->Board()->SquareOf(1) == race->Board()->FirstOfKind(kSquareStartOne), c.newRace) << c.what;
+        EXPECT_EQ(race->Lamps(1)->IsLit(kSquareEquivalency), !c.newRace) << c.what;
+        if (c.newRace) {
+            EXPECT_EQ(race->Lamps(1)->IsLit(kSquareSubtraction), c.chosen == 0) << c.what;
+            // The new race plays on.
+            race->PressSpinner();
+            EXPECT_TRUE(Until([&] { return race->State() == 4 || race->State() == 0 || race->State() == 3; }, 200))
+                << c.what;
+        }
+    }
+    EXPECT_EQ(MissingResources(), "");
+}
+
+TEST_F(BoardGameSceneTest, SkeevsMouthFollowsHisLinesOverFourRowsAndThePlayButtonSaysPlay)
+{
+    BoardGameScene* race = Start(true);
+    ASSERT_NE(race, nullptr);
+    race->QueueVoice("SKSR054", 0, false);
+    ASSERT_TRUE(Until([&] { return !race->Queue().IsEmpty() && race->Queue().At(0).kind == BoardEvent::kVoice; }, 60));
+    ASSERT_NE(race->Skeev()->TalkSprite(), nullptr);
+    EXPECT_EQ(race->Skeev()->TalkSprite()->GridColumns(), 1);
+    EXPECT_EQ(race->Skeev()->TalkSprite()->GridRows(), BoardGameScene::kMouthRows);
+
+    race = EnterAgain(true);
+    ASSERT_TRUE(race->ChooserOpen());
+    StdButton* play = nullptr;
+    for (EventHandler* handler : app->GetEventManager()->Handlers())
+        if (auto* button = dynamic_cast<StdButton*>(handler); button && button->GetImage() && button->GetLabel().Length() > 0 &&
+                                                              std::string(button->GetLabel().CStr()) == "Play")
+            play = button;
+    ASSERT_NE(play, nullptr) << "no button says Play";
+    EXPECT_NE(play->GetFont(), nullptr);
 }
 
 } // namespace
