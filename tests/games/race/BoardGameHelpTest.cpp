@@ -37,7 +37,7 @@ protected:
             for (int16_t x = 0; x < 640; x += 2) {
                 const Point p(x, y);
                 if (race.Skeev()->HitTest(p) && race.Board()->HitSquare(p) < 0 &&
-                    !PointInRect(p, race.SpinnerButton()->GetBounds()) && !PointInRect(p, Rect(430, 100, 510, 175))) {
+                    !PointInRect(p, race.SpinnerButton()->GetBounds()) && !PointInRect(p, Rect(410, 100, 490, 175))) {
                     out = p;
                     return true;
                 }
@@ -192,7 +192,8 @@ TEST_F(BoardGameHelpTest, HoverHelpNamesWhatIsUnderTheCursorFirstMatchFirst)
     race->Land(1);
     ASSERT_NE(race->Card(), nullptr);
     EXPECT_EQ(Hover(*race, middle(race->Card()->GetBounds())), "(the card's)");
-    EXPECT_EQ(Hover(*race, spinner), "HL_SR_Spinner.str");
+    EXPECT_EQ(Hover(*race, spinner), "(the card's)") << "the spinner lies under the card";
+    EXPECT_EQ(Hover(*race, middle(race->Lamps(1)->Background()->GetBounds())), "HL_SR_Puzzle.str");
     app->SetHelpMode(false);
 }
 
