@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -406,6 +407,22 @@ TEST_F(BoardGameTutorialTest, AVoiceMissingFromThePackLetsTheScriptGoOn)
     EXPECT_FALSE(race->Tutorial()) << "the script stopped at the missing voice";
     EXPECT_FALSE(race->IsInputBlocked());
     EXPECT_FALSE(race->CursorHiddenForScript());
+}
+
+// Under Xvfb the tutorial with a highlight goes into the test's output.
+class XvfbBoardGameTutorialTest : public BoardGameTutorialTest {};
+
+TEST_F(XvfbBoardGameTutorialTest, TheTutorialShowsItsHighlightInTheWindow)
+{
+    if (!UnderXvfb())
+        GTEST_SKIP() << "needs Xvfb";
+    BoardGameScene* race = FirstVisit(true);
+    ASSERT_NE(race, nullptr);
+    ASSERT_TRUE(Until([&] { return Control()->GlowSprite() != nullptr; }, 600));
+    Frame(4);
+    const std::filesystem::path back = Screenshot("XvfbRaceTutorial");
+    EXPECT_TRUE(std::filesystem::exists(back.parent_path() / "XvfbRaceTutorial-window.ppm"));
+    EXPECT_EQ(MissingResources(), "");
 }
 
 } // namespace
