@@ -1,5 +1,7 @@
 #include "games/race/BoardGameScene.h"
 
+#include "games/race/BoardGameSceneInternal.h"
+
 #include "engine/core/AppServices.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/KeyCodes.h"
@@ -12,6 +14,7 @@
 #include "engine/media/graphics/AnimSprite.h"
 #include "engine/media/graphics/Animator.h"
 #include "engine/media/graphics/FadingSprites.h"
+#include "engine/media/graphics/LipSyncSprite.h"
 #include "engine/media/graphics/Palette.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/graphics/StaticSprite.h"
@@ -28,7 +31,9 @@
 #include "shell/scenes/OptionsScene.h"
 #include "shell/scenes/PlayerFile.h"
 #include "shell/scenes/UserRecord.h"
+#include "shell/sound/GameSoundList.h"
 #include "shell/scenes/Puppet.h"
+#include "shell/scenes/EventSequence.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,6 +45,10 @@ constexpr TypeCode kBmpc = MakeTypeCode("BMPC");
 constexpr int32_t kSkeevSlot = 161;
 constexpr int32_t kChooserLayer = 255;
 constexpr int16_t kScreenRise = 200;
+constexpr uint16_t kPlayString = 12;
+constexpr int32_t kPlayFont = 12;
+constexpr int16_t kButtonClickSound = 1501;
+constexpr int16_t kButtonRolloverSound = 1502;
 
 // Colour tables of the scene (slot, name); the chooser's follow.
 struct Table {
@@ -63,22 +72,6 @@ constexpr int32_t kFonts[] = {12, 56, 57, 58, 59};
 constexpr const char* kAmbientLoops[] = {"race_Murrowa_lp", "race_verdis_lp", "race_olmar_lp",
                                          "race_waterfall_lp", "race_centerArea_lp"};
 
-template <size_t N>
-const char* Pick(const char* const (&lines)[N])
-{
-    return PickLine(lines);
-}
-
-GameApp* App()
-{
-    return GameApp::Get();
-}
-
-ControlScene* Control()
-{
-    return App() ? dynamic_cast<ControlScene*>(App()->GetControlScene()) : nullptr;
-}
-
 // Pose names (start, mouth, end) by pose + 2 x screen.
 constexpr const char* kPoses[4][3] = {
     {"NeutANeutTalk", "NeutTalkASmush", "NeutTalkANeut"},
@@ -90,6 +83,21 @@ constexpr const char* kPoses[4][3] = {
 std::string s_lastLine;
 
 } // namespace
+
+using namespace race;
+
+int32_t race::CardPoints(int32_t kind, int32_t level)
+{
+    static constexpr int32_t kPlain[3] = {15, 25, 40};
+    static constexpr int32_t kSubtraction[3] = {25, 50, 75};
+    static constexpr int32_t kMultiplication[3] = {35, 50, 75};
+    const size_t l = static_cast<size_t>(std::clamp(level, 0, 2));
+    if (kind == kSquareSubtraction)
+        return kSubtraction[l];
+    if (kind == kSquareMultiplication)
+        return kMultiplication[l];
+    return kPlain[l];
+}
 
 bool BoardEvent::Push(BoardGameScene& scene, const char* name, int32_t kind, uint8_t flag, int32_t value)
 {
@@ -112,12 +120,14 @@ BoardGameScene::BoardGameScene(int32_t layer, bool ownedByLayers, bool spare)
     GameApp* app = App();
     m_queue.Clear();
     SetBounds(Rect(0, 0, 640, 480));
+    // The ambient loop follows the cursor wherever it goes.
+    EnableMoveAnywhere();
     if (app)
         for (int32_t font : kFonts)
             app->LoadFont(font);
     m_sounds = std::make_unique<SoundPlayList>(app ? app->GetSoundPool() : nullptr, "RaceSceneSounds.txt", 0);
     for (size_t i = 0; i < std::size(kAmbientLoops); ++i)
-        m_sounds->AddSound(kAmbientLoops[i], static_cast<int16_t>(21000 + i), 8);
+        m_sounds->AddSound(kAmbientLoops[i], static_cast<int16_t>(kAmbientLoopFirstId + i), kAmbientLoopPriority);
     if (PaletteTable* tables = GetAppPaletteTable())
         for (const Table& t : kTables)
             tables->LoadPalette(t.slot, t.name);
@@ -163,10 +173,10 @@ BoardGameScene::BoardGameScene(int32_t layer, bool ownedByLayers, bool spare)
     m_boardSprite = GetAnimator()->AddDrawable(m_board.get(), false, 5);
     m_board->SetFlitch(m_flitch);
     m_target = -1;
-    m_board->DealKinds(Level(), false);
+    // A first visit starts with the tutorial, whose square 7 is an addition square.
+    m_playedBefore = Visited();
+    m_board->DealKinds(Level(), !m_playedBefore);
 
-    for (size_t i = 0; i < std::size(kAmbientLoops); ++i)
-        m_sounds->PlayById(static_cast<int16_t>(21000 + i), 30, 0);
     m_skeev = std::make_unique<Puppet>(this, String("Skeev.txt"), kSkeevSlot, nullptr, 20);
     for (int32_t side = 0; side < 2; ++side) {
         m_lamps[static_cast<size_t>(side)] = std::make_unique<RaceCreditLamps>(*this, 14, side);
@@ -175,17 +185,17 @@ BoardGameScene::BoardGameScene(int32_t layer, bool ownedByLayers, bool spare)
     for (auto& lamps : m_lamps)
         lamps->Refresh();
 
+    m_sequence = std::make_unique<EventSequence>(String("RaceTutorials.txt"), this);
+
     m_state = 1;
-    // Until the tutorial exists, a first visit opens the chooser as every other does.
-    m_skeevScreen = RandomInRange(0, 2);
-    Gesture(3);
-    OpenChooser();
+    OpenChooserOrTutorial();
     Schedule(1.5 + 0.5 * RandomInRange(0, 5), EventMessage(kMsgSkeevIdle));
     PlaySceneMusic();
 }
 
 BoardGameScene::~BoardGameScene()
 {
+    ShowCursorAfterScript();
     if (GameApp* app = App()) {
         app->SetCredits(0, m_saved[0]);
         if (m_twoPlayer) {
@@ -265,9 +275,10 @@ void BoardGameScene::LoadPictures()
     AddAnim("LF_WaterFall.amc", 172, 6, true)->Play(AnimSprite::kLoop, 0, 999, -1, 1);
     AddAnim("LF_WaterFall2.amc", 172, 6, true)->Play(AnimSprite::kLoop, 0, 999, -1, 1);
     AddAnim("LF_Bubbles.amc", 171, 2, true)->Play(AnimSprite::kLoop, 0, 999, -1, 2);
-    AnimSprite* fish = AddAnim("LF_Fish.amc", 173, 3, true);
-    fish->NotifyMessage() = EventMessage(kMsgFishArrived);
-    fish->Play(AnimSprite::kLoop, 0, 7, -1, 1);
+    m_fish = AddAnim("LF_Fish.amc", 173, 3, true);
+    m_fish->NotifyMessage() = EventMessage(kMsgFishArrived);
+    m_fish->NotifyMessage().target = this;
+    SwimFish();
     AddAnim("LF_RiverMouth.amc", 172, 4, true)->Play(AnimSprite::kLoop, 0, 999, -1, 2);
     AddAnim("LF_NorthShore.amc", 172, 4, true)->Play(AnimSprite::kLoop, 0, 999, -1, 2);
     m_flitch = AddAnim("LF_Flitch.amc", 163, 14, false);
@@ -349,6 +360,8 @@ bool BoardGameScene::TwoStepsFromCentre(int32_t square) const
 
 void BoardGameScene::OpenChooser()
 {
+    if (ChooserOpen())
+        return;
     if (PaletteTable* tables = GetAppPaletteTable())
         for (const Table& t : kChooserTables)
             tables->LoadPalette(t.slot, t.name);
@@ -392,10 +405,16 @@ void BoardGameScene::OpenChooser()
             m_characterButtons[static_cast<size_t>(row)][static_cast<size_t>(c)] = button;
         }
     }
-    // Entry 12 of the application's strings is the title's "Load": the Play button's
-    // picture carries its own word.
-    auto* play = new StdButton(kPlayButton, this, kKeyEnter, kAnmc, "LF_Play.amc");
+    // Its word is entry 12 of the application's strings, written in font 12.
+    String playWord;
+    if (StringList* strings = GetAppStringList())
+        strings->Get(static_cast<uint16_t>(kPlayString), playWord);
+    GameApp* app = App();
+    auto* play = new StdButton(kPlayButton, this, kKeyEnter, kAnmc, "LF_Play.amc", playWord.CStr(),
+                               app ? app->FindFont(kPlayFont) : nullptr);
     play->SetPaletteSlot(166);
+    if (app)
+        play->SetSounds(app->GetAppSounds(), 0, 0, kButtonClickSound, kButtonRolloverSound);
     m_chooserSprites.push_back(AddButton(play, 258));
     // A character chosen by either side is disabled in both rows.
     for (int32_t row = 0; row < rows; ++row)
@@ -465,6 +484,13 @@ void BoardGameScene::PlayChooser(int32_t command)
     m_board->RestorePathTable(201 - RaceBoard::kPathSlot);
     m_board->ClearPieces();
     m_board->PlacePieces();
+    if (m_tutorial || !m_playedBefore) {
+        HideCursorForScript();
+        BlockInput();
+        if (m_sequence)
+            m_sequence->NextEvent(-1);
+        return;
+    }
     static const char* const kOne[] = {"SKSR260", "SKSR262", "SKSR264"};
     static const char* const kTwo[] = {"SKSR260", "SKSR262"};
     QueueVoice(m_twoPlayer ? Pick(kTwo) : Pick(kOne), 0, true);
@@ -624,12 +650,16 @@ void BoardGameScene::RunNextEvent()
         bool started = false;
         if (m_skeev) {
             m_skeev->StopTalking();
+            // His mouth: four rows of opening, one frame each.
+            static constexpr int32_t kMouthTable[kMouthRows] = {0, 1, 2, 3};
+            if (LipSyncSprite* mouth = m_skeev->TalkSprite())
+                mouth->SetGrid(1, kMouthRows, kMouthTable);
             started = m_skeev->Say(String(head.name), nullptr, true, CaptionPlacement());
         }
         // A line that cannot start never ends: it counts as ended at once.
         if (!started) {
             Trace("BoardGameScene: the line %s could not start", head.name);
-            PopAndRunNext();
+            VoiceHeadEnded();
         }
         return;
     }
@@ -800,8 +830,14 @@ bool BoardGameScene::OnVoiceEvent(const EventMessage& message)
         return true;
     // The end is matched with the name from the line's start notice.
     if (CompareText(s_lastLine.substr(0, 7).c_str(), std::string(head.name).substr(0, 7).c_str(), false) == 0)
-        PopAndRunNext();
+        VoiceHeadEnded();
     return true;
+}
+
+void BoardGameScene::VoiceHeadEnded()
+{
+    PopAndRunNext();
+    ContinueScriptAfterVoice();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -836,7 +872,6 @@ bool BoardGameScene::HandleEvent(const EventMessage& message)
         case kTagGlorpIdle:
             ShowDrawable(m_glorpIdle, false);
             ShowDrawable(m_tongue, true);
-            Schedule(5.0, EventMessage(kMsgGlorpIdle));
             return true;
         default:
             return false;
@@ -873,18 +908,27 @@ bool BoardGameScene::HandleEvent(const EventMessage& message)
             PopAndRunNext();
         return true;
     case kMsgGlorpIdle:
-        if (m_tongue->IsPlaying() || m_state == 6 || m_state == 7) {
-            Schedule(5.0, EventMessage(kMsgGlorpIdle));
-            return true;
-        }
-        ShowDrawable(m_tongue, false);
-        ShowDrawable(m_glorpIdle, true);
-        m_glorpIdle->Play(AnimSprite::kOnce, 0, 999, 0, 1);
+        RunGlorpIdle();
         return true;
     case kMsgSkeevIdle:
-        if (m_queue.IsEmpty() && !m_card && GetAnimator()->StopCount() == 0)
-            Gesture(2);
-        Schedule(1.5 + 0.5 * RandomInRange(0, 5), EventMessage(kMsgSkeevIdle));
+        RunSkeevIdle();
+        return true;
+    case kMsgFishArrived:
+        SwimFish();
+        return true;
+    case kTutorialVoice: {
+        const auto* event = reinterpret_cast<const VoiceEvent*>(message.param1);
+        if (m_sequence && m_sequence->Contains(event))
+            QueueVoice(event->Voice().CStr(), 0, true);
+        return true;
+    }
+    case kTutorialData:
+        TutorialData(static_cast<int32_t>(message.param1), static_cast<int32_t>(message.param2),
+                     m_sequence && message.sender == m_sequence.get());
+        return true;
+    case kMsgTutorialRequest:
+        if (!m_tutorial && !ChooserOpen())
+            AskForTutorial(false);
         return true;
     case kMsgSpinReminder:
         if (GetAnimator()->StopCount() == 0)
@@ -912,14 +956,19 @@ void BoardGameScene::RunOptions()
 {
     if (m_tutorial)
         return;
-    OptionsScene options(OptionsScene::kLayer, kOptionsKind);
-    if (options.Run() != kMsgDialogOk)
+    if (RunOptionsPanel() != kMsgDialogOk)
         return;
     const int32_t level = SavedLevel();
     if (level >= 0 && level != Level()) {
         SetLevel(level);
         StartNextRace(true);
     }
+}
+
+int32_t BoardGameScene::RunOptionsPanel()
+{
+    OptionsScene options(OptionsScene::kLayer, kOptionsKind);
+    return options.Run();
 }
 
 int32_t BoardGameScene::SavedLevel() const
@@ -1017,6 +1066,10 @@ void BoardGameScene::StartWalk(int32_t side, int32_t target, int32_t direction, 
 void BoardGameScene::FrameTick()
 {
     PimScene::FrameTick();
+    // Nothing moves or plays while the race is stopped (the help character is on).
+    if (GetAnimator()->StopCount() != 0)
+        return;
+    AmbientTick();
     if (m_skeev)
         m_skeev->TickDelayedEvents();
     if ((m_state == 6 || m_state == 7) && m_spinnerBlur->HideCount() == 0) {
@@ -1028,7 +1081,7 @@ void BoardGameScene::FrameTick()
         }
         m_sounds->PlayById(static_cast<int16_t>(9515 + RandomInRange(0, 10)), 60, 0);
     }
-    if (!m_twoPlayer && !m_tutorial && m_queue.IsEmpty() && GetAnimator()->StopCount() == 0)
+    if (!m_twoPlayer && !m_tutorial && m_queue.IsEmpty())
         SkeevTurn();
 }
 
@@ -1212,6 +1265,8 @@ void BoardGameScene::RunSpin(int32_t forced)
     m_sounds->PlayById(9525, 100, 0);
     ShowChoices(mover);
     m_state = mover == 1 ? 4 : 5;
+    if (m_tutorial && m_sequence)
+        m_sequence->NextEvent(-1);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1254,6 +1309,13 @@ void BoardGameScene::OnArrival()
 
 void BoardGameScene::Land(int32_t side)
 {
+    if (m_tutorial) {
+        // The tutorial's walk ends on its addition square with the tutorial's card.
+        OpenTutorialCard();
+        if (m_sequence)
+            m_sequence->NextEvent(-1);
+        return;
+    }
     if (side == 2 && !m_twoPlayer) {
         SkeevLands();
         return;
@@ -1462,15 +1524,25 @@ void BoardGameScene::Win(int32_t side)
     }
 }
 
+void BoardGameScene::ClearRace()
+{
+    CloseCard();
+    ShowDrawable(m_peaceBall, true);
+    m_victoryBall->Stop();
+    ShowDrawable(m_victoryBall, false);
+    m_fireworks->Stop();
+    ShowDrawable(m_fireworks, false);
+    m_sounds->StopById(9549);
+    if (m_skeev)
+        m_skeev->StopTalking();
+    ClearQueue();
+    Gesture(3);
+}
+
 void BoardGameScene::StartNextRace(bool clearFirst)
 {
-    if (clearFirst) {
-        CloseCard();
-        if (m_skeev)
-            m_skeev->StopTalking();
-        ClearQueue();
-        Gesture(3);
-    }
+    if (clearFirst)
+        ClearRace();
     if (Scheduler* scheduler = GetAppScheduler())
         scheduler->RemoveTasksFor(this);
     ShowDrawable(m_peaceBall, true);
@@ -1485,7 +1557,7 @@ void BoardGameScene::StartNextRace(bool clearFirst)
         lamps->Reset();
         lamps->Refresh();
     }
-    m_board->DealKinds(Level(), false);
+    m_board->DealKinds(Level(), m_tutorial);
     if (m_flitch->HideCount() == 0) {
         m_flitch->Stop();
         ShowDrawable(m_flitch, false);
@@ -1526,6 +1598,8 @@ void BoardGameScene::StartNextRace(bool clearFirst)
         LayoutLabels(0);
     }
     Schedule(1.5 + 0.5 * RandomInRange(0, 5), EventMessage(kMsgSkeevIdle));
+    // Glorp's timer went with the others; he idles on in the new race.
+    Schedule(5.0, EventMessage(kMsgGlorpIdle));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -8,11 +8,13 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class AnimSprite;
+class EventSequence;
 class FadingStaticSprite;
 class Puppet;
 class StaticSprite;
@@ -69,7 +71,25 @@ public:
         kMsgNextRace = 9010,
         kMsgBlink = 9011,
         kMsgCardAnswer = 12000,
+        kMsgTutorialRequest = 20002,
     };
+    // The tutorial script's events: a voice to queue, a data event {value, v}.
+    enum : int32_t { kTutorialVoice = 0, kTutorialData = 1 };
+    // The lines of "RaceTutorials.txt": the first visit (one and two players), the
+    // child's no to the tutorial, the tutorial asked for.
+    enum : int32_t { kLineFirstOnePlayer = 1, kLineFirstTwoPlayers = 2, kLineDeclined = 3, kLineTutorial = 5 };
+    // In the tutorial `Skeev` walks to this square, always an addition square then, and
+    // spins this.
+    static constexpr int32_t kTutorialSquare = 7;
+    static constexpr int32_t kTutorialSpin = 3;
+    static constexpr int16_t kHighlightLayer = 2000;
+    // The rows of `Skeev`'s mouth while he talks.
+    static constexpr int32_t kMouthRows = 4;
+    static constexpr int16_t kAmbientLoopFirstId = 21000;
+    static constexpr int32_t kAmbientPatches = 5;
+    // Above the effects, so that a call or a footstep never takes a loop's channel; paused
+    // with the effects while the help character is on.
+    static constexpr int16_t kAmbientLoopPriority = 100;
     // Sprite tags of animation ends (type 60).
     enum : int32_t { kTagTongueCaught = 10, kTagTongueDone = 11, kTagGlorpIdle = 12, kTagScreenIn = 13, kTagScreenOut = 14 };
     enum : int32_t { kSpinnerButton = 15, kPlayButton = 9 };
@@ -89,6 +109,53 @@ public:
     void FrameTick() override;
     // A line of `Skeev`'s started (-1) or ended (-2).
     bool OnVoiceEvent(const EventMessage& message) override;
+    // The ambient loop of the patch under the cursor.
+    void MouseMovedAnywhere(Point point) override;
+
+    // Help: the race stops while the help character is on; hovering names what is under
+    // the cursor.
+    void HelperOn() override;
+    void HelperOff() override;
+    bool HoverHelp(Point point) override;
+    // The list the help character was given last.
+    const char* LastHelp() const { return m_lastHelp; }
+
+    // The tutorial. The child's cancel ends it as its last data event does.
+    void InterruptSequence() override;
+    EventSequence* Sequence() const { return m_sequence.get(); }
+    // The tutorial's script from text in place of "RaceTutorials.txt".
+    void ReadTutorialScript(const char* text, uint32_t length);
+    bool CursorHiddenForScript() const { return m_cursorHidden; }
+    void StartTutorialLine(int32_t line);
+    // A data event {value, v}; from the script it lets the script go on (but 0 to 4).
+    void TutorialData(int32_t value, int32_t v, bool fromScript);
+    // The tutorial question (the control scene's request, data event 2): asks, then
+    // answers.
+    void AskForTutorial(bool fromScript);
+    // The question's dialog, run modally: 40 yes, else no.
+    virtual int32_t RunTutorialQuestion();
+    // 40: the tutorial runs (line 5); any other answer declines it.
+    void AnswerTutorialQuestion(int32_t answer, bool fromScript);
+    bool PlayedBefore() const { return m_playedBefore; }
+    // The first visit's start: `Skeev` on his right screen, the cursor hidden, input
+    // blocked and the tutorial's first line (one or two players).
+    void StartFirstVisit();
+
+    // The ambience.
+    // The patch (0 to 4) whose rectangle, the last that holds the point, or -1.
+    static int32_t PatchAt(Point point);
+    // The patch whose loop plays now (shared by the race scenes of a run).
+    static int32_t AmbientPatch();
+    // The run's shared help and ambience state as at the start.
+    static void ResetRunState();
+    // The fish's next point and swim.
+    void SwimFish();
+    void SwimFishTo(Point to);
+    AnimSprite* Fish() const { return m_fish; }
+    // How often the ambience (calls, walkers) has played the sound of that id.
+    int32_t AmbientSoundCount(int16_t id) const;
+    AnimSprite* GlorpIdle() const { return m_glorpIdle; }
+    AnimSprite* Tongue() const { return m_tongue; }
 
     // The event queue.
     VoiceQueue<BoardEvent::kCapacity>& Queue() { return m_queue; }
@@ -136,6 +203,7 @@ public:
     void SetSkeevScreen(int32_t screen) { m_skeevScreen = screen; }
     bool Tutorial() const { return m_tutorial; }
     void SetTutorial(bool on) { m_tutorial = on; }
+    void SetPlayedBefore(bool on) { m_playedBefore = on; }
     RaceBoard* Board() const { return m_board.get(); }
     RaceCreditLamps* Lamps(int32_t side) const { return m_lamps[static_cast<size_t>(side - 1)].get(); }
     // The open card and its square kind.
@@ -157,9 +225,39 @@ public:
     void CloseCard();
     // The options panel of the race (kind 4); a level changed there starts a new race.
     void RunOptions();
+    // The options panel of kind 4, run modally: 40 OK, 41 Cancel.
+    virtual int32_t RunOptionsPanel();
 
 private:
     void LoadPictures();
+    // Construction's last steps: the chooser for a child who has played before, else the
+    // first visit's tutorial line.
+    void OpenChooserOrTutorial();
+    // Step 1 of a new race: the card, the victory, the queue and his talk go.
+    void ClearRace();
+    void EndTutorial();
+    // The cursor hidden while the script plays, shown again.
+    void HideCursorForScript();
+    void ShowCursorAfterScript();
+    // The script goes on when it waits for a voice.
+    void ContinueScriptAfterVoice();
+    // The voice at the head has ended (or could not start).
+    void VoiceHeadEnded();
+    // The open card's answer field shows v; the addition card's frogs.
+    void CardShowsValue(int32_t v);
+    void CardAddsFrogs(int32_t v);
+    void OpenTutorialCard();
+    void ShowHighlight(int32_t v);
+    // The help character says the list; whether it was a square's help is kept.
+    bool SayHelp(const char* list, bool squareHelp);
+    bool SquareHelp(int32_t kind);
+    int32_t PieceSideAt(Point point) const;
+    void RunGlorpIdle();
+    void RunSkeevIdle();
+    void AmbientTick();
+    void PlayWalkerSounds();
+    void FadeLoop(int32_t patch, int16_t volume, double seconds);
+    void PlayAmbientSound(int32_t id);
     // The race's level as the player's record (or the preferences) keep it; -1 without.
     int32_t SavedLevel() const;
     AnimSprite* AddAnim(const char* name, int32_t slot, int16_t layer, bool shown);
@@ -205,7 +303,15 @@ private:
     int32_t m_skeevScreen = 1;
     int32_t m_skeevEvens = 0;
     bool m_tutorial = false;
+    bool m_playedBefore = true;
+    bool m_cursorHidden = false;
+    // Counter 5 as the tutorial found it (two players: not a side's counter).
+    int32_t m_creditsFiveBefore = 0;
+    // The open card's input as it was before the help character came.
+    bool m_cardInputBeforeHelp = false;
+    const char* m_lastHelp = "";
     bool m_headRunning = false;
+    std::unique_ptr<EventSequence> m_sequence;
     // The board goes before the animator's sprites; the lamps likewise.
     std::unique_ptr<RaceBoard> m_board;
     StaticSprite* m_boardSprite = nullptr;
@@ -229,6 +335,8 @@ private:
     AnimSprite* m_spinnerBlur = nullptr;
     AnimSprite* m_tongue = nullptr;
     AnimSprite* m_glorpIdle = nullptr;
+    AnimSprite* m_fish = nullptr;
+    std::map<int16_t, int32_t> m_ambientCounts;
     std::array<StaticSprite*, 2> m_screens{};
     std::array<AnimSprite*, 2> m_screenLights{};
     StdButton* m_spinnerButton = nullptr;

@@ -123,7 +123,7 @@ TEST_F(SceneHarnessTest, AChosenSquareIsWalkedToAndTheGlowsGo)
     Frame();
 
     race->Choose(3);
-    ASSERT_EQ(race->choices, (std::vector<int32_t>{12, 16}));
+    ASSERT_EQ(race->choices, (std::vector<int32_t>{23, 27}));
     EXPECT_EQ(board.Glow(0)->HideCount(), 0);
     EXPECT_EQ(board.Glow(1)->HideCount(), 0);
     EXPECT_NE(board.Glow(2)->HideCount(), 0);
@@ -135,18 +135,18 @@ TEST_F(SceneHarnessTest, AChosenSquareIsWalkedToAndTheGlowsGo)
     Frame(10);
     EXPECT_GE(race->blinks, 2);
 
-    const Rect& target = board.Square(16).rect;
+    const Rect& target = board.Square(27).rect;
     Click(Point(static_cast<int16_t>((target.left + target.right) / 2),
                 static_cast<int16_t>((target.top + target.bottom) / 2)));
-    EXPECT_EQ(board.Walk().target, 16);
+    EXPECT_EQ(board.Walk().target, 27);
     const int blinks = race->blinks;
     ASSERT_TRUE(WaitUntil([&] { return race->landings == 1; }, 120));
     EXPECT_EQ(race->blinks, blinks);
-    EXPECT_EQ(board.SquareOf(1), 16);
-    FadingAnimSprite* piece = board.Square(16).piece;
+    EXPECT_EQ(board.SquareOf(1), 27);
+    FadingAnimSprite* piece = board.Square(27).piece;
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(piece->HideCount(), 0);
-    EXPECT_EQ(piece->Position(), board.FootPoint(16));
+    EXPECT_EQ(piece->Position(), board.FootPoint(27));
     for (int32_t i = 0; i < RaceBoard::kGlows; ++i)
         EXPECT_NE(board.Glow(i)->HideCount(), 0) << i;
     Frame(2);

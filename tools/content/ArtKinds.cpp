@@ -364,7 +364,8 @@ DrawnArt Mask(const ManifestLine& line)
 }
 
 // ---- ring: a marker ring, one frame per place (x,y pairs: the ring's centre from the
-// picture's corner), so that the code picks where it shows by the frame.
+// picture's corner), so that the code picks where it shows by the frame; with box=WxH a
+// rounded rectangle of that size instead of the circle, to ring a button or an area.
 DrawnArt Ring(const ManifestLine& line, const PaletteEntries& palette)
 {
     int w = 0, h = 0;
@@ -373,12 +374,19 @@ DrawnArt Ring(const ManifestLine& line, const PaletteEntries& palette)
     line.Point("at", art.x, art.y, 0, 0);
     const Rgb colour = line.Color("color");
     const double radius = line.Int("diameter", 30) / 2.0;
+    int boxW = 0, boxH = 0;
+    if (line.Has("box"))
+        line.Size("box", boxW, boxH);
     const std::vector<int> places = line.Ints("places");
     if (places.empty() || places.size() % 2 != 0)
         throw ManifestError{line.where + ": places is a list of x,y pairs"};
     for (size_t i = 0; i + 1 < places.size(); i += 2) {
         Canvas canvas(w, h);
-        canvas.Ellipse(places[i], places[i + 1], radius, radius);
+        if (boxW > 0 && boxH > 0)
+            canvas.RoundedRect(places[i] - boxW / 2.0, places[i + 1] - boxH / 2.0, boxW, boxH,
+                               std::min(boxW, boxH) / 3.0);
+        else
+            canvas.Ellipse(places[i], places[i + 1], radius, radius);
         canvas.SetColor(C(Outline(palette)));
         canvas.Stroke(7, true);
         canvas.SetColor(C(colour));

@@ -78,6 +78,7 @@ public:
     // The race takes a right answer's try back.
     void UncountTry() { m_tries = m_tries > 0 ? m_tries - 1 : 0; }
     bool ControlsRegistered() const { return m_registered; }
+    bool InputDisabled() const { return !m_registered; }
     const char* HelpList() const { return m_helpList; }
     StdButton* EnterButton() const { return m_enter; }
     StdButton* HelpButton() const { return m_help; }

@@ -68,6 +68,8 @@ public:
     int32_t SecondShown() const;
     bool SignShown() const;
     bool SecondNumberShown() const;
+    // A value in the answer field, as the race's tutorial types it.
+    void ShowValue(int32_t value);
     const char* ProblemText() const;
 
 protected:
@@ -95,8 +97,6 @@ protected:
     using CardScene::ClearAnswer;
     void ClearAnswer();
     void SetCount(int32_t count) { m_count = count; }
-    // The right answer in the field.
-    void ShowValue(int32_t value);
 
     int32_t m_a = 0;
     int32_t m_b = 0;

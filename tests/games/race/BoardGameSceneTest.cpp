@@ -14,7 +14,11 @@
 #include "games/race/cards/GeometryCompareCardScene.h"
 #include "games/race/cards/RaceCards.h"
 #include "shell/controls/StdButton.h"
+#include "engine/core/EventManager.h"
+#include "engine/media/graphics/LipSyncSprite.h"
+#include "shell/scenes/PlayerFile.h"
 #include "shell/scenes/Puppet.h"
+#include "shell/scenes/UserRecord.h"
 
 #include "cards/CardFixture.h"
 
@@ -124,8 +128,7 @@ protected:
 
 TEST_F(BoardGameSceneTest, TheSceneOpensItsChooserAndPlayStartsARaceWithNothingMissing)
 {
-    RegisterGameScenes();
-    auto* race = dynamic_cast<BoardGameScene*>(Enter(kSceneRace, true));
+    auto* race = EnterAgain(true);
     ASSERT_NE(race, nullptr);
     EXPECT_EQ(race->State(), 1);
     EXPECT_TRUE(race->ChooserOpen());
@@ -150,8 +153,7 @@ TEST_F(BoardGameSceneTest, TheSceneOpensItsChooserAndPlayStartsARaceWithNothingM
 TEST_F(BoardGameSceneTest, TheChooserNeverGivesBothSidesOneCharacter)
 {
     for (int round = 0; round < 20; ++round) {
-        RegisterGameScenes();
-        auto* race = dynamic_cast<BoardGameScene*>(Enter(kSceneRace, round % 2 == 0));
+        auto* race = EnterAgain(round % 2 == 0);
         ASSERT_NE(race, nullptr);
         if (round == 1)
             Screenshot("RaceChooserTwoPlayers");
@@ -554,8 +556,8 @@ TEST_F(BoardGameSceneTest, SkeevAimsAtHisMissingKindsChanceAndGoHomeAndTheJuncti
         for (auto [p, k] : kinds)
             board.Square(p).kind = k;
     };
-    race->PutPiece(1, 0);
-    race->PutPiece(2, 20);
+    race->PutPiece(1, 2);
+    race->PutPiece(2, 12);
     int32_t direction = 9;
     struct Case {
         std::vector<std::pair<int32_t, SquareType>> kinds;
@@ -565,10 +567,10 @@ TEST_F(BoardGameSceneTest, SkeevAimsAtHisMissingKindsChanceAndGoHomeAndTheJuncti
     };
     const Case cases[] = {
         // The later of two wanted candidates wins.
-        {{{18, kSquareAddition}, {22, kSquareChance}}, {}, 2, 22},
-        {{{18, kSquareAddition}}, {}, 2, 18},
+        {{{10, kSquareAddition}, {14, kSquareChance}}, {}, 2, 14},
+        {{{10, kSquareAddition}}, {}, 2, 10},
         // A lit kind is not wanted: a random candidate.
-        {{{18, kSquareAddition}, {22, kSquareGoHome}}, {kSquareAddition}, 2, 22},
+        {{{10, kSquareAddition}, {14, kSquareGoHome}}, {kSquareAddition}, 2, 14},
     };
     for (const Case& c : cases) {
         setKinds({});
@@ -582,7 +584,7 @@ TEST_F(BoardGameSceneTest, SkeevAimsAtHisMissingKindsChanceAndGoHomeAndTheJuncti
     }
     // On a chance square: the first square of his first missing kind; a kind the board
     // lacks gives way to the next.
-    setKinds({{20, kSquareChance}, {5, kSquareSubtraction}, {30, kSquareAddition}, {33, kSquareMultiplication}});
+    setKinds({{12, kSquareChance}, {5, kSquareSubtraction}, {30, kSquareAddition}, {33, kSquareMultiplication}});
     race->Lamps(2)->Reset();
     EXPECT_EQ(race->SkeevTarget(0, direction), 30);
     race->Lamps(2)->Light(kSquareAddition);
@@ -593,13 +595,13 @@ TEST_F(BoardGameSceneTest, SkeevAimsAtHisMissingKindsChanceAndGoHomeAndTheJuncti
     // No equivalency or geometry square: any free ring square.
     const int32_t any = race->SkeevTarget(0, direction);
     EXPECT_TRUE(board.IsRing(any));
-    EXPECT_NE(any, 20);
+    EXPECT_NE(any, 12);
     // With all five lit from chance: the nearer junction.
     for (int32_t k = kSquareAddition; k <= kSquareGeometryOne; ++k)
         race->Lamps(2)->Light(k);
     std::vector<int32_t> junctions;
     board.Junctions(junctions);
-    const int32_t nearer = board.RingDistance(20, junctions[0]) < board.RingDistance(20, junctions[1]) ? junctions[0]
+    const int32_t nearer = board.RingDistance(12, junctions[0]) < board.RingDistance(12, junctions[1]) ? junctions[0]
                                                                                                          : junctions[1];
     EXPECT_EQ(race->SkeevTarget(0, direction), nearer);
     // On a junction with five lit: into the inner path.
@@ -739,7 +741,7 @@ TEST_P(BoardGameSceneLevelTest, AChildPlaysAOnePlayerRaceMeetingEveryCardKindOfT
     BoardGameScene* race = Start(true, level);
     ASSERT_NE(race, nullptr);
     RaceBoard& board = *race->Board();
-    const std::vector<int32_t> kinds = level == 0 ? std::vector<int32_t>{3, 6, 7} : std::vector<int32_t>{3, 4, 5, 6, 7, 8};
+    const std::vector<int32_t> kinds = level == 0 ? std::vector<int32_t>{3, 6, 7} : std::vector<int32_t>{7, 8, 3, 4, 5, 6};
     size_t next = 0;
     for (int32_t p = 0; p < board.SquareCount(); ++p)
         if (board.IsRing(p) && board.Square(p).kind >= kSquareAddition && board.Square(p).kind <= kSquareGeometryTwo)
@@ -845,6 +847,104 @@ TEST_F(XvfbBoardGameSceneTest, TheBoardInPlayShowsInTheWindow)
     const std::filesystem::path back = Screenshot("XvfbRaceBoard");
     EXPECT_TRUE(std::filesystem::exists(back.parent_path() / "XvfbRaceBoard-window.ppm"));
     EXPECT_EQ(MissingResources(), "");
+}
+
+} // namespace
+
+namespace {
+
+// The race whose options panel a test answers: OK with the level the child chose.
+class OptionsRace : public BoardGameScene {
+public:
+    using BoardGameScene::BoardGameScene;
+    int32_t RunOptionsPanel() override
+    {
+        ++opened;
+        if (chosenLevel >= 0 && GameApp::Get()->GetPlayerFile()) {
+            PlayerFile& file = *GameApp::Get()->GetPlayerFile();
+            UserRecord record;
+            record.Read(file);
+            record.levels[kSceneRace / 1000] = static_cast<uint8_t>(chosenLevel);
+            record.Write(file);
+            file.Flush();
+        }
+        return answer;
+    }
+    static inline int32_t answer = kMsgDialogOk;
+    static inline int32_t chosenLevel = -1;
+    static inline int opened = 0;
+};
+
+TEST_F(BoardGameSceneTest, TheOptionsOfKindFourStartANewRaceWhenTheLevelChanged)
+{
+    struct Case {
+        const char* what;
+        int32_t answer;
+        int32_t chosen;  // -1: the level as it was
+        bool tutorial;
+        bool newRace;
+    };
+    const Case cases[] = {
+        {"a new level", kMsgDialogOk, 2, false, true},
+        {"the same level", kMsgDialogOk, -1, false, false},
+        {"cancelled", kMsgDialogCancel, 2, false, false},
+        {"during the tutorial", kMsgDialogOk, 2, true, false},
+    };
+    EXPECT_EQ(BoardGameScene::kOptionsKind, 4);
+    for (const Case& c : cases) {
+        RegisterGameScenes();
+        RegisterSceneMaker(kSceneRace, MakeSceneOf<OptionsRace>);
+        BoardGameScene::ResetRunState();
+        Enter(kSceneRace, true);
+        auto* race = dynamic_cast<BoardGameScene*>(Enter(kSceneRace, true));
+        ASSERT_NE(race, nullptr);
+        race->PlayChooser(BoardGameScene::kPlayButton);
+        race->Queue().Clear();
+        const int32_t level = race->Level();
+        race->PutPiece(1, 12);
+        race->Lamps(1)->Light(kSquareEquivalency);
+        race->SetState(4);
+        race->SetTutorial(c.tutorial);
+        OptionsRace::answer = c.answer;
+        OptionsRace::chosenLevel = c.chosen;
+        OptionsRace::opened = 0;
+        // The control strip's level button.
+        race->HandleEvent(EventMessage(kMsgDifficultyButton));
+        EXPECT_EQ(OptionsRace::opened, c.tutorial ? 0 : 1) << c.what;
+        EXPECT_EQ(race->Level(), c.newRace ? c.chosen : level) << c.what;
+        EXPECT_EQ(race->State(), c.newRace ? 2 : 4) << c.what;
+        EXPECT_EQ(race->Board()->SquareOf(1) == race->Board()->FirstOfKind(kSquareStartOne), c.newRace) << c.what;
+        EXPECT_EQ(race->Lamps(1)->IsLit(kSquareEquivalency), !c.newRace) << c.what;
+        if (c.newRace) {
+            EXPECT_EQ(race->Lamps(1)->IsLit(kSquareSubtraction), c.chosen == 0) << c.what;
+            // The new race plays on.
+            race->PressSpinner();
+            EXPECT_TRUE(Until([&] { return race->State() == 4 || race->State() == 0 || race->State() == 3; }, 200))
+                << c.what;
+        }
+    }
+    EXPECT_EQ(MissingResources(), "");
+}
+
+TEST_F(BoardGameSceneTest, SkeevsMouthFollowsHisLinesOverFourRowsAndThePlayButtonSaysPlay)
+{
+    BoardGameScene* race = Start(true);
+    ASSERT_NE(race, nullptr);
+    race->QueueVoice("SKSR054", 0, false);
+    ASSERT_TRUE(Until([&] { return !race->Queue().IsEmpty() && race->Queue().At(0).kind == BoardEvent::kVoice; }, 60));
+    ASSERT_NE(race->Skeev()->TalkSprite(), nullptr);
+    EXPECT_EQ(race->Skeev()->TalkSprite()->GridColumns(), 1);
+    EXPECT_EQ(race->Skeev()->TalkSprite()->GridRows(), BoardGameScene::kMouthRows);
+
+    race = EnterAgain(true);
+    ASSERT_TRUE(race->ChooserOpen());
+    StdButton* play = nullptr;
+    for (EventHandler* handler : app->GetEventManager()->Handlers())
+        if (auto* button = dynamic_cast<StdButton*>(handler); button && button->GetImage() && button->GetLabel().Length() > 0 &&
+                                                              std::string(button->GetLabel().CStr()) == "Play")
+            play = button;
+    ASSERT_NE(play, nullptr) << "no button says Play";
+    EXPECT_NE(play->GetFont(), nullptr);
 }
 
 } // namespace

@@ -16,19 +16,19 @@
 #include "shell/controls/EditText.h"
 #include "shell/controls/RadioButton.h"
 
-#include "support/SceneHarness.h"
+#include "games/race/RaceSceneHarness.h"
 
 #include <string>
 #include <vector>
 
 // A race in the harness with a card opened over it on side 1's square, and the ways a
 // child works the card: commands as its controls send them, keys into its field.
-class CardFixture : public SceneHarness {
+class CardFixture : public RaceSceneHarness {
 protected:
     BoardGameScene* StartRace(bool onePlayer, int32_t level)
     {
-        RegisterGameScenes();
-        race = dynamic_cast<BoardGameScene*>(Enter(kSceneRace, onePlayer));
+        // A child who has played before: a first visit would start the tutorial.
+        race = EnterAgain(onePlayer);
         EXPECT_NE(race, nullptr);
         if (!race)
             return nullptr;
