@@ -41,37 +41,13 @@ protected:
         app->MouseMove(Point(static_cast<int16_t>((r2.left + r2.right) / 2), static_cast<int16_t>((r2.top + r2.bottom) / 2)));
         Frame(30);
     }
-    // The back surface sampled every 8th pixel, each colour a letter in the order first seen.
-    std::string Picture()
-    {
-        app->DrawFrameNow();
-        ScreenSurface* back = app->GetDisplay()->GetBackSurface();
-        std::string text;
-        if (!back)
-            return text;
-        std::map<uint16_t, char> letters;
-        const std::string alphabet = ".abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        SurfaceLock lock(*back);
-        const DrawTarget& t = lock.Target();
-        for (int y = 0; y < back->Height(); y += 8) {
-            const auto* row = reinterpret_cast<const uint16_t*>(t.pixels + static_cast<ptrdiff_t>(y) * t.stride);
-            for (int x = 0; x < back->Width(); x += 8) {
-                auto found = letters.find(row[x]);
-                if (found == letters.end())
-                    found = letters.emplace(row[x], letters.size() < alphabet.size() ? alphabet[letters.size()] : '#').first;
-                text += found->second;
-            }
-            text += '\n';
-        }
-        return text;
-    }
 };
 
 TEST_F(DigitsScenePictureTest, FirstFrameMatchesTheGoldenPicture)
 {
     ASSERT_NE(Start(false), nullptr);
     Frame();
-    ExpectGoldenPicture("games/digits", "digits_first_frame", Picture());
+    ExpectGoldenPicture("games/digits", "digits_first_frame", SampledScreen());
 }
 
 TEST_F(DigitsScenePictureTest, ARoundInPlayIsKeptAsAScreenshot)

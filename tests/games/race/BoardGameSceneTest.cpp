@@ -38,91 +38,11 @@ protected:
         race = nullptr;
         return StartRace(onePlayer, level);
     }
-    // The pending voice clips of the queue.
-    static std::vector<std::string> QueuedVoices(BoardGameScene& race)
-    {
-        std::vector<std::string> out;
-        for (int32_t i = 0; i < race.Queue().Count(); ++i)
-            if (race.Queue().At(i).kind == BoardEvent::kVoice)
-                out.emplace_back(race.Queue().At(i).name);
-        return out;
-    }
-    static std::vector<std::string> QueuedPoses(BoardGameScene& race)
-    {
-        std::vector<std::string> out;
-        for (int32_t i = 0; i < race.Queue().Count(); ++i)
-            if (race.Queue().At(i).kind == BoardEvent::kPose)
-                out.emplace_back(race.Queue().At(i).name);
-        return out;
-    }
-    // A child's choice among the squares the side may walk to: the centre, then the inner
-    // path once its pieces are lit, then a card whose piece is missing, then chance, then
-    // the first.
-    static std::vector<int32_t> Preferred(BoardGameScene& race, int32_t side)
-    {
-        RaceBoard& board = *race.Board();
-        std::vector<int32_t> reach;
-        if (race.Spin() == 0) {
-            for (int32_t p = 0; p <= board.LastInner(); ++p)
-                if (board.Square(p).occupant == 0)
-                    reach.push_back(p);
-        } else {
-            board.Reachable(side, board.SquareOf(side), race.Spin(), reach);
-        }
-        auto score = [&](int32_t p) {
-            const int32_t kind = board.Square(p).kind;
-            if (kind == kSquareCentre)
-                return 0;
-            if (board.IsInner(p))
-                return race.Lamps(side)->AllLit() ? 1 : 9;
-            if (board.IsJunction(p) && race.Lamps(side)->AllLit())
-                return 2;
-            if (kind >= kSquareAddition && kind <= kSquareGeometryTwo && !race.Lamps(side)->IsLit(kind))
-                return 3;
-            if (kind == kSquareChance)
-                return 4;
-            return 5;
-        };
-        std::stable_sort(reach.begin(), reach.end(), [&](int32_t a, int32_t b) { return score(a) < score(b); });
-        return reach;
-    }
-    static Point Middle(const Rect& r)
-    {
-        return Point(static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>((r.top + r.bottom) / 2));
-    }
-    // The voice line under way starts and ends, as the sound timer would tell its
-    // speaker.
-    void EndLine()
-    {
-        SoundChannelPool* pool = app->GetSoundPool();
-        const int32_t index = pool ? pool->FindChannel(PimScene::kVoiceId) : -1;
-        SoundFkt* sound = index < 0 ? nullptr : pool->Channel(index)->Sound();
-        if (!sound || !sound->NotifyTarget())
-            return;
-        EventHandler* speaker = sound->NotifyTarget();
-        speaker->HandleEvent(EventMessage(kMsgSpokenLineEnd, -1, reinterpret_cast<intptr_t>(sound)));
-        speaker->HandleEvent(EventMessage(kMsgSpokenLineEnd, -2, reinterpret_cast<intptr_t>(sound)));
-    }
-    // Frames, each line ending as it starts, until the condition holds.
-    bool Until(const std::function<bool()>& condition, int limit = 1200)
-    {
-        for (int i = 0; i < limit; ++i) {
-            if (condition())
-                return true;
-            EndLine();
-            Frame();
-        }
-        return condition();
-    }
     // The child puts the right answer in place and presses Enter.
     static void SolveCard(CardScene& card)
     {
         card.ShowAnswer();
         GetAppEventManager()->Send(EventMessage(kMsgControlCommand, CardScene::kEnterButton), card.AsHandler());
-    }
-    bool Settle(BoardGameScene& race, int limit = 1200)
-    {
-        return Until([&] { return race.Queue().IsEmpty(); }, limit);
     }
 };
 

@@ -32,6 +32,18 @@ stop() {
   wait "$pid" 2>/dev/null
   pid=
 }
+# Waits up to $1 tenths of a second for DWEN to end by itself, fails with the message $2
+# if it does not, and leaves its exit status in code.
+await_end() {
+  for _ in $(seq "$1"); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "$2"
+  wait "$pid"
+  code=$?
+  pid=
+}
 
 show
 "$shot" " Welcome" 20 >/dev/null || fail "page 0 did not show"
@@ -75,16 +87,7 @@ sleep 1.5
 xdotool mousemove --window "$box" 60 112
 sleep 0.5
 xdotool click 1
-for _ in $(seq 150); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  fail "DWEN did not end after Escape and Yes"
-fi
-wait "$pid"
-code=$?
-pid=
+await_end 150 "DWEN did not end after Escape and Yes"
 [ "$code" -eq 0 ] || fail "DWEN ended with $code after Escape and Yes"
 grep -q '"ZLBM"="L ' "$XDG_CONFIG_HOME"/zelbrin-math/user.settings ||
   fail "no status L after Yes: $(grep ZLBM "$XDG_CONFIG_HOME"/zelbrin-math/user.settings)"
@@ -170,16 +173,7 @@ printf '[Software\\Tovarin\\Kestranex]\n"FtpLocation"="http://127.0.0.1:%s/locat
   "$http_port" "$ftp_port" > "$XDG_CONFIG_HOME"/zelbrin-math/user.settings
 walk_to_register 3
 click "$window" 490 383
-for _ in $(seq 200); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  fail "DWEN did not end after the FTP upload: $(xdotool search --name '.' getwindowname %@ 2>/dev/null | tr '\n' '|')"
-fi
-wait "$pid"
-code=$?
-pid=
+await_end 200 "DWEN did not end after the FTP upload"
 exec {server[1]}>&-
 [ "$code" -eq 0 ] || fail "DWEN ended with $code after the FTP upload: $(cat "$work/stderr")"
 grep -q '"ZLBM"="T' "$XDG_CONFIG_HOME"/zelbrin-math/user.settings ||
@@ -282,14 +276,7 @@ if [ -n "$service_program" ]; then
   grep -q '"ZLBM"="M' "$XDG_CONFIG_HOME"/zelbrin-math/user.settings ||
     fail "no status M after the modem road: $(grep ZLBM "$XDG_CONFIG_HOME"/zelbrin-math/user.settings)"
   click "$window" 490 383
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "DWEN did not end from the thank-you page"
-  wait "$pid"
-  code=$?
-  pid=
+  await_end 100 "DWEN did not end from the thank-you page"
   service_pid=$service_PID
   exec {service[1]}>&-
   wait "$service_pid"
@@ -344,14 +331,7 @@ eval "$(xdotool getwindowgeometry --shell "$told")"
 click "$told" $((WIDTH - 52)) $((HEIGHT - 24))
 window=$(page "Thank you") || fail "$window"
 click "$window" 490 383
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "DWEN did not end from the thank-you page"
-wait "$pid"
-code=$?
-pid=
+await_end 100 "DWEN did not end from the thank-you page"
 [ "$code" -eq 0 ] || fail "DWEN ended with $code after the saved e-mail"
 grep -q '"ZLBM"="E' "$XDG_CONFIG_HOME"/zelbrin-math/user.settings ||
   fail "no status E after the saved e-mail: $(grep ZLBM "$XDG_CONFIG_HOME"/zelbrin-math/user.settings)"

@@ -57,30 +57,6 @@ protected:
         scene.Field.Append(o);
         return scene.Field.ObjectCount - 1;
     }
-    // The back surface sampled every 8th pixel, each colour a letter in the order first seen.
-    std::string Picture()
-    {
-        app->DrawFrameNow();
-        ScreenSurface* back = app->GetDisplay()->GetBackSurface();
-        std::string text;
-        if (!back)
-            return text;
-        std::map<uint16_t, char> letters;
-        const std::string alphabet = ".abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        SurfaceLock lock(*back);
-        const DrawTarget& t = lock.Target();
-        for (int y = 0; y < back->Height(); y += 8) {
-            const auto* row = reinterpret_cast<const uint16_t*>(t.pixels + static_cast<ptrdiff_t>(y) * t.stride);
-            for (int x = 0; x < back->Width(); x += 8) {
-                auto found = letters.find(row[x]);
-                if (found == letters.end())
-                    found = letters.emplace(row[x], letters.size() < alphabet.size() ? alphabet[letters.size()] : '#').first;
-                text += found->second;
-            }
-            text += '\n';
-        }
-        return text;
-    }
 };
 
 struct FuelCase {
@@ -450,7 +426,7 @@ TEST_F(AsteroidFieldSceneTest, FirstFrameMatchesTheGoldenPicture)
 {
     ASSERT_NE(Start(0), nullptr);
     Frame();
-    ExpectGoldenPicture("workshop/flight", "flight_first_frame", Picture());
+    ExpectGoldenPicture("workshop/flight", "flight_first_frame", SampledScreen());
 }
 
 TEST_F(AsteroidFieldSceneTest, AFlightInPlayIsKeptAsAScreenshot)

@@ -66,6 +66,7 @@ protected:
         for (const char* c = text; *c; ++c)
             Key(static_cast<int16_t>(*c));
     }
+    using RaceSceneHarness::QueuedVoices;
     std::vector<std::string> QueuedVoices() const
     {
         std::vector<std::string> out;
