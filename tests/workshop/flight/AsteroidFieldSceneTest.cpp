@@ -654,25 +654,43 @@ TEST_F(AsteroidFieldSceneTest, AShotDrawsTheBeamFromTheGunToTheTarget)
     scene->FrameTick();
     ASSERT_EQ(scene->Target, 0) << "the asteroid ahead is the target";
     const Rect r = scene->Field.Objects[0].ScreenRect;
+    const int cx = (r.left + r.right) / 2;
     const int cy = (r.top + r.bottom) / 2;
-    // Along the plain hull's first (right) beam, half way from the gun to the target.
-    const int x = (330 + (r.left + r.right) / 2 + 5) / 2;
-    const int y = (350 + cy) / 2;
-    auto pixel = [this, scene](int px, int py) {
+    // The plain hull fires one beam a shot, by turns from its right gun (330, 350) to the
+    // target's right and from its left gun (310, 350) to its left: points along both.
+    struct Beam {
+        int gx, tx;
+    };
+    const Beam beams[] = {{330, cx + 5}, {310, cx - 5}};
+    auto screen = [this, scene, &beams, cy] {
         scene->GetAnimator()->Invalidate(Rect{0, 0, 640, 480}, Animator::kAllPages);
         app->DrawFrameNow();
         ScreenSurface* back = app->GetDisplay()->GetBackSurface();
         SurfaceLock lock(*back);
         const DrawTarget& t = lock.Target();
-        return reinterpret_cast<const uint16_t*>(t.pixels + static_cast<ptrdiff_t>(py) * t.stride)[px];
+        std::vector<uint16_t> pixels;
+        for (const Beam& beam : beams) {
+            for (int k = 3; k <= 7; ++k) {
+                const int px = beam.gx + (beam.tx - beam.gx) * k / 10;
+                const int py = 350 + (cy - 350) * k / 10;
+                pixels.push_back(reinterpret_cast<const uint16_t*>(t.pixels + static_cast<ptrdiff_t>(py) * t.stride)[px]);
+            }
+        }
+        return pixels;
     };
-    const uint16_t before = pixel(x, y);
+    const std::vector<uint16_t> before = screen();
     scene->LaserHeat = 0;
     scene->FireRequested = true;
-    const uint16_t during = pixel(x, y);
+    const std::vector<uint16_t> during = screen();
     EXPECT_FALSE(scene->FireRequested);
     EXPECT_TRUE(scene->ShotPending);
-    EXPECT_NE(before, during) << "the beam crosses (" << x << ", " << y << ")";
+    // A star may cover one point of a beam.
+    size_t right = 0, left = 0;
+    for (size_t i = 0; i < 5; ++i) {
+        right += before[i] != during[i] ? 1 : 0;
+        left += before[i + 5] != during[i + 5] ? 1 : 0;
+    }
+    EXPECT_GE(std::max(right, left), 4u) << "no beam from a gun to the target at (" << cx << ", " << cy << ")";
 }
 
 } // namespace

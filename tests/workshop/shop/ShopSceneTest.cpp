@@ -92,7 +92,8 @@ TEST_F(ShopSceneTest, TheGreetingFollowsTheWallet)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(EnterShop(c.credits, true, c.ship), nullptr);
-        EXPECT_TRUE(SaidOneOf(c.lines));
+        // The greeting's voice starts when the sound pool has it ready, a frame or more on.
+        EXPECT_TRUE(WaitUntil([this, &c] { return SaidOneOf(c.lines); }, 60));
     }
     // On the first visit there is no greeting but the first lines.
     ASSERT_NE(EnterShop(50, false), nullptr);
