@@ -440,48 +440,85 @@ TEST_F(ContentPackTest, EverySoundFontAndVoiceThatAListNamesIsThere)
     }
 }
 
-// The interface's effects were plain tones that started and stopped at one strength:
-// each is now struck (or swells) and dies away, and is more than one plain tone (noise
-// or partials under it), so that what repeats one period on is not the same wave.
+// The effects were plain tones that started and stopped at one strength: each is now
+// struck (or swells) and dies away, and is more than one plain tone (noise or partials
+// under it), so that what repeats one period on is not the same wave. A hum that loops
+// without a break (an engine, a conveyor) need not die away, but is no plain tone either.
+void ExpectShapedEffect(const std::vector<int16_t>& samples, bool diesAway)
+{
+    constexpr size_t kWindow = 220;       // 10 ms
+    constexpr size_t kLongestShift = 330; // 15 ms
+    ASSERT_GT(samples.size(), kLongestShift + 2 * kWindow);
+    auto loudness = [&](size_t from) {
+        double sum = 0;
+        for (size_t i = from; i < from + kWindow; ++i)
+            sum += static_cast<double>(samples[i]) * samples[i];
+        return std::sqrt(sum / kWindow);
+    };
+    size_t loudest = 0;
+    for (size_t at = 0; at + kWindow <= samples.size(); at += kWindow / 2)
+        if (loudness(at) > loudness(loudest))
+            loudest = at;
+    // Dies away: the last 10 ms at least 12 dB below the loudest.
+    if (diesAway) {
+        EXPECT_LT(loudness(samples.size() - kWindow), loudness(loudest) / 4) << "does not die away";
+    }
+    // Not one plain tone: over the loudest 20 ms, no shift of 0.5 to 15 ms gives the
+    // same wave back (a tone, however it glides, comes back within two or three per cent).
+    double best = 0;
+    const size_t from = std::min(loudest, samples.size() - kLongestShift - 2 * kWindow);
+    for (size_t lag = 11; lag <= kLongestShift; ++lag) {
+        double both = 0, first = 0, second = 0;
+        for (size_t i = from; i < from + 2 * kWindow; ++i) {
+            both += static_cast<double>(samples[i]) * samples[i + lag];
+            first += static_cast<double>(samples[i]) * samples[i];
+            second += static_cast<double>(samples[i + lag]) * samples[i + lag];
+        }
+        best = std::max(best, both / std::sqrt(first * second + 1));
+    }
+    EXPECT_LT(best, 0.97) << "a plain tone";
+}
+
 TEST_F(ContentPackTest, TheInterfaceEffectsAreShapedNotPlainTones)
 {
     const char* effects[] = {"UI_Click.afc",     "UI_Rollover.afc",    "UI_Confirm.afc",     "UI_Cancel.afc",
                              "UI_No.afc",        "UI_SwitchOn.afc",    "UI_SwitchMiddle.afc", "UI_SwitchOff.afc",
                              "UI_PanelOpen.afc", "ui_datapadOpen.afc", "ui_datapadClose.afc", "ui_keystroke_01.afc",
                              "hub_fadeIn_01.afc", "hub_fadeout_01.afc", "ui_incrementCredits_01.afc"};
-    constexpr size_t kWindow = 220;  // 10 ms
     for (const char* name : effects) {
         SCOPED_TRACE(name);
-        const std::vector<int16_t> samples = DecodedSound(name);
-        constexpr size_t kLongestShift = 330;  // 15 ms
-        ASSERT_GT(samples.size(), kLongestShift + 2 * kWindow);
-        auto loudness = [&](size_t from) {
-            double sum = 0;
-            for (size_t i = from; i < from + kWindow; ++i)
-                sum += static_cast<double>(samples[i]) * samples[i];
-            return std::sqrt(sum / kWindow);
-        };
-        size_t loudest = 0;
-        for (size_t at = 0; at + kWindow <= samples.size(); at += kWindow / 2)
-            if (loudness(at) > loudness(loudest))
-                loudest = at;
-        // Dies away: the last 10 ms at least 12 dB below the loudest.
-        EXPECT_LT(loudness(samples.size() - kWindow), loudness(loudest) / 4);
-        // Not one plain tone: over the loudest 20 ms, no shift of 0.5 to 15 ms gives the
-        // same wave back (a tone, however it glides, comes back within two or three per cent).
-        double best = 0;
-        const size_t from = std::min(loudest, samples.size() - kLongestShift - 2 * kWindow);
-        for (size_t lag = 11; lag <= kLongestShift; ++lag) {
-            double both = 0, first = 0, second = 0;
-            for (size_t i = from; i < from + 2 * kWindow; ++i) {
-                both += static_cast<double>(samples[i]) * samples[i + lag];
-                first += static_cast<double>(samples[i]) * samples[i];
-                second += static_cast<double>(samples[i + lag]) * samples[i + lag];
-            }
-            best = std::max(best, both / std::sqrt(first * second + 1));
-        }
-        EXPECT_LT(best, 0.97) << "a plain tone";
+        ExpectShapedEffect(DecodedSound(name), true);
     }
+}
+
+// Every effect of the games' own sound lists, read from the manifests so that a new one
+// is checked too (the tunes are music and the spoken lines speech: neither is here).
+TEST_F(ContentPackTest, TheGamesEffectsAreShapedNotPlainTones)
+{
+    const char* source = std::getenv("ZM_TEST_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::set<std::string> notGames = {"interface.txt", "hub.txt", "title.txt"};
+    const std::set<std::string> hums = {"asteroid_engine_lp_A.afc", "asteroid_engine_lp_B.afc",
+                                        "asteroid_engine_lp_C.afc", "shop_conveyor_lp.afc",
+                                        "hangar_rotateShip_lp_02.afc"};
+    size_t checked = 0;
+    for (const auto& manifest : std::filesystem::directory_iterator(std::filesystem::path(source) / ".." / "content" / "sounds")) {
+        const std::string list = manifest.path().filename().string();
+        if (notGames.count(list) || list.rfind("music-", 0) == 0)
+            continue;
+        std::ifstream in(manifest.path());
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::string kind, name;
+            words >> kind >> name;
+            if (kind != "sound")
+                continue;
+            SCOPED_TRACE(list + ": " + name);
+            ExpectShapedEffect(DecodedSound(name.c_str()), hums.count(name) == 0);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100u);
 }
 
 TEST_F(ContentPackTest, TheDialogLayoutsHoldTheirCaptionItemsOnTheBoard)
