@@ -785,3 +785,21 @@ TEST_F(AsteroidFieldSceneTest, TheTutorialQuestionStartsTheTutorialOnYesAndFlies
 }
 
 } // namespace
+
+namespace {
+
+// The tutorial's steering is timed by the line "MEAS008": from its start to its end.
+TEST_F(AsteroidFieldSceneTest, TheTimedSteeringLastsFromTheStartOfItsLineToItsEnd)
+{
+    AsteroidFieldScene* scene = Start(0);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->SayVoice("MEAS008", scene->AsHandler(), false, 0), nullptr);
+    SoundChannelPool* pool = app->GetSoundPool();
+    SoundFkt* sound = pool->Channel(pool->FindChannel(PimScene::kVoiceId))->Sound();
+    scene->HandleEvent(EventMessage(kMsgSpokenLineEnd, kStartMarker, reinterpret_cast<intptr_t>(sound)));
+    EXPECT_TRUE(scene->TimedSteer);
+    scene->HandleEvent(EventMessage(kMsgSpokenLineEnd, kEndMarker, reinterpret_cast<intptr_t>(sound)));
+    EXPECT_FALSE(scene->TimedSteer);
+}
+
+} // namespace
