@@ -1212,7 +1212,9 @@ bool DiceScene::HoverHelp(Point point)
                 return m_buttonSprites[i]->HideCount() == 0 && PointInRect(point, m_buttonSprites[i]->GetBounds());
         return false;
     };
+    auto* control = dynamic_cast<ControlScene*>(app->GetControlScene());
     const auto say = [&](const char* text) {
+        m_lastHelp = text;
         app->HelperSay(text, nullptr);
         return true;
     };
@@ -1237,6 +1239,11 @@ bool DiceScene::HoverHelp(Point point)
                 if (die && die->HideCount() == 0 && PointInRect(point, die->GetBounds()))
                     return say(m_diceCount == 1 ? "HL_DD_Die.str" : "HL_DD_Dice.str");
         }
+        // The launchers stand at the screen's foot, partly under the control panel.
+        DiceSprite* launcher = m_launchers[static_cast<size_t>(s)];
+        if (launcher && launcher->HideCount() == 0 && PointInRect(point, launcher->GetBounds()) &&
+            !(control && control->IsOverPanel(point)))
+            return say("HL_DD_Fan.str");
     }
     for (const TokenList* list : {&m_track, &m_celebrating})
         for (const auto& token : *list)
@@ -1248,7 +1255,7 @@ bool DiceScene::HoverHelp(Point point)
         return true;
     if (m_trapDoor && m_trapDoor->HideCount() == 0 && PointInRect(point, m_trapDoor->GetBounds()))
         return say("HL_DD_Grate.str");
-    if (auto* control = dynamic_cast<ControlScene*>(app->GetControlScene())) {
+    if (control) {
         const int32_t label = control->PlayerLabelAt(point);
         if (label == 0 || (label == 1 && m_twoPlayer))
             return say("HL_DD_PlayerScore.str");
@@ -1257,6 +1264,7 @@ bool DiceScene::HoverHelp(Point point)
     }
     static constexpr Rect kDravulk{220, 100, 420, 380};
     if (PointInRect(point, kDravulk)) {
+        m_lastHelp = "HL_DD_Dravulk.str";
         app->HelperSay("HL_DD_Dravulk.str", &kDravulk);
         return true;
     }

@@ -208,6 +208,8 @@ public:
     bool IsNameShown() const;
     DiceSprite* TrapDoor() const { return m_trapDoor; }
     DiceSprite* Launcher(int32_t side) const { return m_launchers[static_cast<size_t>(side)]; }
+    // The text the last hover help found.
+    const char* LastHelp() const { return m_lastHelp; }
     bool IsCoverShown(int32_t side, int32_t row) const;
     int32_t LightFrame(int32_t side, int32_t row) const { return m_lightFrame[static_cast<size_t>(side)][static_cast<size_t>(row)]; }
     bool PlatformShown(int32_t side, int32_t row) const { return m_platformShown[static_cast<size_t>(side)][static_cast<size_t>(row)]; }
@@ -382,6 +384,7 @@ private:
     StaticSprite* m_nameSprite = nullptr;
     DiceSprite* m_trapDoor = nullptr;
     std::array<DiceSprite*, 2> m_launchers{};
+    const char* m_lastHelp = "";
     std::array<std::array<StaticSprite*, kRows>, 2> m_covers{};
     std::unique_ptr<SoundPlayList> m_sounds;
     std::vector<int32_t> m_loadedTables;

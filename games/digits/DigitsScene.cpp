@@ -639,11 +639,7 @@ bool DigitsScene::HandleEvent(const EventMessage& message)
         for (int32_t side = 0; side < 2; ++side)
             if (m_waitingBall[side].body)
                 ShowDrawable(m_waitingBall[side].body, false), ShowDrawable(m_waitingBall[side].digit, false);
-        int32_t result = 0;
-        {
-            OptionsScene options(OptionsScene::kLayer, 1);
-            result = options.Run();
-        }
+        const int32_t result = RunOptionsPanel();
         int32_t level = before;
         if (GameApp* app = App()) {
             const size_t index = static_cast<size_t>(kScenePlaceValue / 1000);
@@ -669,6 +665,12 @@ bool DigitsScene::HandleEvent(const EventMessage& message)
     default:
         return false;
     }
+}
+
+int32_t DigitsScene::RunOptionsPanel()
+{
+    OptionsScene options(OptionsScene::kLayer, 1);
+    return options.Run();
 }
 
 bool DigitsScene::OnVoiceEvent(const EventMessage& message)

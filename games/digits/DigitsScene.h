@@ -90,6 +90,8 @@ public:
     void ResetRound();
     void StartTutorial();
     void TutorialStep(int32_t step, int32_t value);
+    // The options panel of kind 1, run modally: 40 OK, 41 Cancel.
+    virtual int32_t RunOptionsPanel();
 
     // The queue.
     void Push(const char* name, int32_t kind, int32_t value = 0);

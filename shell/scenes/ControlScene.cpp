@@ -343,6 +343,15 @@ bool ControlScene::IsPanelShown() const
     return m_panel->HideCount() == 0;
 }
 
+bool ControlScene::IsOverPanel(Point point) const
+{
+    if (!IsPanelShown())
+        return false;
+    if (PointInRect(point, m_panel->GetBounds()))
+        return true;
+    return m_strip->GetState() != DatapadStrip::kClosed && PointInRect(point, m_strip->GetBounds());
+}
+
 void ControlScene::AfterHover(Point point)
 {
     if (!IsPanelShown() || m_strip->IsLocked())

@@ -65,6 +65,8 @@ public:
     void TintPlayerLabels(const uint8_t* tintOne, const uint8_t* tintTwo);
     // -1, or the side (0, 1) whose label is drawn at the point.
     int32_t PlayerLabelAt(Point point);
+    // Whether the point lies on the shown panel or on the strip while it is out.
+    bool IsOverPanel(Point point) const;
 
     // The back command: the scene the current one leads back to.
     void GoBack();

@@ -937,6 +937,15 @@ bool AsteroidFieldScene::HandleEvent(const EventMessage& message)
 
 bool AsteroidFieldScene::OnVoiceEvent(const EventMessage& message)
 {
+    // The line's sound is released before its end is told: its name is kept from its start.
+    if (message.param1 == kEndMarker) {
+        if (m_lineName.empty())
+            return false;
+        const std::string ended = std::move(m_lineName);
+        m_lineName.clear();
+        LineEnded(ended.c_str());
+        return false;
+    }
     const auto* sound = reinterpret_cast<const SoundFkt*>(message.param2);
     // Only a sound the pool still holds is looked at: a line's sound may be gone by now.
     SoundChannelPool* pool = GetAppSoundPool();
@@ -948,6 +957,7 @@ bool AsteroidFieldScene::OnVoiceEvent(const EventMessage& message)
     auto is = [name](const char* line) { return IsLine(name, line); };
     const double duration = sound->Rate() > 0 ? static_cast<double>(sound->Frames()) / sound->Rate() : 1.0;
     if (message.param1 == kStartMarker) {
+        m_lineName = name;
         if (is("MEAS008")) {
             TimedSteer = true;
             SteerStart = sound->StartTime();
@@ -956,36 +966,35 @@ bool AsteroidFieldScene::OnVoiceEvent(const EventMessage& message)
         } else {
             AddDemonstration(name, duration);
         }
-    } else if (message.param1 == kEndMarker) {
-        if (is("MEAS004")) {
-            GameApp* app = GameApp::Get();
-            if (m_cursorHidden && app) {
-                app->ShowCursor();
-                m_cursorHidden = false;
-            }
-            UnblockInput();
-            AskTutorial();
-            FlightRunning = true;
-        } else if (is("MEAS005")) {
-            ShowGhost(false);
-        } else if (is("MEAS008")) {
-            TimedSteer = false;
-        } else if (is("MEAS044")) {
-            InterruptSequence();
-            SpeakRule();
-        }
     }
     return false;
 }
 
+void AsteroidFieldScene::LineEnded(const char* name)
+{
+    auto is = [name](const char* line) { return IsLine(name, line); };
+    if (is("MEAS004")) {
+        GameApp* app = GameApp::Get();
+        if (m_cursorHidden && app) {
+            app->ShowCursor();
+            m_cursorHidden = false;
+        }
+        UnblockInput();
+        AskTutorial();
+        FlightRunning = true;
+    } else if (is("MEAS005")) {
+        ShowGhost(false);
+    } else if (is("MEAS008")) {
+        TimedSteer = false;
+    } else if (is("MEAS044")) {
+        InterruptSequence();
+        SpeakRule();
+    }
+}
+
 void AsteroidFieldScene::AskTutorial()
 {
-    int32_t result = 0;
-    {
-        MessageDialog dialog("SingleCaption.txt", 16000, 135, 137, 136, MessageDialog::kNoButton, 32000);
-        result = dialog.RunModal();
-    }
-    if (result == Dialog::kResultOk) {
+    if (RunTutorialQuestion() == Dialog::kResultOk) {
         if (EventManager* events = GetAppEventManager())
             events->Post(EventMessage(kStartTutorial));
     } else if (m_ghost) {
@@ -994,6 +1003,12 @@ void AsteroidFieldScene::AskTutorial()
         m_ghost->SayLines(&refused, false);
     }
     FlightRunning = true;
+}
+
+int32_t AsteroidFieldScene::RunTutorialQuestion()
+{
+    MessageDialog dialog("SingleCaption.txt", 16000, 135, 137, 136, MessageDialog::kNoButton, 32000);
+    return dialog.RunModal();
 }
 
 void AsteroidFieldScene::AddDemonstration(const char* name, double duration)

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class AnimSprite;
 class BlendBlitter;
@@ -108,6 +109,8 @@ public:
     // The bank frame of the ship's pictures for a turning rate.
     static int32_t BankFrame(float steer);
     bool TutorialRunning() const { return m_tutorialRunning; }
+    // The tutorial question, run modally: 40 Yes, anything else No.
+    virtual int32_t RunTutorialQuestion();
     bool FlightEnded() const { return m_ended; }
     const Picture& PictureAt(int32_t index) const { return m_pictures[static_cast<size_t>(index)]; }
     int32_t RangeFrameCount() const;
@@ -180,6 +183,8 @@ private:
     void Say(const char* line);
     void PlaySound(const char* name, int16_t offset, int16_t pan);
     void AskTutorial();
+    // The cues at the end of a line of the hologram.
+    void LineEnded(const char* name);
     // The hologram stands on the screen only while it speaks to the player.
     void ShowGhost(bool shown);
     void FrameOfObject(FlightObject& object);
@@ -221,6 +226,8 @@ private:
     bool m_tutorialRunning = false;
     bool m_ended = false;
     bool m_cursorHidden = false;
+    // The name of the hologram's line under way, for its end.
+    std::string m_lineName;
     bool m_ghostShown = true;
     int32_t m_shotTarget = -1;
     std::array<bool, 32> m_loadedTables{};

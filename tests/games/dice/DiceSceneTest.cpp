@@ -12,6 +12,7 @@
 #include "games/widgets/DiceSprite.h"
 #include "games/dice/DiceScoreboard.h"
 #include "shell/controls/StdButton.h"
+#include "shell/scenes/ControlScene.h"
 
 #include "DiceSceneFixture.h"
 #include "support/SceneHarness.h"
@@ -117,6 +118,35 @@ TEST_F(DiceSceneTest, HelpStopsTheSceneAndHoverHelpFindsItsElements)
     EXPECT_FALSE(scene->HoverHelp(Point(600, 60))) << "nothing there";
     EXPECT_TRUE(scene->HoverHelp(Point(40, 25))) << "a player label";
     EXPECT_TRUE(scene->HoverHelp(Point(270, 445))) << "the trap door";
+}
+
+// A launcher names itself where it shows, and where the control panel lies over it the
+// hover help leaves it to the panel.
+TEST_F(DiceSceneTest, HoverHelpNamesALauncherExceptUnderTheControlPanel)
+{
+    Start(false, 1);
+    auto* control = dynamic_cast<ControlScene*>(app->GetControlScene());
+    ASSERT_NE(control, nullptr);
+    int overPanel = 0;
+    for (int32_t side = 0; side < 2; ++side) {
+        DiceSprite* launcher = scene->Launcher(side);
+        ASSERT_NE(launcher, nullptr);
+        const Rect b = launcher->GetBounds();
+        int named = 0;
+        for (int16_t y = b.top; y < b.bottom; y = static_cast<int16_t>(y + 2))
+            for (int16_t x = b.left; x < b.right; x = static_cast<int16_t>(x + 2)) {
+                const Point p(x, y);
+                const std::string said = scene->HoverHelp(p) ? scene->LastHelp() : "-";
+                if (control->IsOverPanel(p)) {
+                    ++overPanel;
+                    EXPECT_NE(said, "HL_DD_Fan.str") << side << " at " << x << ", " << y;
+                } else if (said == "HL_DD_Fan.str") {
+                    ++named;
+                }
+            }
+        EXPECT_GT(named, 0) << "side " << side;
+    }
+    EXPECT_GT(overPanel, 0) << "the panel lies over a launcher";
 }
 
 TEST_F(DiceSceneTest, FirstScoringThrowIsNeverADoubleOne)

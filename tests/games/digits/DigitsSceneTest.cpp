@@ -8,6 +8,8 @@
 #include "games/digits/DigitsScene.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "shell/scenes/EventSequence.h"
+#include "shell/scenes/PlayerFile.h"
+#include "shell/scenes/UserRecord.h"
 
 #include "support/SceneHarness.h"
 
@@ -486,6 +488,75 @@ TEST_F(DigitsSceneTest, HoverHelpTakesTheFirstMatchingRow)
     scene->ApplyLevel(1);
     EXPECT_NE(scene->HelpAt(SlotPoint(1, 1, 1)), "HL_DG_TensEmpty.str");
     EXPECT_EQ(scene->HelpAt(SlotPoint(0, 1, 1)), "HL_DG_TensEmpty.str");
+}
+
+} // namespace
+
+namespace {
+
+// The place-value game whose options panel a test answers: OK or Cancel, with the level
+// the child chose written where the panel writes it.
+class OptionsDigits : public DigitsScene {
+public:
+    using DigitsScene::DigitsScene;
+    int32_t RunOptionsPanel() override
+    {
+        ++opened;
+        if (chosenLevel >= 0 && GameApp::Get()->GetPlayerFile()) {
+            PlayerFile& file = *GameApp::Get()->GetPlayerFile();
+            UserRecord record;
+            record.Read(file);
+            record.levels[kScenePlaceValue / 1000] = static_cast<uint8_t>(chosenLevel);
+            record.Write(file);
+            file.Flush();
+        }
+        return answer;
+    }
+    static inline int32_t answer = kMsgDialogOk;
+    static inline int32_t chosenLevel = -1;
+    static inline int opened = 0;
+};
+
+TEST_F(DigitsSceneTest, ALevelChangedInTheOptionsStartsANewRound)
+{
+    struct Case {
+        const char* what;
+        int32_t answer;
+        int32_t chosen;
+        bool newRound;
+    };
+    const Case cases[] = {
+        {"a new level", kMsgDialogOk, 2, true},
+        {"the same level", kMsgDialogOk, 1, false},
+        {"cancelled", kMsgDialogCancel, 2, false},
+    };
+    for (const Case& c : cases) {
+        RegisterSceneMaker(kScenePlaceValue, MakeSceneOf<OptionsDigits>);
+        DigitsScene* scene = EnterAgain(1);
+        ASSERT_NE(scene, nullptr) << c.what;
+        ASSERT_NE(app->GetPlayerFile(), nullptr);
+        // A round under way: the child's first ball is in.
+        Click(scene->LeverPoint());
+        ASSERT_TRUE(WaitUntil([&] { return scene->BallOffered() && scene->WaitingBall(0); }, 300)) << c.what;
+        ChildDrops(0);
+        ASSERT_NE(FreeSlot(0), 0) << c.what;
+        OptionsDigits::answer = c.answer;
+        OptionsDigits::chosenLevel = c.chosen;
+        OptionsDigits::opened = 0;
+        // The control strip's level button.
+        scene->HandleEvent(EventMessage(kMsgDifficultyButton));
+        EXPECT_EQ(OptionsDigits::opened, 1) << c.what;
+        EXPECT_EQ(scene->Level(), c.newRound ? c.chosen : 1) << c.what;
+        EXPECT_EQ(scene->LeverArmed(), c.newRound) << c.what;
+        EXPECT_EQ(FreeSlot(0) == 0, c.newRound) << c.what;
+        if (c.newRound) {
+            EXPECT_EQ(scene->Places(), PlacesOf(c.chosen)) << c.what;
+            EXPECT_FALSE(scene->CageShown()) << c.what;
+            // The new round plays on from the lever.
+            Click(scene->LeverPoint());
+            EXPECT_TRUE(scene->RouletteRunning()) << c.what;
+        }
+    }
 }
 
 } // namespace

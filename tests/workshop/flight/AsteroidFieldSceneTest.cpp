@@ -8,6 +8,9 @@
 #include "engine/media/graphics/ScreenSurface.h"
 #include "engine/media/sound/SoundPlayList.h"
 #include "shell/app/Preferences.h"
+#include "shell/dialogs/Dialog.h"
+#include "engine/media/sound/SoundChannelPool.h"
+#include "engine/media/sound/SoundFkt.h"
 #include "shell/scenes/FlightResults.h"
 
 #include "support/GoldenPicture.h"
@@ -691,6 +694,106 @@ TEST_F(AsteroidFieldSceneTest, AShotDrawsTheBeamFromTheGunToTheTarget)
         left += before[i + 5] != during[i + 5] ? 1 : 0;
     }
     EXPECT_GE(std::max(right, left), 4u) << "no beam from a gun to the target at (" << cx << ", " << cy << ")";
+}
+
+} // namespace
+
+namespace {
+
+// The line on the voice channel now ("" for none).
+std::string VoiceNow()
+{
+    SoundChannelPool* pool = GameApp::Get()->GetSoundPool();
+    const int32_t index = pool ? pool->FindChannel(PimScene::kVoiceId) : -1;
+    SoundFkt* sound = index < 0 ? nullptr : pool->Channel(index)->Sound();
+    return sound && sound->GetName() ? sound->GetName() : "";
+}
+
+// The flight whose tutorial question a test answers.
+class QuestionFlight : public AsteroidFieldScene {
+public:
+    using AsteroidFieldScene::AsteroidFieldScene;
+    int32_t RunTutorialQuestion() override
+    {
+        ++asked;
+        return answer;
+    }
+    static inline int32_t answer = Dialog::kResultOk;
+    static inline int asked = 0;
+};
+
+// The question comes at the end of the welcome's "MEAS004" and on the host's head (event
+// 20002): Yes starts the tutorial, No lets the hologram say so and the flight go on.
+TEST_F(AsteroidFieldSceneTest, TheTutorialQuestionStartsTheTutorialOnYesAndFliesOnOnNo)
+{
+    struct Case {
+        const char* what;
+        bool firstFlight;
+        int32_t answer;
+    };
+    const Case cases[] = {
+        {"welcome, yes", true, Dialog::kResultOk},
+        {"welcome, no", true, Dialog::kResultCancel},
+        {"host's head, yes", false, Dialog::kResultOk},
+        {"host's head, no", false, Dialog::kResultCancel},
+    };
+    for (const Case& c : cases) {
+        RegisterSceneMaker(kSceneAsteroidFlight, MakeSceneOf<QuestionFlight>);
+        AsteroidFieldScene* scene = nullptr;
+        if (c.firstFlight) {
+            // A new player's first flight, built as the level chooser builds it.
+            app->SetScene(nullptr, nullptr, nullptr);
+            app->OpenPlayer(("Question" + std::to_string(&c - cases)).c_str());
+            app->SetOnePlayer(true);
+            ShipRecord ship = ShipRecord::NewShip(3);
+            ship.EngineVariant = ship.HullVariant = ship.WingVariant = 1;
+            ASSERT_EQ(ship.Write(*app->GetPlayerFile()), kNoError);
+            DeferredPtr<PimScene> made = MakeScene(kSceneAsteroidFlight, 0, false, false);
+            scene = dynamic_cast<AsteroidFieldScene*>(made.get());
+            app->SetScene(made.release(), nullptr, nullptr);
+        } else {
+            scene = dynamic_cast<AsteroidFieldScene*>(Enter(kSceneAsteroidFlight, false));
+        }
+        ASSERT_NE(scene, nullptr) << c.what;
+        QuestionFlight::answer = c.answer;
+        QuestionFlight::asked = 0;
+        Frame(3);
+        if (c.firstFlight) {
+            ASSERT_EQ(VoiceNow(), "MEAS004.afc") << c.what;
+            EXPECT_TRUE(scene->IsInputBlocked()) << c.what;
+            EXPECT_FALSE(scene->FlightRunning) << c.what;
+            EndVoiceLine();
+        } else {
+            scene->HandleEvent(EventMessage(AsteroidFieldScene::kAskTutorial));
+        }
+        EXPECT_EQ(QuestionFlight::asked, 1) << c.what;
+        Frame(3);
+        const bool yes = c.answer == Dialog::kResultOk;
+        EXPECT_EQ(scene->TutorialRunning(), yes) << c.what;
+        // The hologram speaks the tutorial's first line, or its answer to a No.
+        EXPECT_EQ(VoiceNow(), yes ? "MEAS006.afc" : "MEAS005.afc") << c.what;
+        EXPECT_EQ(scene->IsInputBlocked(), yes) << c.what << ": the tutorial holds the controls";
+        EXPECT_TRUE(scene->FlightRunning) << c.what;
+    }
+    EXPECT_EQ(MissingResources(), "");
+}
+
+} // namespace
+
+namespace {
+
+// The tutorial's steering is timed by the line "MEAS008": from its start to its end.
+TEST_F(AsteroidFieldSceneTest, TheTimedSteeringLastsFromTheStartOfItsLineToItsEnd)
+{
+    AsteroidFieldScene* scene = Start(0);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->SayVoice("MEAS008", scene->AsHandler(), false, 0), nullptr);
+    SoundChannelPool* pool = app->GetSoundPool();
+    SoundFkt* sound = pool->Channel(pool->FindChannel(PimScene::kVoiceId))->Sound();
+    scene->HandleEvent(EventMessage(kMsgSpokenLineEnd, kStartMarker, reinterpret_cast<intptr_t>(sound)));
+    EXPECT_TRUE(scene->TimedSteer);
+    scene->HandleEvent(EventMessage(kMsgSpokenLineEnd, kEndMarker, reinterpret_cast<intptr_t>(sound)));
+    EXPECT_FALSE(scene->TimedSteer);
 }
 
 } // namespace
