@@ -101,7 +101,7 @@ protected:
 constexpr int kShopIcon = 5;
 constexpr int kHangarIcon = 2;
 
-TEST_F(AChildPlaysToTheEndingTest, FromTheOpeningThroughShopAndHangarToTheEndingAndTheCredits)
+TEST_F(AChildPlaysToTheEndingTest, FromTheTitleThroughShopAndHangarToTheEndingAndTheCredits)
 {
     // With nobody yet, the title opens the new-player dialog by itself; Ann's name and
     // Return lead into the opening.
