@@ -73,7 +73,7 @@ protected:
         s_actions = &actions;
         Puppet::SetActionObserver(&RecordAction);
 
-        app = std::make_unique<GameApp>();
+        app = MakeApp();
         ASSERT_EQ(app->Init(), kNoError);
         if (!app->GetControlScene()) {
             auto control = MakeDeferred<ControlScene>(ControlScene::kLayer, false, false);
@@ -113,6 +113,9 @@ protected:
         return app->GetCurrentScene();
     }
     PimScene* Current() const { return app->GetCurrentScene(); }
+
+    // The game a test runs; a walk through modal dialogs brings one that plays its steps.
+    virtual std::unique_ptr<GameApp> MakeApp() { return std::make_unique<GameApp>(); }
 
     // Frame steps, the clock a frame interval further before each; the recorders listen
     // after each.

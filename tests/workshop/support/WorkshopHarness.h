@@ -5,7 +5,9 @@
 #include "shell/scenes/PlayerFile.h"
 #include "shell/scenes/ShipRecord.h"
 #include "shell/scenes/UserRecord.h"
+#include "shell/controls/StdButton.h"
 #include "workshop/WorkshopScenes.h"
+#include "workshop/shop/ShopScene.h"
 
 #include "support/SceneHarness.h"
 
@@ -103,5 +105,29 @@ protected:
         ASSERT_NE(scene, nullptr);
         scene->HandleEvent(EventMessage(kMsgControlCommand, id));
         Frame();
+    }
+
+    static Point Middle(const Rect& r)
+    {
+        return Point(static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>((r.top + r.bottom) / 2));
+    }
+    // Pays the part at that place of the shop with coins from the wallet and presses buy.
+    void Buy(ShopScene* shop, int index)
+    {
+        while (shop->ConveyorPosition() != index)
+            Command(shop, ShopScene::kNextId);
+        int32_t price = shop->ShownPart()->price;
+        for (int value = 2; value >= 0; --value) {
+            const int32_t coin = value == 2 ? 100 : value == 1 ? 10 : 1;
+            for (; price >= coin; price -= coin) {
+                Drag(Middle(shop->StackRect(value)), Point(450, 335), 2);
+                Frame();
+            }
+        }
+        Click(Middle(shop->BuyButton()->GetBounds()));
+        Frame(2);
+        // The display closes, the crate comes along the conveyor, the display opens again.
+        ASSERT_FALSE(shop->BuyButton()->IsActive());
+        ASSERT_TRUE(WaitUntil([shop] { return shop->ShowsPartPicture(); }, 400));
     }
 };
