@@ -1,5 +1,7 @@
 #include "shell/scenes/HubMapScene.h"
 
+#include "shell/scenes/SpriteShown.h"
+
 #include "engine/core/AppServices.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/StringList.h"
@@ -42,18 +44,7 @@ void ShowMissingPartDialog()
 
 HubMapScene::MissingPartNotice g_missingPartNotice = nullptr;
 
-void SetShown(OvkSprite* sprite, bool shown)
-{
-    if (shown && sprite->HideCount() != 0)
-        sprite->Show(false);
-    else if (!shown && sprite->HideCount() == 0)
-        sprite->Hide(0);
-}
 
-bool IsShown(OvkSprite* sprite)
-{
-    return sprite->HideCount() == 0;
-}
 
 ControlScene* AppControl()
 {

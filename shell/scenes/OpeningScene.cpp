@@ -1,5 +1,7 @@
 #include "shell/scenes/OpeningScene.h"
 
+#include "shell/scenes/SpriteShown.h"
+
 #include "engine/core/AppServices.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/Trace.h"
@@ -48,15 +50,6 @@ ControlScene* AppControl()
     return app ? dynamic_cast<ControlScene*>(app->GetControlScene()) : nullptr;
 }
 
-void SetShown(OvkSprite* sprite, bool shown)
-{
-    if (!sprite)
-        return;
-    if (shown && sprite->HideCount() != 0)
-        sprite->Show(false);
-    else if (!shown && sprite->HideCount() == 0)
-        sprite->Hide(0);
-}
 
 } // namespace
 

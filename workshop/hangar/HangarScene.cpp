@@ -1,5 +1,7 @@
 #include "workshop/hangar/HangarScene.h"
 
+#include "shell/scenes/SpriteShown.h"
+
 #include "engine/core/AppServices.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/Random.h"
@@ -85,20 +87,7 @@ constexpr int16_t kQuestionLayer = 32000;
 OpeningBob g_float;
 bool g_leftBlasterNext = true;
 
-void SetShown(OvkSprite* sprite, bool shown)
-{
-    if (!sprite)
-        return;
-    if (shown && sprite->HideCount() != 0)
-        sprite->Show(false);
-    else if (!shown && sprite->HideCount() == 0)
-        sprite->Hide(0);
-}
 
-bool IsShown(OvkSprite* sprite)
-{
-    return sprite && sprite->HideCount() == 0;
-}
 
 int32_t FrameCountOf(AnimSprite* sprite)
 {

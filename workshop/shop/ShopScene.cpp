@@ -1,5 +1,7 @@
 #include "workshop/shop/ShopScene.h"
 
+#include "shell/scenes/SpriteShown.h"
+
 #include "engine/core/AppServices.h"
 #include "engine/core/EventManager.h"
 #include "engine/core/Random.h"
@@ -98,20 +100,7 @@ constexpr const char* kCrateSounds[3] = {"shop_partAppear_A", "shop_partAppear_B
 OpeningBob g_hover;
 bool g_helperSpokeBefore = false;
 
-void SetShown(OvkSprite* sprite, bool shown)
-{
-    if (!sprite)
-        return;
-    if (shown && sprite->HideCount() != 0)
-        sprite->Show(false);
-    else if (!shown && sprite->HideCount() == 0)
-        sprite->Hide(0);
-}
 
-bool IsShown(OvkSprite* sprite)
-{
-    return sprite && sprite->HideCount() == 0;
-}
 
 void SetEnabled(StdButton* button, bool on)
 {
