@@ -285,17 +285,20 @@ private:
     {
         SoundChannelPool* pool = app->GetSoundPool();
         if (pool) {
-            m_playing.resize(static_cast<size_t>(pool->Count()), nullptr);
+            m_playing.resize(static_cast<size_t>(pool->Count()));
             for (int32_t i = 0; i < pool->Count(); ++i) {
                 SoundFkt* sound = pool->Channel(i) ? pool->Channel(i)->Sound() : nullptr;
-                if (sound && sound != m_playing[static_cast<size_t>(i)]) {
-                    const std::string name = sound->GetName() ? sound->GetName() : "";
+                const std::string name = sound && sound->GetName() ? sound->GetName() : "";
+                // A new sound is often made where the last one was freed: the name tells
+                // it apart from the one that was there.
+                Playing& was = m_playing[static_cast<size_t>(i)];
+                if (sound && (sound != was.sound || name != was.name)) {
                     sounds.push_back(name);
                     const int16_t id = sound->Id();
                     if (id == PimScene::kVoiceId || id == PimScene::kSecondVoiceId)
                         lines.push_back(name);
                 }
-                m_playing[static_cast<size_t>(i)] = sound;
+                was = Playing{sound, name};
             }
         }
         for (int slot = 0; slot < 6; ++slot) {
@@ -309,6 +312,10 @@ private:
     static inline std::vector<std::string>* s_actions = nullptr;
     SavedEnvironment m_environment{"XDG_DATA_HOME", "ZM_MISSING_RESOURCES", "ZM_WINDOWED"};
     std::filesystem::path m_oldCwd;
-    std::vector<SoundFkt*> m_playing;
+    struct Playing {
+        SoundFkt* sound = nullptr;
+        std::string name;
+    };
+    std::vector<Playing> m_playing;
     int32_t m_credits[6] = {};
 };
