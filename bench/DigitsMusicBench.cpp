@@ -3,13 +3,9 @@
 // Yemmo's lines over them, decoded by the refill timer every 30 ms and mixed by the
 // device at 22050 Hz, for a minute of sound. The goal is below 2 % of one core, that
 // is x_real_time above 50.
-#include "engine/core/AppServices.h"
-#include "engine/core/EventManager.h"
-#include "engine/core/Scheduler.h"
+#include "SoundBenchRig.h"
+
 #include "engine/media/sound/QIRASoundFkt.h"
-#include "engine/media/sound/SFxSndChannel.h"
-#include "engine/media/sound/SoundChannelPool.h"
-#include "platform/AudioDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,51 +36,28 @@ void BM_DigitsMusicMinute(benchmark::State& state)
             return;
         }
     }
-    Scheduler scheduler(64);
-    scheduler.Resume();
-    EventManager events(64);
-    GetAppServices().scheduler = &scheduler;
-    GetAppServices().events = &events;
-    SFxSndChannel::SetManualTimer(true);
-    auto owned = std::make_unique<platform::ManualAudioDevice>(22050);
-    platform::ManualAudioDevice* device = owned.get();
-    SFxSndChannel::InstallDevice(std::move(owned));
-    {
-        SoundChannelPool pool;
-        SoundChannelPoolSetup setup;
-        setup.channelCount = 8;
-        setup.defaultBufferBytes = 90112;
-        pool.Init(setup);
-        for (int i = 0; i < 6; ++i) {
-            const bool voice = i == 5;
-            auto* sound = new QIRASoundFkt(static_cast<int16_t>(7503 + i), 0, "bench.afc", voice ? 181248 : 153600);
-            sound->SetFilePath(files[i].c_str());
-            sound->SetPriority(voice ? 64 : 128);
-            if (!voice) {
-                sound->SetLoopFlag(true);
-                sound->SetLoopCount(-1);
-            }
-            pool.Play(sound, true);
-            pool.SetVolume(static_cast<int16_t>(7503 + i), 80, false);
+    SoundBenchRig rig;
+    SoundChannelPool& pool = rig.Pool();
+    for (int i = 0; i < 6; ++i) {
+        const bool voice = i == 5;
+        auto* sound = new QIRASoundFkt(static_cast<int16_t>(7503 + i), 0, "bench.afc", voice ? 181248 : 153600);
+        sound->SetFilePath(files[i].c_str());
+        sound->SetPriority(voice ? 64 : 128);
+        if (!voice) {
+            sound->SetLoopFlag(true);
+            sound->SetLoopCount(-1);
         }
-        const double seconds = 60.0;
-        for (auto _ : state) {
-            pool.Stop(7508);
-            pool.PlayLoaded(7508);
-            for (int tick = 0; tick < seconds / 0.03; ++tick) {
-                device->AdvanceFrames(661);
-                SFxSndChannel::TimerTick();
-            }
-            device->ClearOutput();
-            scheduler.Step();
-        }
-        // Seconds of sound per second of processor time; 2 % of a core is 50.
-        state.counters["x_real_time"] = benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
+        pool.Play(sound, true);
+        pool.SetVolume(static_cast<int16_t>(7503 + i), 80, false);
     }
-    SFxSndChannel::ShutDown();
-    SFxSndChannel::InstallDevice(nullptr);
-    GetAppServices().scheduler = nullptr;
-    GetAppServices().events = nullptr;
+    const double seconds = 60.0;
+    for (auto _ : state) {
+        pool.Stop(7508);
+        pool.PlayLoaded(7508);
+        rig.Play(seconds);
+    }
+    // Seconds of sound per second of processor time; 2 % of a core is 50.
+    state.counters["x_real_time"] = benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_DigitsMusicMinute)->Unit(benchmark::kMillisecond);
 

@@ -6,13 +6,10 @@
 // Beside it, the mixer alone against its peer in SDL2: eight looping 16-bit stereo
 // buffers at half volume mixed into 1024 frames of the output, by the device and by
 // SDL_MixAudioFormat. The goal is the device in at most the peer's time.
-#include "engine/core/AppServices.h"
-#include "engine/core/EventManager.h"
-#include "engine/core/Scheduler.h"
+#include "SoundBenchRig.h"
+
 #include "engine/media/sound/QIRAEncoder.h"
 #include "engine/media/sound/QIRASoundFkt.h"
-#include "engine/media/sound/SFxSndChannel.h"
-#include "engine/media/sound/SoundChannelPool.h"
 #include "platform/AudioDevice.h"
 
 #include <SDL.h>
@@ -48,46 +45,23 @@ void BM_EightChannelsRefillAndMix(benchmark::State& state)
         for (int i = 0; i < 8; ++i)
             paths.push_back(WriteSound(i));
     }
-    Scheduler scheduler(64);
-    scheduler.Resume();
-    EventManager events(64);
-    GetAppServices().scheduler = &scheduler;
-    GetAppServices().events = &events;
-    SFxSndChannel::SetManualTimer(true);
-    auto owned = std::make_unique<platform::ManualAudioDevice>(22050);
-    platform::ManualAudioDevice* device = owned.get();
-    SFxSndChannel::InstallDevice(std::move(owned));
-    {
-        SoundChannelPool pool;
-        SoundChannelPoolSetup setup;
-        setup.channelCount = 8;
-        setup.defaultBufferBytes = 90112;
-        pool.Init(setup);
-        for (int i = 0; i < 8; ++i) {
-            auto* sound = new QIRASoundFkt(static_cast<int16_t>(i + 1), 0, "bench.afc", 181248);
-            sound->SetFilePath(paths[i].c_str());
-            pool.Play(sound, true);
-        }
-        const double seconds = 10.0;
-        for (auto _ : state) {
-            for (int16_t id = 1; id <= 8; ++id) {
-                pool.Stop(id);
-                pool.PlayLoaded(id);
-            }
-            for (int tick = 0; tick < seconds / 0.03; ++tick) {
-                device->AdvanceFrames(661);
-                SFxSndChannel::TimerTick();
-            }
-            device->ClearOutput();
-            scheduler.Step();
-        }
-        // Seconds of sound per second of processor time; 1 % of a core is 100.
-        state.counters["x_real_time"] = benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
+    SoundBenchRig rig;
+    SoundChannelPool& pool = rig.Pool();
+    for (int i = 0; i < 8; ++i) {
+        auto* sound = new QIRASoundFkt(static_cast<int16_t>(i + 1), 0, "bench.afc", 181248);
+        sound->SetFilePath(paths[i].c_str());
+        pool.Play(sound, true);
     }
-    SFxSndChannel::ShutDown();
-    SFxSndChannel::InstallDevice(nullptr);
-    GetAppServices().scheduler = nullptr;
-    GetAppServices().events = nullptr;
+    const double seconds = 10.0;
+    for (auto _ : state) {
+        for (int16_t id = 1; id <= 8; ++id) {
+            pool.Stop(id);
+            pool.PlayLoaded(id);
+        }
+        rig.Play(seconds);
+    }
+    // Seconds of sound per second of processor time; 1 % of a core is 100.
+    state.counters["x_real_time"] = benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_EightChannelsRefillAndMix)->Unit(benchmark::kMillisecond);
 
