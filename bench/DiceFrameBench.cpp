@@ -4,8 +4,6 @@
 // the content pack of this build, headless, with settings and data folders of its own.
 #include "games/GameScenes.h"
 #include "games/dice/DiceScene.h"
-#include "platform/Settings.h"
-#include "shell/app/ArchiveSet.h"
 #include "shell/app/GameApp.h"
 #include "shell/scenes/ControlScene.h"
 #include "shell/scenes/SceneMakers.h"
@@ -14,19 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-bool PrepareEnvironment(benchmark::State& state)
-{
-    return PrepareGameBenchEnvironment(state, "zm-dice-bench");
-}
 
 // The frame's tick, sprite update, redraw and screen update, without the wait for the
 // vertical blank that DrawFrameNow adds.
@@ -39,13 +27,9 @@ void DrawOneFrame(GameApp& app)
 
 void BM_DiceFrameWithIdlingTokens(benchmark::State& state)
 {
-    if (!PrepareEnvironment(state))
+    std::unique_ptr<GameApp> app = StartBenchGame(state, "zm-dice-bench");
+    if (!app)
         return;
-    auto app = std::make_unique<GameApp>();
-    if (app->Init() != kNoError) {
-        state.SkipWithError("the start-up failed");
-        return;
-    }
     if (!app->GetControlScene()) {
         auto control = MakeDeferred<ControlScene>(ControlScene::kLayer, false, false);
         app->SetControlScene(DeferredPtr<PimScene>(control.release()));

@@ -3,13 +3,9 @@
 // (SDL's dummy drivers) and the content pack of this build. A frame is the scene's tick
 // (placing, targeting and testing every object), the sprites' update and the drawing of
 // the whole view into the back surface; presenting it to the window is not counted.
-#include "engine/core/AppServices.h"
-#include "engine/core/EventManager.h"
 #include "engine/core/Random.h"
-#include "engine/core/Scheduler.h"
 #include "shell/app/GameApp.h"
 #include "shell/app/Preferences.h"
-#include "shell/scenes/LayerRegistry.h"
 #include "shell/scenes/SceneMakers.h"
 #include "workshop/flight/AsteroidFieldScene.h"
 
@@ -49,13 +45,9 @@ void FillField(AsteroidFieldScene& flight)
 
 void BM_FlightFrameWith175Objects(benchmark::State& state)
 {
-    if (!PrepareGameBenchEnvironment(state, "zm-flight-bench"))
+    std::unique_ptr<GameApp> app = StartBenchGame(state, "zm-flight-bench");
+    if (!app)
         return;
-    auto app = std::make_unique<GameApp>();
-    if (app->Init() != kNoError) {
-        state.SkipWithError("the start-up failed");
-        return;
-    }
     RegisterFlightScene();
     app->SetScene(nullptr, nullptr, nullptr);
     app->DeleteStarfield();
@@ -76,11 +68,7 @@ void BM_FlightFrameWith175Objects(benchmark::State& state)
     for (auto _ : state) {
         // The fuel would end the flight and the heading swings the view; both are kept.
         flight->Fuel = flight->FuelCapacity;
-        GetAppScheduler()->Step();
-        GetAppEventManager()->DeliverPosted();
-        app->FrameTick();
-        app->UpdateSprites();
-        app->GetLayerRegistry()->RedrawAll(false);
+        StepBenchFrame(*app);
     }
     state.counters["objects"] = flight->Field.ObjectCount;
     app->SetScene(nullptr, nullptr, nullptr);

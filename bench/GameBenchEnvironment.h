@@ -4,13 +4,19 @@
 // this build's content pack.
 #pragma once
 
+#include "engine/core/AppServices.h"
+#include "engine/core/EventManager.h"
+#include "engine/core/Scheduler.h"
 #include "platform/Settings.h"
 #include "shell/app/ArchiveSet.h"
+#include "shell/app/GameApp.h"
+#include "shell/scenes/LayerRegistry.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 inline bool PrepareGameBenchEnvironment(benchmark::State& state, const char* folder)
@@ -33,4 +39,29 @@ inline bool PrepareGameBenchEnvironment(benchmark::State& state, const char* fol
         return false;
     }
     return true;
+}
+
+// The game started in those folders, or null with the bench skipped.
+inline std::unique_ptr<GameApp> StartBenchGame(benchmark::State& state, const char* folder)
+{
+    if (!PrepareGameBenchEnvironment(state, folder))
+        return nullptr;
+    auto app = std::make_unique<GameApp>();
+    if (app->Init() != kNoError) {
+        state.SkipWithError("the start-up failed");
+        return nullptr;
+    }
+    return app;
+}
+
+// One frame of a scene in play: the messages of the last frame first, then the scene's
+// tick, the sprites' update and what changed drawn into the back surface (presenting
+// it is the display's and not counted).
+inline void StepBenchFrame(GameApp& app)
+{
+    GetAppScheduler()->Step();
+    GetAppEventManager()->DeliverPosted();
+    app.FrameTick();
+    app.UpdateSprites();
+    app.GetLayerRegistry()->RedrawAll(false);
 }

@@ -3,35 +3,19 @@
 // dummy drivers) and the content pack of this build. A frame is the scene's tick, the
 // sprites' update and the drawing of what changed into the back surface; presenting
 // it to the window is the display's and not counted.
-#include "engine/core/AppServices.h"
-#include "engine/core/EventManager.h"
-#include "engine/core/Scheduler.h"
 #include "engine/media/graphics/FadingSprites.h"
 #include "games/GameScenes.h"
 #include "games/race/BoardGameScene.h"
-#include "platform/Settings.h"
-#include "shell/app/ArchiveSet.h"
 #include "shell/app/GameApp.h"
-#include "shell/scenes/LayerRegistry.h"
 #include "shell/scenes/SceneMakers.h"
 
 #include "bench/GameBenchEnvironment.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-bool PrepareEnvironment(benchmark::State& state)
-{
-    return PrepareGameBenchEnvironment(state, "zm-race-bench");
-}
 
 // Side 1 walks six squares on from where it stands, the glows pulsing on the squares
 // ahead.
@@ -59,13 +43,9 @@ void StartWalk(BoardGameScene& race)
 
 void BM_RaceFrameWithAWalkingPiece(benchmark::State& state)
 {
-    if (!PrepareEnvironment(state))
+    std::unique_ptr<GameApp> app = StartBenchGame(state, "zm-race-bench");
+    if (!app)
         return;
-    auto app = std::make_unique<GameApp>();
-    if (app->Init() != kNoError) {
-        state.SkipWithError("the start-up failed");
-        return;
-    }
     RegisterGameScenes();
     app->SetScene(nullptr, nullptr, nullptr);
     app->DeleteStarfield();
@@ -88,13 +68,7 @@ void BM_RaceFrameWithAWalkingPiece(benchmark::State& state)
             ++walks;
             state.ResumeTiming();
         }
-        // The messages of the last frame (a piece reaching its next square) first.
-        GetAppScheduler()->Step();
-        GetAppEventManager()->DeliverPosted();
-        app->FrameTick();
-        app->UpdateSprites();
-        // What changed is drawn into the back surface; presenting it is the display's.
-        app->GetLayerRegistry()->RedrawAll(false);
+        StepBenchFrame(*app);
     }
     state.counters["walks"] = static_cast<double>(walks);
     app->SetScene(nullptr, nullptr, nullptr);
