@@ -2,11 +2,16 @@
 // place under the cursor with their calls, and the walkers' sounds.
 #include "games/race/BoardGameScene.h"
 
+#include "engine/core/AppServices.h"
 #include "engine/core/DirectionAngle.h"
+#include "engine/core/Loader.h"
+#include "engine/core/Trace.h"
+#include "engine/core/TypeCode.h"
 #include "engine/media/graphics/AnimSprite.h"
 #include "engine/media/graphics/Animator.h"
 #include "engine/media/graphics/FadingSprites.h"
 #include "engine/media/sound/SoundChannelPool.h"
+#include "engine/media/sound/SoundFiles.h"
 #include "engine/media/sound/SoundFkt.h"
 #include "engine/media/sound/SoundPlayList.h"
 #include "games/race/BoardGameSceneInternal.h"
@@ -25,6 +30,7 @@ int32_t s_patch = -1;
 constexpr Rect kPatches[BoardGameScene::kAmbientPatches] = {
     {216, 343, 640, 480}, {0, 0, 229, 377}, {304, 41, 640, 280}, {495, 138, 603, 272}, {201, 191, 414, 380},
 };
+constexpr TypeCode kSoundResource = MakeTypeCode("SOUN");
 constexpr double kFadeOutSeconds = 1.0;
 constexpr double kFadeInSeconds = 0.5;
 constexpr int32_t kFishFramesPerHeading = 14;
@@ -51,6 +57,22 @@ int32_t BoardGameScene::PatchAt(Point point)
     return patch;
 }
 
+std::unique_ptr<SoundFkt> BoardGameScene::MakeAmbientLoop(const char* name, int16_t id)
+{
+    String full(name);
+    full.Append(".afc");
+    Loader* loader = GetAppLoader();
+    if (!loader || !loader->Exists(kSoundResource, full.CStr())) {
+        Trace("Missing sound resource:  %s%s", name, "\n");
+        return nullptr;
+    }
+    std::unique_ptr<SoundFkt> loop = MakeSoundSource(SoundKind::QIRA, id, kSoundResource, full.CStr(), 0);
+    loop->SetPriority(kAmbientLoopPriority);
+    loop->SetLoopFlag(true);
+    loop->SetLoopCount(-1);
+    return loop;
+}
+
 void BoardGameScene::FadeLoop(int32_t patch, int16_t volume, double seconds)
 {
     if (GameApp* app = App(); app && app->GetSoundPool())
@@ -74,14 +96,14 @@ void BoardGameScene::MouseMovedAnywhere(Point point)
     s_patch = patch;
     if (patch < 0)
         return;
-    // Full loudness is the loop's base; it starts silent and fades up to it.
-    m_sounds->PlayById(loopId(patch), 100, 0);
-    if (SoundFkt* loop = m_sounds->SoundOf(loopId(patch))) {
-        loop->SetLoopFlag(true);
-        loop->SetLoopCount(-1);
-    }
-    if (pool)
-        pool->SetVolume(loopId(patch), 0, false);
+    // It starts silent and fades up to full loudness.
+    SoundFkt* loop = m_ambientLoops[static_cast<size_t>(patch)].get();
+    if (!pool || !loop)
+        return;
+    loop->SetPan(0);
+    if (!pool->HoldsSound(loop))
+        pool->Play(loop, false);
+    pool->SetVolume(loopId(patch), 0, false);
     FadeLoop(patch, 100, kFadeInSeconds);
 }
 

@@ -18,6 +18,7 @@
 #include "engine/media/graphics/Palette.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/graphics/StaticSprite.h"
+#include "engine/media/sound/SoundChannelPool.h"
 #include "engine/media/sound/SoundFkt.h"
 #include "engine/media/sound/SoundPlayList.h"
 #include "games/race/cards/CardScene.h"
@@ -125,9 +126,9 @@ BoardGameScene::BoardGameScene(int32_t layer, bool ownedByLayers, bool spare)
     if (app)
         for (int32_t font : kFonts)
             app->LoadFont(font);
-    m_sounds = std::make_unique<SoundPlayList>(app ? app->GetSoundPool() : nullptr, "RaceSceneSounds.txt", 0);
-    for (size_t i = 0; i < std::size(kAmbientLoops); ++i)
-        m_sounds->AddSound(kAmbientLoops[i], static_cast<int16_t>(kAmbientLoopFirstId + i), kAmbientLoopPriority);
+    m_sounds = std::make_unique<SoundPlayList>(app ? app->GetSoundPool() : nullptr, "RaceSceneSounds.txt", 4);
+    for (size_t i = 0; i < m_ambientLoops.size(); ++i)
+        m_ambientLoops[i] = MakeAmbientLoop(kAmbientLoops[i], static_cast<int16_t>(kAmbientLoopFirstId + i));
     if (PaletteTable* tables = GetAppPaletteTable())
         for (const Table& t : kTables)
             tables->LoadPalette(t.slot, t.name);
@@ -208,6 +209,11 @@ BoardGameScene::~BoardGameScene()
         scheduler->RemoveTasksFor(this);
     if (m_sounds)
         m_sounds->Stop();
+    for (std::unique_ptr<SoundFkt>& loop : m_ambientLoops) {
+        if (GameApp* app = App(); loop && app && app->GetSoundPool())
+            app->GetSoundPool()->Release(loop.get());
+        loop.reset();
+    }
     CloseCard();
     CloseChooser();
     m_skeev.reset();

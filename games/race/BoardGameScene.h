@@ -256,6 +256,8 @@ private:
     void RunSkeevIdle();
     void AmbientTick();
     void PlayWalkerSounds();
+    // The looping sound of a patch, or null (and the trace) when the pack lacks it.
+    static std::unique_ptr<SoundFkt> MakeAmbientLoop(const char* name, int16_t id);
     void FadeLoop(int32_t patch, int16_t volume, double seconds);
     void PlayAmbientSound(int32_t id);
     // The race's level as the player's record (or the preferences) keep it; -1 without.
@@ -318,6 +320,9 @@ private:
     std::array<std::unique_ptr<RaceCreditLamps>, 2> m_lamps;
     std::unique_ptr<Puppet> m_skeev;
     std::unique_ptr<SoundPlayList> m_sounds;
+    // The ambient loops are the scene's own sounds, outside the list's cache, which would
+    // unload a playing loop for the next call or footstep.
+    std::array<std::unique_ptr<SoundFkt>, kAmbientPatches> m_ambientLoops;
     // A card may be closed from inside its own handler.
     DeferredPtr<CardScene> m_card;
     int32_t m_cardKind = 0;

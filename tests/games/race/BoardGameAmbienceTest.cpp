@@ -9,6 +9,7 @@
 #include "engine/media/graphics/Animator.h"
 #include "engine/media/sound/SFxSndChannel.h"
 #include "engine/media/sound/SoundChannelPool.h"
+#include "engine/media/sound/SoundPlayList.h"
 #include "shell/scenes/Puppet.h"
 
 #include "games/race/RaceSceneHarness.h"
@@ -70,11 +71,61 @@ TEST_F(BoardGameAmbienceTest, MovingFromPatchZeroIntoPatchFourCrossFadesTheirLoo
     EXPECT_TRUE(Fading(4));
     EXPECT_LT(Volume(4), 50) << "the new loop starts quietly";
     // The old loop fades out where the pool keeps it on a channel of its own.
-    if (Playing(0))
+    const bool oldKept = Playing(0);
+    if (oldKept)
         EXPECT_TRUE(Fading(0)) << "the old loop fades out";
     // Moving within the patch starts nothing new.
     app->MouseMove(Point(320, 310));
     EXPECT_EQ(BoardGameScene::AmbientPatch(), 4);
+
+    // The fades run on the sound timer while the race plays on (its calls and footsteps
+    // among them): the new loop is at full loudness after half a second, the old one
+    // silent after a whole one.
+    const auto play = [this](double seconds) {
+        for (double t = 0; t < seconds; t += app->FrameInterval()) {
+            Frame();
+            SFxSndChannel::TimerTick();
+        }
+    };
+    play(0.25);
+    ASSERT_TRUE(Playing(4));
+    EXPECT_GT(Volume(4), 0);
+    EXPECT_LT(Volume(4), 100) << "half way in";
+    if (oldKept) {
+        EXPECT_GT(Volume(0), 0);
+        EXPECT_LT(Volume(0), 100) << "a quarter of the way out";
+    }
+    play(0.35);
+    ASSERT_TRUE(Playing(4));
+    EXPECT_EQ(Volume(4), 100);
+    EXPECT_FALSE(Fading(4));
+    if (oldKept)
+        EXPECT_GT(Volume(0), 0) << "the old loop takes a whole second";
+    play(0.5);
+    if (Playing(0)) {
+        EXPECT_EQ(Volume(0), 0);
+        EXPECT_FALSE(Fading(0));
+    }
+    ASSERT_TRUE(Playing(4));
+    EXPECT_EQ(Volume(4), 100);
+}
+
+// A wrong answer, a landing on a chance square and the cursor's loop all go on when
+// the next sound of the race starts.
+TEST_F(BoardGameAmbienceTest, TheRacesSoundsDoNotCutEachOther)
+{
+    BoardGameScene* race = Start(true);
+    ASSERT_NE(race, nullptr);
+    app->MouseMove(Point(300, 420));
+    ASSERT_TRUE(Playing(0));
+    SoundChannelPool* pool = app->GetSoundPool();
+    race->Sounds()->PlayById(9554, 100, 0);
+    race->Sounds()->PlayById(9550, 100, 0);
+    race->Sounds()->PlayById(9525, 100, 0);
+    EXPECT_TRUE(pool->IsPlaying(9554));
+    EXPECT_TRUE(pool->IsPlaying(9550));
+    EXPECT_TRUE(pool->IsPlaying(9525));
+    EXPECT_TRUE(Playing(0));
 }
 
 TEST_F(BoardGameAmbienceTest, ThePatchStaysWhileTheRaceIsBusyOrBlocked)
