@@ -146,6 +146,29 @@ void ClientListTitles(Display* display, Window root, std::vector<std::string>& t
 
 } // namespace
 
+bool DesktopHasWindowManager()
+{
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+        return true;
+    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(name));
+    if (!display)
+        return true;
+    ErrorHandlerScope errors;
+    Atom check = XInternAtom(display.get(), "_NET_SUPPORTING_WM_CHECK", False);
+    std::unique_ptr<unsigned char, XFreer> data;
+    unsigned long count = 0;
+    bool found = false;
+    if (ReadProperty(display.get(), DefaultRootWindow(display.get()), check, XA_WINDOW, data, count) && count > 0) {
+        // A manager that has gone may leave the property behind; its window goes with it.
+        XWindowAttributes attributes{};
+        const auto window = static_cast<Window>(reinterpret_cast<const unsigned long*>(data.get())[0]);
+        found = XGetWindowAttributes(display.get(), window, &attributes) != 0;
+    }
+    XSync(display.get(), False);
+    return found;
+}
+
 bool VisibleWindowTitles(std::vector<std::string>& titles)
 {
     titles.clear();

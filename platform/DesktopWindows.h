@@ -12,4 +12,10 @@ namespace platform {
 // display can be opened (none named in the environment, or none answering).
 bool VisibleWindowTitles(std::vector<std::string>& titles);
 
+// Whether a window manager runs on the X desktop of the environment's DISPLAY: one that
+// announces itself on the root window (_NET_SUPPORTING_WM_CHECK naming a window that
+// exists). Without one, nothing makes a window full screen on request. True when no
+// display can be opened, since then there is nothing to say against one.
+bool DesktopHasWindowManager();
+
 } // namespace platform

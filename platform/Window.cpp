@@ -1,9 +1,11 @@
 #include "platform/Window.h"
 
+#include "platform/DesktopWindows.h"
 #include "platform/Video.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <string_view>
 
 namespace platform {
 
@@ -40,8 +42,8 @@ Viewport LetterboxViewport(int outputWidth, int outputHeight, int logicalWidth, 
     return v;
 }
 
-Window::Window(SDL_Window* window, int logicalWidth, int logicalHeight)
-    : m_window(window), m_logicalWidth(logicalWidth), m_logicalHeight(logicalHeight)
+Window::Window(SDL_Window* window, int logicalWidth, int logicalHeight, bool covering)
+    : m_window(window), m_logicalWidth(logicalWidth), m_logicalHeight(logicalHeight), m_covering(covering)
 {
     SDL_SetWindowData(m_window, kWindowDataKey, this);
 }
@@ -51,17 +53,39 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string* error)
     if (!InitVideo(error))
         return nullptr;
     Uint32 flags = options.shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-    if (options.fullscreen)
+    const bool covering = options.fullscreen && NeedsCoveringWindow();
+    if (options.fullscreen && !covering)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     int position = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(options.displayIndex));
-    SDL_Window* w = SDL_CreateWindow(options.titleUtf8.c_str(), position, position, options.width, options.height,
-                                     flags);
+    SDL_Rect area{position, position, options.width, options.height};
+    if (covering) {
+        flags |= SDL_WINDOW_BORDERLESS;
+        if (SDL_GetDisplayBounds(options.displayIndex, &area) != 0)
+            area = SDL_Rect{position, position, options.width, options.height};
+    }
+    SDL_Window* w = SDL_CreateWindow(options.titleUtf8.c_str(), area.x, area.y, area.w, area.h, flags);
     if (!w) {
         if (error)
             *error = SDL_GetError();
         return nullptr;
     }
-    return std::unique_ptr<Window>(new Window(w, options.width, options.height));
+    return std::unique_ptr<Window>(new Window(w, options.width, options.height, covering));
+}
+
+bool Window::NeedsCoveringWindow()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string_view(driver) == "x11" && !DesktopHasWindowManager();
+}
+
+void Window::Cover()
+{
+    SDL_Rect area{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(m_window), 0), &area) != 0)
+        return;
+    SDL_SetWindowBordered(m_window, SDL_FALSE);
+    SDL_SetWindowSize(m_window, area.w, area.h);
+    SDL_SetWindowPosition(m_window, area.x, area.y);
 }
 
 Window* Window::FromId(uint32_t id)
@@ -90,6 +114,17 @@ bool Window::SetMode(bool fullscreen, int width, int height)
 {
     m_logicalWidth = width;
     m_logicalHeight = height;
+    if (fullscreen && (m_covering || NeedsCoveringWindow())) {
+        if (!m_covering && SDL_SetWindowFullscreen(m_window, 0) != 0)
+            return false;
+        m_covering = true;
+        Cover();
+        return true;
+    }
+    if (m_covering) {
+        m_covering = false;
+        SDL_SetWindowBordered(m_window, SDL_TRUE);
+    }
     if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         return false;
     if (!fullscreen) {
@@ -103,7 +138,7 @@ bool Window::SetMode(bool fullscreen, int width, int height)
 
 bool Window::IsFullscreen() const
 {
-    return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
+    return m_covering || (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void Window::Show()

@@ -60,10 +60,15 @@ public:
     SDL_Window* Handle() const { return m_window; }
 
 private:
-    Window(SDL_Window* window, int logicalWidth, int logicalHeight);
+    Window(SDL_Window* window, int logicalWidth, int logicalHeight, bool covering);
+    // Full screen as a borderless window over the whole display, where no window
+    // manager would make the window full screen.
+    static bool NeedsCoveringWindow();
+    void Cover();
     SDL_Window* m_window;
     int m_logicalWidth;
     int m_logicalHeight;
+    bool m_covering;
 };
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "engine/media/graphics/BlitterRegistry.h"
 #include "engine/media/graphics/DrawTarget.h"
 #include "engine/media/graphics/SdlDisplay.h"
+#include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,48 @@ TEST(XvfbSdlDisplayTest, TheWindowShowsTheBackSurface)
     display.UpdateScreen();
 
     ExpectWindowShowsBackSurface(display, shot, title);
+    ReleaseBlitters();
+}
+
+// The X server's 1024 x 768 desktop has no window manager: full screen is a window over
+// the whole screen, as the server itself reports its size, and the window goes back to
+// 640 x 480 and covers the screen again when asked.
+TEST(XvfbSdlDisplayTest, FullScreenWithoutAWindowManagerCoversTheScreen)
+{
+    const char* shot = std::getenv("ZM_XWINDOW_SHOT");
+    if (!std::getenv("ZM_XVFB") || !shot)
+        GTEST_SKIP() << "needs Xvfb";
+    ReleaseBlitters();
+    RegisterStandardBlitters();
+    SdlDisplay display(nullptr);
+    DisplayConfig config;
+    config.instanceMode = 2;
+    ASSERT_EQ(display.Open(config), kNoError);
+    ASSERT_EQ(display.SetMode(DisplayMode(640, 480, 16, 0)), kNoError);
+    const std::string title = "zm-xvfb-fullscreen-" + std::to_string(getpid());
+    display.SetTitle(title.c_str());
+    platform::Window* window = display.GetWindow();
+    ASSERT_NE(window, nullptr);
+    const auto serverSize = [&](const char* size) {
+        const std::string command = std::string(shot) + " '" + title + "' 5 --size " + size + " >/dev/null 2>&1";
+        display.UpdateScreen();
+        return std::system(command.c_str()) == 0;
+    };
+    struct Step {
+        bool fullscreen;
+        const char* size;
+    };
+    for (const Step& step : {Step{true, "1024x768"}, Step{false, "640x480"}, Step{true, "1024x768"}}) {
+        SCOPED_TRACE(step.size);
+        if (step.fullscreen != window->IsFullscreen())
+            ASSERT_TRUE(window->SetMode(step.fullscreen, 640, 480));
+        EXPECT_EQ(window->IsFullscreen(), step.fullscreen);
+        EXPECT_TRUE(serverSize(step.size));
+        int w = 0;
+        int h = 0;
+        window->Size(w, h);
+        EXPECT_EQ(std::to_string(w) + "x" + std::to_string(h), step.size);
+    }
     ReleaseBlitters();
 }
 
