@@ -128,6 +128,12 @@ void Icon(Canvas& canvas, const std::string& icon, double cx, double cy, double 
         canvas.Fill(true);
         canvas.SetColor(C(outline));
         canvas.Stroke(2);
+    } else if (icon == "plus") {
+        canvas.MoveTo(cx - s, cy);
+        canvas.LineTo(cx + s, cy);
+        canvas.MoveTo(cx, cy - s);
+        canvas.LineTo(cx, cy + s);
+        strokeTwice(size / 5);
     } else if (icon == "question") {
         canvas.SetColor(C(outline));
         canvas.Text(cx + 1, cy + size * 0.45 + 1, "?", size * 1.3, true, true);
@@ -148,6 +154,8 @@ DrawnArt Button(const ManifestLine& line, const PaletteEntries& palette)
     const Rgb lit = line.Color("color");
     std::string label = line.Text("label");
     const std::string onIcon = line.Text("icon");
+    // The icon's centre across the button; the middle unless given.
+    const double iconX = line.Int("iconx", w / 2);
     const bool isSwitch = line.Has("switch");
     const bool plain = line.Has("plain");
     DrawnArt art;
@@ -204,7 +212,7 @@ DrawnArt Button(const ManifestLine& line, const PaletteEntries& palette)
         const Rgb shadow = whiteInk || state == 3 ? Outline(palette) : Lighter(base, 0.5);
         if (!label.empty())
             Label(canvas, w / 2.0 + shift, h / 2.0 + labelSize * 0.4 + shift, label, labelSize, ink, shadow);
-        Icon(canvas, icon, w / 2.0 + shift, h / 2.0 + shift, h * 0.45, ink, shadow);
+        Icon(canvas, icon, iconX + shift, h / 2.0 + shift, h * 0.45, ink, shadow);
         art.frames.push_back(Quantized(canvas, palette));
     }
     return art;

@@ -21,6 +21,7 @@
 #include "shell/controls/Slider.h"
 #include "engine/core/KeyCodes.h"
 #include "shell/app/Preferences.h"
+#include "engine/media/fonts/Font.h"
 #include "shell/scenes/ControlScene.h"
 #include "shell/scenes/NewPlayer.h"
 #include "shell/scenes/PlayerFile.h"
@@ -303,6 +304,32 @@ TEST_F(TitleSceneTest, AClickDuringTheLogoShowsTheMenuAndTheLogoNeverComesBack)
     EXPECT_EQ(Title()->Logo(), nullptr);
     EXPECT_TRUE(RunUntil([&] { return Title()->List() != nullptr; }, 5));
     EXPECT_EQ(MissingResources(), "");
+}
+
+// Each button's label, where the menu puts it (New Player and Delete off the middle),
+// lies within the button's body, clear of its rounded ends.
+TEST_F(TitleSceneTest, EveryLabelLiesWithinItsButton)
+{
+    ASSERT_EQ(NewPlayer::Create("Ann", 0), kNoError);
+    TitleScene* title = StartTitle();
+    ASSERT_NE(title, nullptr);
+    // A click ends the logo and brings the menu.
+    Click(Rect(100, 100, 101, 101));
+    ASSERT_TRUE(RunUntil([&] { return title->List() != nullptr; }, 5));
+    for (int32_t command : {TitleMenu::kChallenge, TitleMenu::kCredits, TitleMenu::kLoad, TitleMenu::kDelete,
+                            TitleMenu::kOptions, TitleMenu::kQuit, TitleMenu::kNewPlayer}) {
+        StdButton* button = title->Button(command);
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->GetFont(), nullptr) << command;
+        const String& label = button->GetLabel();
+        ASSERT_GT(label.Length(), 0u) << command;
+        const Rect bounds = button->GetBounds();
+        const int32_t width = button->GetFont()->TextWidth(label.CStr(), static_cast<int32_t>(label.Length()));
+        const int32_t left = bounds.left + button->LabelOffset().x + (bounds.Width() - width) / 2;
+        const int32_t end = bounds.Height() / 5;
+        EXPECT_GE(left, bounds.left + end) << label.CStr();
+        EXPECT_LE(left + width, bounds.right - end) << label.CStr();
+    }
 }
 
 // The load button goes to the hub with the chosen player; the credits button to the
