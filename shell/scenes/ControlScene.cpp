@@ -34,7 +34,6 @@ constexpr int32_t kLabelGap = 47;
 constexpr int32_t kLabelMargin = 5;
 constexpr uint8_t kNameColour = 76;
 constexpr uint8_t kShadowColour = 74;
-constexpr uint8_t kCounterColour = 75;
 constexpr int32_t kTextPaletteSlot = 1;
 constexpr int32_t kOpaque = 32;
 constexpr int32_t kNoLimit = 0x7FFFFFFF;

@@ -32,6 +32,8 @@ public:
     static constexpr int32_t kGlowPaletteSlot = 304;   // 305 the second side
     static constexpr int32_t kNameFont = 26;
     static constexpr int32_t kScoreFont = 27;
+    // The colour of a label's counter, of the application's colour table 1.
+    static constexpr uint8_t kCounterColour = 75;
     static constexpr int32_t kQuitAnswer = 40;
 
     // What asks the quit question and answers 40 (quit), 41 or 42: the message dialog

@@ -275,6 +275,26 @@ protected:
             SaveImageAsBmp((pictures / name).string().c_str(), *screen);
         }
         CheckControls(*screen);
+        CheckPlayerLabels(*screen);
+    }
+
+    // The counters of the player labels that the scene shows stand out from their labels,
+    // whatever the players' tints.
+    void CheckPlayerLabels(ScreenSurface& screen)
+    {
+        ControlScene* control = Control();
+        PimScene* scene = app->GetCurrentScene();
+        // A dialog over the scene hides the strip and the labels with it.
+        if (!control || !scene || !control->IsPanelShown())
+            return;
+        std::array<Point, 2> places;
+        const int32_t count = control->LabelPlaces(scene->StatusPlacement(), places);
+        for (int32_t i = 0; i < count; ++i) {
+            const Point at = places[static_cast<size_t>(i)];
+            const Rect counter(static_cast<int16_t>(at.x + 20), static_cast<int16_t>(at.y + 30),
+                               static_cast<int16_t>(at.x + 80), static_cast<int16_t>(at.y + 48));
+            CheckContrast(screen, counter, 1, ControlScene::kCounterColour, "the counter of player label " + std::to_string(i));
+        }
     }
 
     // Over every control that shows: a label fits its button, text stands out from the

@@ -28,6 +28,13 @@ printf 'palette A.act ramps=#102030\ncursor C.bmc palette=A.act shape=kite\n' > 
 fails "$zmcontent" art "$work/bad.txt" "$work/p"; kept failed-step
 [ -z "$(beside)" ] || { echo "left beside: $(beside)"; exit 1; }
 
+# A tinted range out of order or beyond the table is refused by name.
+for shades in '20-10-15:#ff0000' '100-300-120:#ff0000' '10-20-25:#ff0000' '4-20-10:#ff0000' '10-20-15:red'; do
+    printf 'palette A.act ramps=#102030 shades=%s\n' "$shades" > "$work/bad.txt"
+    fails "$zmcontent" art "$work/bad.txt" "$work/p"; kept "shades $shades"
+    grep -q 'shades wants' "$work/err.txt" || { echo "shades=$shades not named"; cat "$work/err.txt"; exit 1; }
+done
+
 # Names that would lead out of the output folder are refused, and nothing is written
 # above it or at the absolute path.
 mkdir -p "$work/deep/er"

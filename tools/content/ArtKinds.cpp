@@ -46,6 +46,18 @@ DrawnArt Panel(const ManifestLine& line, const PaletteEntries& palette)
     canvas.RoundedRect(7, 7, w - 14, h - 14, std::max(2.0, r - 5));
     canvas.SetColor(C(Lighter(body, 0.65)));
     canvas.Stroke(2);
+    // A dark well for light figures that the code writes into the board, whatever colour
+    // the board is tinted.
+    if (line.Has("well")) {
+        const std::vector<int> box = line.Ints("well");
+        if (box.size() != 4 || box[2] <= 0 || box[3] <= 0)
+            throw ManifestError{line.where + ": well wants x,y,w,h"};
+        canvas.RoundedRect(box[0], box[1], box[2], box[3], std::min(box[2], box[3]) / 3.0);
+        canvas.SetColor(C(Outline(palette)));
+        canvas.Fill(true);
+        canvas.SetColor(C(Darker(body, 0.2)));
+        canvas.Stroke(1.5);
+    }
     std::string title = line.Text("title");
     if (!title.empty()) {
         double bandHeight = std::min(40.0, h / 5.0);

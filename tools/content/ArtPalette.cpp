@@ -1,6 +1,9 @@
 #include "tools/content/ArtPalette.h"
 
+#include "tools/content/ArtDrawing.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace content {
@@ -67,6 +70,23 @@ PaletteEntries BuildPalette(const ManifestLine& line)
             if (comma == std::string::npos)
                 break;
             start = comma + 1;
+        }
+    }
+    if (line.Has("shades")) {
+        // FIRST-LAST-SOURCE:#rrggbb, for a range that the code tints from its SOURCE entry:
+        // the colour itself there, darker towards FIRST and lighter towards LAST.
+        const std::string text = line.Text("shades");
+        int first = -1, last = -1, source = -1;
+        char colour[8] = {};
+        Rgb base;
+        if (std::sscanf(text.c_str(), "%d-%d-%d:%7s", &first, &last, &source, colour) != 4 ||
+            !ParseColor(colour, base) || first < 8 || first > source || source > last || last > 255)
+            throw ManifestError{line.where + ": shades wants FIRST-LAST-SOURCE:#rrggbb within 8 to 255"};
+        for (int i = first; i <= last; ++i) {
+            const Rgb shade = i < source   ? Mix(Darker(base, 0.6), base, static_cast<double>(i - first) / (source - first))
+                              : i > source ? Mix(base, Lighter(base, 0.6), static_cast<double>(i - source) / (last - source))
+                                           : base;
+            entries[static_cast<size_t>(i)] = Entry(shade);
         }
     }
     return entries;
