@@ -144,14 +144,20 @@ void ClientListTitles(Display* display, Window root, std::vector<std::string>& t
     }
 }
 
+// The X display the environment names; null when none is named or none answers.
+std::unique_ptr<Display, DisplayCloser> OpenDesktop()
+{
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+        return nullptr;
+    return std::unique_ptr<Display, DisplayCloser>(XOpenDisplay(name));
+}
+
 } // namespace
 
 bool DesktopHasWindowManager()
 {
-    const char* name = std::getenv("DISPLAY");
-    if (!name || !*name)
-        return true;
-    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(name));
+    std::unique_ptr<Display, DisplayCloser> display = OpenDesktop();
     if (!display)
         return true;
     ErrorHandlerScope errors;
@@ -172,10 +178,7 @@ bool DesktopHasWindowManager()
 bool VisibleWindowTitles(std::vector<std::string>& titles)
 {
     titles.clear();
-    const char* name = std::getenv("DISPLAY");
-    if (!name || !*name)
-        return false;
-    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(name));
+    std::unique_ptr<Display, DisplayCloser> display = OpenDesktop();
     if (!display)
         return false;
     ErrorHandlerScope errors;

@@ -23,20 +23,35 @@ uint16_t Pattern(int x, int y)
     return static_cast<uint16_t>((x / 8) * 2311 + (y / 8) * 40503 + x * 3);
 }
 
-TEST(XvfbSdlDisplayTest, TheWindowShowsTheBackSurface)
+// The SDL display opened on the Xvfb server in a mode, titled for the picture taker.
+class XvfbSdlDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shot = std::getenv("ZM_XWINDOW_SHOT");
+        if (!std::getenv("ZM_XVFB") || !shot)
+            GTEST_SKIP() << "needs Xvfb";
+        ReleaseBlitters();
+        RegisterStandardBlitters();
+    }
+    void TearDown() override { ReleaseBlitters(); }
+    void Open(uint32_t flags)
+    {
+        DisplayConfig config;
+        config.instanceMode = 2;
+        ASSERT_EQ(display.Open(config), kNoError);
+        ASSERT_EQ(display.SetMode(DisplayMode(640, 480, 16, flags)), kNoError);
+        display.SetTitle(title.c_str());
+    }
+
+    const char* shot = nullptr;
+    const std::string title = "zm-xvfb-display-" + std::to_string(getpid());
+    SdlDisplay display{nullptr};
+};
+
+TEST_F(XvfbSdlDisplayTest, TheWindowShowsTheBackSurface)
 {
-    const char* shot = std::getenv("ZM_XWINDOW_SHOT");
-    if (!std::getenv("ZM_XVFB") || !shot)
-        GTEST_SKIP() << "needs Xvfb";
-    ReleaseBlitters();
-    RegisterStandardBlitters();
-    SdlDisplay display(nullptr);
-    DisplayConfig config;
-    config.instanceMode = 2;
-    ASSERT_EQ(display.Open(config), kNoError);
-    ASSERT_EQ(display.SetMode(DisplayMode(640, 480, 16, DisplayMode::kWindowed)), kNoError);
-    std::string title = "zm-xvfb-display-" + std::to_string(getpid());
-    display.SetTitle(title.c_str());
+    ASSERT_NO_FATAL_FAILURE(Open(DisplayMode::kWindowed));
     ScreenSurface& back = *display.GetBackSurface();
     {
         SurfaceLock lock(back);
@@ -49,26 +64,14 @@ TEST(XvfbSdlDisplayTest, TheWindowShowsTheBackSurface)
     display.UpdateScreen();
 
     ExpectWindowShowsBackSurface(display, shot, title);
-    ReleaseBlitters();
 }
 
 // The X server's 1024 x 768 desktop has no window manager: full screen is a window over
 // the whole screen, as the server itself reports its size, and the window goes back to
 // 640 x 480 and covers the screen again when asked.
-TEST(XvfbSdlDisplayTest, FullScreenWithoutAWindowManagerCoversTheScreen)
+TEST_F(XvfbSdlDisplayTest, FullScreenWithoutAWindowManagerCoversTheScreen)
 {
-    const char* shot = std::getenv("ZM_XWINDOW_SHOT");
-    if (!std::getenv("ZM_XVFB") || !shot)
-        GTEST_SKIP() << "needs Xvfb";
-    ReleaseBlitters();
-    RegisterStandardBlitters();
-    SdlDisplay display(nullptr);
-    DisplayConfig config;
-    config.instanceMode = 2;
-    ASSERT_EQ(display.Open(config), kNoError);
-    ASSERT_EQ(display.SetMode(DisplayMode(640, 480, 16, 0)), kNoError);
-    const std::string title = "zm-xvfb-fullscreen-" + std::to_string(getpid());
-    display.SetTitle(title.c_str());
+    ASSERT_NO_FATAL_FAILURE(Open(0));
     platform::Window* window = display.GetWindow();
     ASSERT_NE(window, nullptr);
     const auto serverSize = [&](const char* size) {
@@ -91,7 +94,6 @@ TEST(XvfbSdlDisplayTest, FullScreenWithoutAWindowManagerCoversTheScreen)
         window->Size(w, h);
         EXPECT_EQ(std::to_string(w) + "x" + std::to_string(h), step.size);
     }
-    ReleaseBlitters();
 }
 
 } // namespace
