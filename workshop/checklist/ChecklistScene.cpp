@@ -16,6 +16,7 @@
 #include "shell/scenes/ScenePalettes.h"
 #include "workshop/hangar/HangarScene.h"
 #include "workshop/shop/ShopScene.h"
+#include "workshop/SceneSupport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,15 +47,6 @@ ControlScene* AppControl()
 {
     GameApp* app = GameApp::Get();
     return app ? dynamic_cast<ControlScene*>(app->GetControlScene()) : nullptr;
-}
-
-String Text(int32_t id)
-{
-    String out;
-    GameApp* app = GameApp::Get();
-    if (StringList* strings = app ? app->GetStringList() : nullptr)
-        strings->Get(static_cast<uint16_t>(id), out);
-    return out;
 }
 
 } // namespace
@@ -151,7 +143,7 @@ void ChecklistScene::Draw(const DrawTarget& target, const Rect& clip)
             return;
         ScopedPaletteSlot slot(1);
         Point pen(x, y);
-        font->DrawString(0, target, pen, Text(text).CStr(), kTextColour, 32, &clip, kNoLimit);
+        font->DrawString(0, target, pen, AppText(text).CStr(), kTextColour, 32, &clip, kNoLimit);
     };
     write(kTitleFont, 44, 419, 57);
     for (const Title& title : kRowTitles)
@@ -166,7 +158,7 @@ void ChecklistScene::Draw(const DrawTarget& target, const Rect& clip)
             if (row >= 3 || !labelFont)
                 continue;
             const Rect bounds = picture.GetBounds();
-            const String label = Text(kLabels[row][lamp]);
+            const String label = AppText(kLabels[row][lamp]);
             ScopedPaletteSlot slot(1);
             Point pen(static_cast<int16_t>(bounds.right + labelFont->TextWidth(" ", kNoLimit)),
                       static_cast<int16_t>((bounds.top + bounds.bottom) / 2 + 2));

@@ -37,6 +37,7 @@
 #include "workshop/checklist/ChecklistScene.h"
 #include "workshop/levels/AsteroidLevelScene.h"
 #include "workshop/report/AsteroidReportScene.h"
+#include "workshop/SceneSupport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -92,17 +93,6 @@ bool g_leftBlasterNext = true;
 int32_t FrameCountOf(AnimSprite* sprite)
 {
     return sprite && sprite->GetContent() ? sprite->GetContent()->GetFrameCount() : 0;
-}
-
-SoundPlayer* Sounds()
-{
-    GameApp* app = GameApp::Get();
-    return app ? app->GetSoundPlayer() : nullptr;
-}
-
-bool LineIs(const char* name, const char* line)
-{
-    return name && strncasecmp(name, line, 7) == 0;
 }
 
 bool AskYesNo(int32_t textId)
@@ -204,7 +194,7 @@ HangarScene::HangarScene(int32_t layer, bool ownedByLayers, bool spare)
 HangarScene::~HangarScene()
 {
     SetFlightOutcome(kFlightNone);
-    if (SoundPlayer* sounds = Sounds()) {
+    if (SoundPlayer* sounds = AppSoundPlayer()) {
         sounds->StopSound(kEngineLoopId);
         sounds->StopSound(kTurnLoopId);
     }
@@ -533,7 +523,7 @@ void HangarScene::FireBlasters()
         blaster->Play(AnimSprite::kOnce, 0, 0xFFFF, 0, 0);
         GetAnimator()->AddSprite(std::move(blaster));
     };
-    SoundPlayer* sounds = Sounds();
+    SoundPlayer* sounds = AppSoundPlayer();
     if (both) {
         fire("HA_Blaster_L.amc");
         fire("HA_Blaster_R.amc");
@@ -578,7 +568,7 @@ bool HangarScene::HandleEvent(const EventMessage& message)
             m_shipSprite->Play(mode, 0, static_cast<uint32_t>(FrameCountOf(m_shipSprite) - 1), -1, 0);
             m_shipSprite->SetFrame(static_cast<int32_t>(frame));
             m_turning = true;
-            if (SoundPlayer* sounds = Sounds()) {
+            if (SoundPlayer* sounds = AppSoundPlayer()) {
                 if (SoundFkt* loop = sounds->MakeSound(kSound, "hangar_rotateShip_lp_02", kTurnLoopId, 64, 22050)) {
                     sounds->PlaySound(loop, true);
                     if (SoundChannelPool* pool = sounds->Pool())
@@ -592,7 +582,7 @@ bool HangarScene::HandleEvent(const EventMessage& message)
             m_shipSprite->Stop();
             m_shadowSprite->Stop();
             m_turning = false;
-            if (SoundPlayer* sounds = Sounds())
+            if (SoundPlayer* sounds = AppSoundPlayer())
                 if (SoundChannelPool* pool = sounds->Pool()) {
                     pool->SetLooping(kTurnLoopId, false);
                     pool->FadeSound(kTurnLoopId, 0, 0, 0.3);
@@ -664,18 +654,18 @@ void HangarScene::OnLine(const EventMessage& message)
         m_lineName = sound->GetName();
     const char* name = m_lineName.CStr();
     if (message.param1 == -1) {
-        if (LineIs(name, "MEHT008"))
+        if (IsVoiceLine(name, "MEHT008"))
             OpenChecklist(false);
         return;
     }
     if (message.param1 != -2)
         return;
-    if (LineIs(name, "MEHT032")) {
+    if (IsVoiceLine(name, "MEHT032")) {
         if (GameApp* app = GameApp::Get())
             app->ShowCursor();
         UnblockInput();
         AskForTutorial();
-    } else if (LineIs(name, "MEHT026") || LineIs(name, "MEHT074")) {
+    } else if (IsVoiceLine(name, "MEHT026") || IsVoiceLine(name, "MEHT074")) {
         InterruptSequence();
     }
 }
@@ -706,7 +696,7 @@ void HangarScene::MouseMovedAnywhere(Point point)
 
 void HangarScene::StepEngine()
 {
-    SoundPlayer* sounds = Sounds();
+    SoundPlayer* sounds = AppSoundPlayer();
     const int32_t lightFrame = m_engineLights->GetFrame();
     if (lightFrame <= 0) {
         if (IsShown(m_engineSprite)) {

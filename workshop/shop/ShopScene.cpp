@@ -34,6 +34,7 @@
 #include "shell/scenes/ScenePalettes.h"
 #include "shell/sound/SoundPlayer.h"
 #include "workshop/checklist/ChecklistScene.h"
+#include "workshop/SceneSupport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -112,26 +113,6 @@ void SetEnabled(StdButton* button, bool on)
         button->Disable(true);
 }
 
-SoundPlayer* Sounds()
-{
-    GameApp* app = GameApp::Get();
-    return app ? app->GetSoundPlayer() : nullptr;
-}
-
-bool LineIs(const char* name, const char* line)
-{
-    return name && strncasecmp(name, line, 7) == 0;
-}
-
-String Text(int32_t id)
-{
-    String out;
-    GameApp* app = GameApp::Get();
-    if (StringList* strings = app ? app->GetStringList() : nullptr)
-        strings->Get(static_cast<uint16_t>(id), out);
-    return out;
-}
-
 // The kind title of a part by its index.
 int32_t KindTitle(int32_t index)
 {
@@ -186,13 +167,13 @@ public:
         Font* kindFont = m_shop.ShopFont(13);
         Font* detailFont = m_shop.ShopFont(16);
         if (nameFont) {
-            const String name = Text(63 + index);
+            const String name = AppText(63 + index);
             Point pen(static_cast<int16_t>((r.left + r.right) / 2 - nameFont->TextWidth(name.CStr(), kNoLimit) / 2),
                       static_cast<int16_t>(r.top + 18));
             nameFont->DrawString(0, target, pen, name.CStr(), 57, 32, &clip, kNoLimit);
         }
         if (kindFont) {
-            const String kind = Text(KindTitle(index));
+            const String kind = AppText(KindTitle(index));
             Point pen(static_cast<int16_t>(r.right - 50 - kindFont->TextWidth(kind.CStr(), kNoLimit)),
                       static_cast<int16_t>(r.bottom - 4));
             kindFont->DrawString(0, target, pen, kind.CStr(), 55, 32, &clip, kNoLimit);
@@ -201,13 +182,13 @@ public:
             return;
         const int16_t left = static_cast<int16_t>(r.left + 25);
         Point pen(left, static_cast<int16_t>(r.top + 42));
-        nameFont->DrawString(0, target, pen, Text(102).CStr(), 57, 32, &clip, kNoLimit);
-        detailFont->DrawString(0, target, pen, Text(76 + index).CStr(), 58, 32, &clip, kNoLimit);
+        nameFont->DrawString(0, target, pen, AppText(102).CStr(), 57, 32, &clip, kNoLimit);
+        detailFont->DrawString(0, target, pen, AppText(76 + index).CStr(), 58, 32, &clip, kNoLimit);
         pen = Point(left, static_cast<int16_t>(r.top + 62));
-        nameFont->DrawString(0, target, pen, Text(103).CStr(), 57, 32, &clip, kNoLimit);
+        nameFont->DrawString(0, target, pen, AppText(103).CStr(), 57, 32, &clip, kNoLimit);
         const Rect text(left, static_cast<int16_t>(r.top + 68), static_cast<int16_t>(r.right - 20),
                         static_cast<int16_t>(r.bottom - 20));
-        detailFont->DrawTextInRect(0, target, text, Text(89 + index).CStr(), 58, 32, Font::kJustifyLeft, &clip,
+        detailFont->DrawTextInRect(0, target, text, AppText(89 + index).CStr(), 58, 32, Font::kJustifyLeft, &clip,
                                    kNoLimit);
     }
 
@@ -331,7 +312,7 @@ ShopScene::ShopScene(int32_t layer, bool ownedByLayers, bool spare)
     animator->AddDrawable(m_counterCaption.get(), false, 105)->SetPaletteSlot(1);
     UpdateCaptions();
 
-    if (SoundPlayer* sounds = Sounds()) {
+    if (SoundPlayer* sounds = AppSoundPlayer()) {
         if (SoundFkt* wings = sounds->MakeSound(kSound, "shop_mebbo_wings_lp", kWingsLoopId, 32, 22050)) {
             wings->SetVolume(20);
             wings->SetPan(75);
@@ -356,7 +337,7 @@ ShopScene::~ShopScene()
     m_checklist.reset();
     if (Scheduler* scheduler = GetAppScheduler())
         scheduler->RemoveTasksFor(this);
-    if (SoundPlayer* sounds = Sounds()) {
+    if (SoundPlayer* sounds = AppSoundPlayer()) {
         sounds->StopSound(kConveyorLoopId);
         sounds->StopSound(kWingsLoopId);
     }
@@ -442,7 +423,7 @@ SoundFkt* ShopScene::SayVoice(const char* voiceName, EventHandler* notify, bool 
 
 void ShopScene::SoundOnce(const char* name, int16_t id, int16_t pan)
 {
-    SoundPlayer* sounds = Sounds();
+    SoundPlayer* sounds = AppSoundPlayer();
     SoundChannelPool* pool = sounds ? sounds->Pool() : nullptr;
     if (!sounds || (pool && pool->IsPlaying(id)))
         return;
@@ -786,7 +767,7 @@ void ShopScene::Purchase()
 {
     GameApp* app = GameApp::Get();
     DeskPart& part = m_parts[static_cast<size_t>(m_position)];
-    if (SoundPlayer* sounds = Sounds())
+    if (SoundPlayer* sounds = AppSoundPlayer())
         sounds->Play(kSound, "shop_purchase_01", kPurchaseSoundId, 64);
     if (!m_tutorial) {
         m_buyLines->SayRandom(-1);
@@ -880,7 +861,7 @@ bool ShopScene::HandleEvent(const EventMessage& message)
             m_crate = nullptr;
         }
         m_conveyor->Stop();
-        if (SoundPlayer* sounds = Sounds())
+        if (SoundPlayer* sounds = AppSoundPlayer())
             if (SoundChannelPool* pool = sounds->Pool())
                 pool->FadeSound(kConveyorLoopId, 0, 0, 1.65);
         return true;
@@ -916,7 +897,7 @@ bool ShopScene::HandleEvent(const EventMessage& message)
     }
     case kDisplayClosed: {
         m_conveyor->Play(AnimSprite::kLoop, static_cast<uint32_t>(m_conveyor->GetFrame()), 0xFFFF, -1, 0);
-        if (SoundPlayer* sounds = Sounds()) {
+        if (SoundPlayer* sounds = AppSoundPlayer()) {
             if (SoundFkt* loop = sounds->MakeSound(kSound, "shop_conveyor_lp", kConveyorLoopId, 64, 22050)) {
                 loop->SetPan(-60);
                 sounds->PlaySound(loop, true);
@@ -1014,9 +995,9 @@ void ShopScene::OnLine(const EventMessage& message)
     if (message.param1 == -1) {
         if (!m_tutorial || !scheduler)
             return;
-        if (LineIs(name, "MEWT018")) {
+        if (IsVoiceLine(name, "MEWT018")) {
             scheduler->AddTask(0.35, 2, EventMessage(kMsgControlCommand, kNextId), this);
-        } else if (LineIs(name, "MEWT030") && sound && pool && pool->HoldsSound(sound)) {
+        } else if (IsVoiceLine(name, "MEWT030") && sound && pool && pool->HoldsSound(sound)) {
             const double length = static_cast<double>(sound->Frames()) / std::max<uint32_t>(1, sound->Rate());
             scheduler->AddTask(0.75 * length, 1, EventMessage(kBuyGlow), this);
         }
@@ -1024,7 +1005,7 @@ void ShopScene::OnLine(const EventMessage& message)
     }
     if (message.param1 != -2)
         return;
-    if (LineIs(name, "MEWT006")) {
+    if (IsVoiceLine(name, "MEWT006")) {
         UnblockInput();
         MessageDialog dialog("SingleCaption.txt", 16000, kTutorialQuestion, 137, 136, -1, 32000);
         if (dialog.RunModal() == kMsgDialogOk) {
@@ -1036,7 +1017,7 @@ void ShopScene::OnLine(const EventMessage& message)
         } else {
             Say(m_till.Wallet() != 0 ? "MEWT014" : "MEWT010");
         }
-    } else if (m_tutorial && LineIs(name, "MEWT030")) {
+    } else if (m_tutorial && IsVoiceLine(name, "MEWT030")) {
         RemoveBackground();
         CountOut();
         if (EventManager* events = GetAppEventManager()) {
@@ -1044,7 +1025,7 @@ void ShopScene::OnLine(const EventMessage& message)
             buy.target = AsHandler();
             events->Post(buy, AsHandler());
         }
-    } else if (m_tutorial && LineIs(name, "MEWT046")) {
+    } else if (m_tutorial && IsVoiceLine(name, "MEWT046")) {
         InterruptSequence();
     }
 }

@@ -11,6 +11,7 @@
 #include "shell/scenes/PlayerFile.h"
 #include "shell/scenes/UserRecord.h"
 
+#include "support/AnsweredOptions.h"
 #include "support/SceneHarness.h"
 
 #include <gtest/gtest.h>
@@ -42,19 +43,6 @@ protected:
         if (scene)
             scene->ApplyLevel(level);
         return scene;
-    }
-
-    // A voice line under way is heard to its end, as the sound timer would tell.
-    void FinishVoice()
-    {
-        SoundChannelPool* pool = app->GetSoundPool();
-        const int32_t index = pool ? pool->FindChannel(PimScene::kVoiceId) : -1;
-        SoundFkt* sound = index < 0 ? nullptr : pool->Channel(index)->Sound();
-        if (!sound || !sound->NotifyTarget())
-            return;
-        EventHandler* speaker = sound->NotifyTarget();
-        speaker->HandleEvent(EventMessage(kMsgSpokenLineEnd, -1, reinterpret_cast<intptr_t>(sound)));
-        speaker->HandleEvent(EventMessage(kMsgSpokenLineEnd, -2, reinterpret_cast<intptr_t>(sound)));
     }
 
     // The first empty slot of the side, places first.
@@ -91,7 +79,7 @@ protected:
                 scene->WaitingDigit(side) != DigitsScene::kNoBall && scene->WaitingBall(side) &&
                 scene->WaitingBall(side)->HideCount() == 0)
                 ChildDrops(side);
-            FinishVoice();
+            EndVoiceLine();
             Frame();
         }
         return false;
@@ -187,7 +175,7 @@ TEST_F(DigitsSceneTest, YemmosEyesLookTowardThePointer)
     ASSERT_NE(Enter(kScenePlaceValue, false), nullptr);
     DigitsScene* scene = Scene();
     ASSERT_TRUE(WaitUntil([&] {
-        FinishVoice();
+        EndVoiceLine();
         return scene->Queue().IsEmpty();
     }));
     Frame(20);
@@ -221,7 +209,7 @@ TEST_F(DigitsSceneTest, BothSidesGetTheSameDigitsInOrder)
         if (scene->BallOffered() && !scene->Holding() && scene->WaitingDigit(0) != DigitsScene::kNoBall &&
             scene->WaitingBall(0) && scene->WaitingBall(0)->HideCount() == 0)
             ChildDrops(0);
-        FinishVoice();
+        EndVoiceLine();
         Frame();
     }
     ASSERT_TRUE(scene->LeverArmed());
@@ -289,7 +277,7 @@ TEST_F(DigitsSceneTest, AMissingVoiceLetsTheRoundGoOn)
     ASSERT_NE(Enter(kScenePlaceValue, false), nullptr);
     DigitsScene* scene = Scene();
     ASSERT_TRUE(WaitUntil([&] {
-        FinishVoice();
+        EndVoiceLine();
         return scene->Queue().IsEmpty();
     }));
     scene->SayLine("YEDI999");
@@ -303,7 +291,7 @@ TEST_F(DigitsSceneTest, TheQueueWaitsWhileTheSceneIsSuspended)
     ASSERT_NE(Enter(kScenePlaceValue, false), nullptr);
     DigitsScene* scene = Scene();
     ASSERT_TRUE(WaitUntil([&] {
-        FinishVoice();
+        EndVoiceLine();
         return scene->Queue().IsEmpty();
     }));
     const size_t said = scene->Said().size();
@@ -334,7 +322,7 @@ TEST_F(DigitsSceneTest, YemmoSaysTheSecondHalfOfALinePair)
     Click(scene->LeverPoint());
     ASSERT_TRUE(WaitUntil([&] { return scene->BallOffered(); }, 100));
     ASSERT_TRUE(WaitUntil([&] {
-        FinishVoice();
+        EndVoiceLine();
         return scene->Queue().IsEmpty();
     }, 60));
     scene->SayLine("YEDI022A");
@@ -348,7 +336,7 @@ TEST_F(DigitsSceneTest, YemmoSaysTheSecondHalfOfALinePair)
         script.pop_front();
         return v;
     });
-    FinishVoice();
+    EndVoiceLine();
     scene->OpponentPlaceBall();
     EXPECT_EQ(FilledSlots(scene->Slots(1), 1), 1);
     bool heard = false;
@@ -414,7 +402,7 @@ TEST_P(DigitsTutorialTest, AChildFollowsTheTutorialToItsEnd)
         scene->HandleEvent(EventMessage(kMsgHostHead));
     EXPECT_TRUE(scene->TutorialRunning());
     ASSERT_TRUE(WaitUntil([&] {
-        FinishVoice();
+        EndVoiceLine();
         return !scene->TutorialRunning();
     }, 6000));
     EXPECT_TRUE(asked);
@@ -494,28 +482,7 @@ TEST_F(DigitsSceneTest, HoverHelpTakesTheFirstMatchingRow)
 
 namespace {
 
-// The place-value game whose options panel a test answers: OK or Cancel, with the level
-// the child chose written where the panel writes it.
-class OptionsDigits : public DigitsScene {
-public:
-    using DigitsScene::DigitsScene;
-    int32_t RunOptionsPanel() override
-    {
-        ++opened;
-        if (chosenLevel >= 0 && GameApp::Get()->GetPlayerFile()) {
-            PlayerFile& file = *GameApp::Get()->GetPlayerFile();
-            UserRecord record;
-            record.Read(file);
-            record.levels[kScenePlaceValue / 1000] = static_cast<uint8_t>(chosenLevel);
-            record.Write(file);
-            file.Flush();
-        }
-        return answer;
-    }
-    static inline int32_t answer = kMsgDialogOk;
-    static inline int32_t chosenLevel = -1;
-    static inline int opened = 0;
-};
+using OptionsDigits = AnsweredOptions<DigitsScene, kScenePlaceValue>;
 
 TEST_F(DigitsSceneTest, ALevelChangedInTheOptionsStartsANewRound)
 {

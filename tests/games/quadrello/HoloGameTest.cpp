@@ -57,7 +57,7 @@ protected:
         if (!Enter(kSceneQuadrello, onePlayer))
             return nullptr;
         for (int i = 0; i < 50 && Scene()->IsInputBlocked(); ++i) {
-            FinishVoice();
+            EndVoiceLine();
             Frame();
         }
         EXPECT_FALSE(Scene()->IsInputBlocked());
@@ -126,19 +126,6 @@ protected:
         return true;
     }
 
-    // A voice line under way is heard to its end, as the sound timer would tell.
-    void FinishVoice()
-    {
-        SoundChannelPool* pool = app->GetSoundPool();
-        const int32_t index = pool ? pool->FindChannel(PimScene::kVoiceId) : -1;
-        SoundFkt* sound = index < 0 ? nullptr : pool->Channel(index)->Sound();
-        if (!sound || !sound->NotifyTarget())
-            return;
-        EventHandler* speaker = sound->NotifyTarget();
-        speaker->HandleEvent(EventMessage(kMsgSpokenLineEnd, -1, reinterpret_cast<intptr_t>(sound)));
-        speaker->HandleEvent(EventMessage(kMsgSpokenLineEnd, -2, reinterpret_cast<intptr_t>(sound)));
-    }
-
     // Plays until the game is over: the children's clicks whenever a child is to move
     // and nothing glides. Answers whether it ended within the frames.
     bool PlayToTheEnd(bool childrenOnBothSides, int frames = 20000)
@@ -153,7 +140,7 @@ protected:
             if (childToMove && (scene->State() == HoloBoardScene::kAwaitSelection ||
                                 scene->State() == HoloBoardScene::kJumpSelected))
                 ChildMoves(!childrenOnBothSides || scene->CurrentSide() == 2);
-            FinishVoice();
+            EndVoiceLine();
             Frame();
         }
         return false;
@@ -394,7 +381,7 @@ TEST_F(HoloGameTest, TheTutorialRunsToItsEnd)
         if (line == "GRHT037.afc" && firstJumpLine < 0)
             firstJumpLine = i;
         if (i % 3 == 0)
-            FinishVoice();
+            EndVoiceLine();
         Frame();
     }
     EXPECT_TRUE(sawBigBoard) << "the big board came up for the demonstration";
@@ -423,7 +410,7 @@ TEST_F(XvfbHoloGameTest, AGameInPlayShowsInTheWindow)
     ASSERT_NO_FATAL_FAILURE(ClickButton(HoloBoardScene::kCmdPlay));
     ASSERT_TRUE(WaitUntil(
         [&] {
-            FinishVoice();
+            EndVoiceLine();
             return Scene()->CurrentSide() == 1;
         },
         200))
@@ -595,7 +582,7 @@ TEST_F(HoloGameTest, AFirstVisitGreetsAndOffersTheTutorial)
     EXPECT_TRUE(Scene()->IsInputBlocked());
     for (int i = 0; i < 20 && questions.empty(); ++i) {
         Frame();
-        FinishVoice();
+        EndVoiceLine();
     }
     EXPECT_EQ(Count(Scene()->Said(), "HO_TU_SP_FirstTime.str"), 1);
     // The question comes at the end of the offer's line, "GRHT021".

@@ -122,7 +122,7 @@ TEST_F(BoardGameHelpTest, WhileTheHelperIsOnNothingMovesPlaysOrActs)
     const int32_t frame = race->Tongue()->GetFrame();
     sounds.clear();
     for (int i = 0; i < 150; ++i) {
-        EndLine();
+        EndVoiceLine();
         Frame();
     }
     EXPECT_EQ(race->State(), 3) << "Skeev spun";

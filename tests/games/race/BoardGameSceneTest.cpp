@@ -22,6 +22,8 @@
 
 #include "cards/CardFixture.h"
 
+#include "support/AnsweredOptions.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -634,7 +636,7 @@ TEST_F(BoardGameSceneTest, AChildPlaysAOnePlayerRaceAtLevelTwoToTheEnd)
                 shot = true;
             }
         }
-        EndLine();
+        EndVoiceLine();
         Frame();
     }
     ASSERT_EQ(race->State(), 17);
@@ -692,7 +694,7 @@ TEST_P(BoardGameSceneLevelTest, AChildPlaysAOnePlayerRaceMeetingEveryCardKindOfT
                 race->ChooseSquare(1, p);
             }
         }
-        EndLine();
+        EndVoiceLine();
         Frame();
     }
     ASSERT_EQ(race->State(), 17);
@@ -735,7 +737,7 @@ TEST_F(BoardGameSceneTest, TwoChildrenPlayATwoPlayerRaceToTheEnd)
                 Click(Middle(board.Square(p).rect));
             }
         }
-        EndLine();
+        EndVoiceLine();
         Frame();
     }
     ASSERT_EQ(race->State(), 17);
@@ -773,27 +775,7 @@ TEST_F(XvfbBoardGameSceneTest, TheBoardInPlayShowsInTheWindow)
 
 namespace {
 
-// The race whose options panel a test answers: OK with the level the child chose.
-class OptionsRace : public BoardGameScene {
-public:
-    using BoardGameScene::BoardGameScene;
-    int32_t RunOptionsPanel() override
-    {
-        ++opened;
-        if (chosenLevel >= 0 && GameApp::Get()->GetPlayerFile()) {
-            PlayerFile& file = *GameApp::Get()->GetPlayerFile();
-            UserRecord record;
-            record.Read(file);
-            record.levels[kSceneRace / 1000] = static_cast<uint8_t>(chosenLevel);
-            record.Write(file);
-            file.Flush();
-        }
-        return answer;
-    }
-    static inline int32_t answer = kMsgDialogOk;
-    static inline int32_t chosenLevel = -1;
-    static inline int opened = 0;
-};
+using OptionsRace = AnsweredOptions<BoardGameScene, kSceneRace>;
 
 TEST_F(BoardGameSceneTest, TheOptionsOfKindFourStartANewRaceWhenTheLevelChanged)
 {

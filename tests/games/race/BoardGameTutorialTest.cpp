@@ -155,7 +155,7 @@ protected:
                 race.MouseDown(Middle(race.Board()->Square(12).rect), 1, 0, 1);
                 seen.boardClickIgnored = seen.boardClickIgnored && race.State() == state;
             }
-            EndLine();
+            EndVoiceLine();
             Frame();
         }
         return seen;
@@ -384,7 +384,7 @@ TEST_F(BoardGameTutorialTest, CancellingTheTutorialAtEachOfItsDataEventsLeavesAP
         for (int i = 0; i < 4000 && race->Tutorial(); ++i) {
             if (race->ChooserOpen() && !race->IsInputBlocked())
                 Click(Point(320, 290));
-            EndLine();
+            EndVoiceLine();
             Frame();
         }
         EXPECT_TRUE(AnsweredRace::interrupted) << k;

@@ -93,26 +93,13 @@ protected:
     {
         return Point(static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>((r.top + r.bottom) / 2));
     }
-    // The voice line under way starts and ends, as the sound timer would tell its
-    // speaker.
-    void EndLine()
-    {
-        SoundChannelPool* pool = app->GetSoundPool();
-        const int32_t index = pool ? pool->FindChannel(PimScene::kVoiceId) : -1;
-        SoundFkt* sound = index < 0 ? nullptr : pool->Channel(index)->Sound();
-        if (!sound || !sound->NotifyTarget())
-            return;
-        EventHandler* speaker = sound->NotifyTarget();
-        speaker->HandleEvent(EventMessage(kMsgSpokenLineEnd, -1, reinterpret_cast<intptr_t>(sound)));
-        speaker->HandleEvent(EventMessage(kMsgSpokenLineEnd, -2, reinterpret_cast<intptr_t>(sound)));
-    }
     // Frames, each line ending as it starts, until the condition holds.
     bool Until(const std::function<bool()>& condition, int limit = 1200)
     {
         for (int i = 0; i < limit; ++i) {
             if (condition())
                 return true;
-            EndLine();
+            EndVoiceLine();
             Frame();
         }
         return condition();
