@@ -3,6 +3,9 @@
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
+# ccache hashes paths relative to the checkout, so a second clone of the tree (a CI run
+# beside a working copy) compiles from the same cache.
+export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1
 
 # Packages the build needs (Debian 12 names). xdg-utils: the registration program hands
 # web pages and mail to the desktop through xdg-open and xdg-email.

@@ -11,6 +11,7 @@ zmfontgen=$4
 zmsound=$5
 listening=$6    # where the voice decoded for a listening check goes
 zmimage=$7
+built_pack=${8:-}   # the build's own Data folder
 # Fontconfig (the canvas's text) keeps its fonts to the process's end; not our leak.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 work=$(mktemp -d)
@@ -89,18 +90,22 @@ printf 'character Ann voice=en-us+f3 rate=150 pitch=60 lines="AB C"\ncharacter B
 if "$zmcontent" voices "$work/voices/Voice.txt" "$work/voices-out" 2> "$work/err.txt"; then exit 1; fi
 grep -q 'CD001 belongs to both Ann and Bo' "$work/err.txt"
 
-# The whole pack twice.
+# The whole pack built again gives the bytes of the build's own pack (or of a second
+# build where the build folder holds none). The steps are independent and run side by side.
 build() {
-    local out=$1 stage
-    "$zmcontent" texts "$sources" "$out/texts"
-    "$zmcontent" fonts "$sources/fonts.txt" "$out/fonts" "$zmfontgen"
-    "$zmcontent" voices "$sources/voices/Voice.txt" "$out/voices"
+    local out=$1 stage step failed=0
+    local steps=()
+    "$zmcontent" texts "$sources" "$out/texts" & steps+=($!)
+    "$zmcontent" fonts "$sources/fonts.txt" "$out/fonts" "$zmfontgen" & steps+=($!)
+    "$zmcontent" voices "$sources/voices/Voice.txt" "$out/voices" & steps+=($!)
     for recipe in "$sources"/sounds/*.txt; do
-        "$zmcontent" sounds "$recipe" "$out/sounds-$(basename "$recipe" .txt)"
+        "$zmcontent" sounds "$recipe" "$out/sounds-$(basename "$recipe" .txt)" & steps+=($!)
     done
     for manifest in "$sources"/art/*.txt; do
-        "$zmcontent" art "$manifest" "$out/art-$(basename "$manifest" .txt)"
+        "$zmcontent" art "$manifest" "$out/art-$(basename "$manifest" .txt)" & steps+=($!)
     done
+    for step in "${steps[@]}"; do wait "$step" || failed=1; done
+    [ "$failed" -eq 0 ] || { echo "a content step failed"; return 1; }
     for archive in MainCD Main LangCD Lang; do
         folders=()
         for stage in "$out"/*/; do folders+=("$stage$archive"); done
@@ -108,9 +113,13 @@ build() {
     done
 }
 build "$work/first"
-build "$work/second"
+reference=$built_pack
+if [ ! -f "$reference/Lang.dat" ]; then
+    build "$work/second"
+    reference=$work/second
+fi
 for archive in MainCD Main LangCD Lang; do
-    cmp "$work/first/$archive.dat" "$work/second/$archive.dat"
+    cmp "$work/first/$archive.dat" "$reference/$archive.dat"
 done
 # The listening check: the helper's first line, about 5 seconds of speech.
 mkdir -p "$listening"
