@@ -106,9 +106,12 @@ build() {
     done
     for step in "${steps[@]}"; do wait "$step" || failed=1; done
     [ "$failed" -eq 0 ] || { echo "a content step failed"; return 1; }
+    # The stages in the build's order (the archive keeps the order it is given).
     for archive in MainCD Main LangCD Lang; do
         folders=()
-        for stage in "$out"/*/; do folders+=("$stage$archive"); done
+        for stage in "$out"/texts/ "$out"/art-*/ "$out"/fonts/ "$out"/voices/ "$out"/sounds-*/; do
+            folders+=("$stage$archive")
+        done
         "$zmarchive" create "$out/$archive.dat" "${folders[@]}"
     done
 }
