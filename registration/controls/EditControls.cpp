@@ -80,6 +80,18 @@ std::string VkMaskEdit::GetValue() const
     return VkEdit::GetValue();
 }
 
+void VkMaskEdit::SetValue(const std::string& text)
+{
+    VkEdit::SetValue(text.empty() && m_filter ? m_filter->Template() : text);
+}
+
+std::string VkMaskEdit::GetAnswer() const
+{
+    if (m_filter && GetText() == m_filter->Template())
+        return {};
+    return GetValue();
+}
+
 char VkMaskEdit::TemplateAt(size_t position) const
 {
     const std::string& templ = m_filter->Template();

@@ -69,6 +69,10 @@ public:
     // The text, but empty for an untouched field (exactly the template) when the
     // constraint has flag 0x20000.
     std::string GetValue() const override;
+    // Empty while the text is exactly the template, whatever the constraint's flags.
+    std::string GetAnswer() const override;
+    // An empty value (an answer not given) shows the template again.
+    void SetValue(const std::string& text) override;
 
     // A typed character (Backspace is character 8) at the selection.
     void OnChar(char c);

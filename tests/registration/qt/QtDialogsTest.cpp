@@ -274,6 +274,49 @@ TEST_F(QtDialogsTest, PageEnterPressesItsDefaultButtonAfterComingBack)
     EXPECT_EQ(root.heard, (std::vector<int32_t>{2001, 2001}));
 }
 
+// Keys typed on a page without a control to take them went to the age field of the
+// page shown before, hidden by then.
+TEST_F(QtDialogsTest, KeysOnAPageWithoutControlsReachNoHiddenField)
+{
+    Root root;
+    root.SetRect({0, 0, 320, 240});
+    VkFontMgr fonts;
+    ControlTreeBuilder builder(root, fonts);
+    std::istringstream script(">PAGE ONE_ 0 0 320 200 0 One\n"
+                              ">EDIT AGE_ 10 10 50 20 _\n"
+                              ">PAGE TWO_ 0 0 320 200 0 Two\n"
+                              ">CAPTION -TXT 10 10 200 40 Ask a parent\n");
+    builder.ReadAll(script);
+    auto& one = static_cast<VkRegPage&>(*root.Child(0));
+    auto& two = static_cast<VkRegPage&>(*root.Child(1));
+    QtWindowBackend windows;
+    root.CreatePeers(windows);
+    QWidget* top = QtWindowBackend::WidgetOf(root.Peer());
+    top->show();
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    two.Show(false);
+    one.RestoreFocus();
+    QApplication::processEvents();
+    VkWind& age = *one.FindByCode(FieldCode("AGE_"));
+    ASSERT_TRUE(age.HasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "10");
+    ASSERT_EQ(age.GetValue(), "10");
+
+    one.Show(false);
+    two.Show(true);
+    two.RestoreFocus();
+    QApplication::processEvents();
+    for (int key : {int(Qt::Key_Home), int(Qt::Key_Down), int(Qt::Key_A), int(Qt::Key_B), int(Qt::Key_Tab), int(Qt::Key_7)}) {
+        // The window hands a key to its focus widget, hidden or not.
+        QWidget* target = top->focusWidget() ? top->focusWidget() : top;
+        EXPECT_TRUE(target->isVisible()) << "key " << key << " goes to a hidden widget";
+        QTest::keyClick(target, Qt::Key(key));
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(age.GetValue(), "10");
+}
+
 TEST_F(QtDialogsTest, EachEnglishDialogIsPictured)
 {
     for (const char* name : {"BASE", "BASEPAGE", "2011", "2100", "2102", "2110", "2120", "2122", "2130", "2140"}) {
