@@ -1,9 +1,17 @@
 #include "registration/controls/EditControls.h"
 
 #include "registration/constraints/Constraint.h"
+#include "registration/core/StringTable.h"
 #include "registration/script/ScriptReading.h"
 
 #include <algorithm>
+
+std::string NotSendableNotice()
+{
+    return LookupLocalText("This letter cannot be sent: the registration takes only the letters of Western European "
+                           "languages (Windows-1252).",
+                           10, FieldCode("CNST"));
+}
 
 VkEdit::VkEdit(std::istream& in, uint32_t flags)
 {

@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+// The note shown beside a field that refused letters the registration cannot carry (the
+// service takes Windows-1252 text), in the wizard's language: "CNST" message 10.
+std::string NotSendableNotice();
+
 // An edit field (EDIT): code, rectangle, initial text ("_" alone for none). Its flags
 // are the script's default flags (plus 0x4000 when the reader makes it the first edit of
 // a page); taller than 24 pixels it is multi-line. Its value is its text.
