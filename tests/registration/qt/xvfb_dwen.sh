@@ -34,6 +34,16 @@ page_title() {
 window_title() { printf 'Zelbrin Math - %s' "$(page_title "$1")"; }
 title_pattern() { printf '^%s$' "$(window_title "$1" | sed 's/[][\.*^$?+(){}|]/\\&/g')"; }
 language_argument() { [ "$lang" = EN ] || echo "/language=$lang"; }
+# Waits for a shown window of exactly the title $1 and answers it.
+visible_window() {
+  local found=
+  for _ in $(seq 150); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$found" ] && break
+    sleep 0.1
+  done
+  echo "$found"
+}
 
 # Waits for the window, lets it paint, and takes its picture.
 show() {
@@ -85,11 +95,7 @@ show
 xdotool keydown Escape
 sleep 0.1
 xdotool keyup Escape
-for _ in $(seq 100); do
-  box=$(xdotool search --onlyvisible --name '^Registration$' 2>/dev/null | head -1)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
+box=$(visible_window '^Registration$')
 [ -n "$box" ] || fail "Escape brought no cancel dialog"
 # A busy machine can take a while to lay the dialog out and draw it.
 sleep 1.5
@@ -164,12 +170,8 @@ walk_to_register() {
 # with the owner still on the sending page and the program running.
 cancel_send() {
   click "$window" 490 383
-  local status=
-  for _ in $(seq 100); do
-    status=$(xdotool search --onlyvisible --name '^Registration$' 2>/dev/null | head -1)
-    [ -n "$status" ] && break
-    sleep 0.1
-  done
+  local status
+  status=$(visible_window '^Registration$')
   [ -n "$status" ] || fail "Register brought no status dialog ($1)"
   sleep 1
   "$shot" "Registration" 5 --ppm "$output/dwen-$1-sending.ppm" >/dev/null
@@ -310,16 +312,6 @@ if [ -n "$service_program" ]; then
   echo "Modem road with the X.25 logon -> three packets, exit 0, status M"
 fi
 
-# Waits for a shown window of exactly the title $1 and answers it.
-visible_window() {
-  local found=
-  for _ in $(seq 150); do
-    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-    [ -n "$found" ] && break
-    sleep 0.1
-  done
-  echo "$found"
-}
 # Presses OK, at the message box's bottom right, 52 pixels from its right and 24 from
 # its bottom.
 press_ok() {
