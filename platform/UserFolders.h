@@ -27,5 +27,10 @@ std::string ConfigFolder();
 // the entries of programs to start at the next login; Windows-1252 (escaped where needed),
 // without a trailing separator; not created here.
 std::string AutostartFolder();
+// The user's documents folder as the desktop names it: XDG_DOCUMENTS_DIR of
+// "$XDG_CONFIG_HOME/user-dirs.dirs" ("$HOME/..." or an absolute path), else ~/Documents,
+// else the home folder; only a folder that exists is answered. Windows-1252 (escaped
+// where needed), without a trailing separator.
+std::string DocumentsFolder();
 
 } // namespace platform

@@ -1,9 +1,17 @@
 #include "registration/controls/EditControls.h"
 
 #include "registration/constraints/Constraint.h"
+#include "registration/core/StringTable.h"
 #include "registration/script/ScriptReading.h"
 
 #include <algorithm>
+
+std::string NotSendableNotice()
+{
+    return LookupLocalText("This letter cannot be sent: the registration takes only the letters of Western European "
+                           "languages (Windows-1252).",
+                           10, FieldCode("CNST"));
+}
 
 VkEdit::VkEdit(std::istream& in, uint32_t flags)
 {
@@ -78,6 +86,18 @@ std::string VkMaskEdit::GetValue() const
     if (m_filter && constraint && (constraint->GetFlags() & kConstraintUntouchedEmpty) && GetText() == m_filter->Template())
         return {};
     return VkEdit::GetValue();
+}
+
+void VkMaskEdit::SetValue(const std::string& text)
+{
+    VkEdit::SetValue(text.empty() && m_filter ? m_filter->Template() : text);
+}
+
+std::string VkMaskEdit::GetAnswer() const
+{
+    if (m_filter && GetText() == m_filter->Template())
+        return {};
+    return GetValue();
 }
 
 char VkMaskEdit::TemplateAt(size_t position) const

@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+// The note shown beside a field that refused letters the registration cannot carry (the
+// service takes Windows-1252 text), in the wizard's language: "CNST" message 10.
+std::string NotSendableNotice();
+
 // An edit field (EDIT): code, rectangle, initial text ("_" alone for none). Its flags
 // are the script's default flags (plus 0x4000 when the reader makes it the first edit of
 // a page); taller than 24 pixels it is multi-line. Its value is its text.
@@ -69,6 +73,10 @@ public:
     // The text, but empty for an untouched field (exactly the template) when the
     // constraint has flag 0x20000.
     std::string GetValue() const override;
+    // Empty while the text is exactly the template, whatever the constraint's flags.
+    std::string GetAnswer() const override;
+    // An empty value (an answer not given) shows the template again.
+    void SetValue(const std::string& text) override;
 
     // A typed character (Backspace is character 8) at the selection.
     void OnChar(char c);

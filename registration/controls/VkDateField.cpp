@@ -85,14 +85,28 @@ std::string VkDateField::GetValue() const
     return m_month->GetStateText() + "/" + m_day->GetValue() + "/" + m_year->GetValue();
 }
 
+std::string VkDateField::GetAnswer() const
+{
+    const std::string month = m_month->VkControl::GetState() == 0 ? std::string() : m_month->GetStateText();
+    const std::string day = m_day->GetValue() == m_day->Title() ? std::string() : m_day->GetValue();
+    const std::string year = m_year->GetValue() == m_year->Title() ? std::string() : m_year->GetValue();
+    if (month.empty() && day.empty() && year.empty())
+        return {};
+    return month + "/" + day + "/" + year;
+}
+
 void VkDateField::SetValue(const std::string& text)
 {
+    // An empty part is an answer not given (GetAnswer): its button keeps its title.
     size_t first = text.find('/');
-    m_month->SetStateText(text.substr(0, first));
+    if (first != 0 && !text.empty())
+        m_month->SetStateText(text.substr(0, first));
     if (first != std::string::npos) {
         size_t second = text.find('/', first + 1);
-        m_day->SetValue(text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
-        if (second != std::string::npos)
+        const std::string day = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+        if (!day.empty())
+            m_day->SetValue(day);
+        if (second != std::string::npos && second + 1 < text.size())
             m_year->SetValue(text.substr(second + 1));
     }
     UpdateDays();

@@ -26,6 +26,9 @@ public:
     // "month/day/year"; missing parts leave their buttons alone.
     void SetValue(const std::string& text) override;
     std::string GetValue() const override;
+    // Each part still showing its title reads empty ("3//" for March alone); nothing
+    // chosen reads empty.
+    std::string GetAnswer() const override;
     void SetConstraint(Constraint* constraint) override;
     bool Validate() const override;
     // 1001 from the buttons stays here; 1002 updates the days, then goes up.

@@ -59,6 +59,10 @@ public:
     virtual void SetValue(const std::string& text) { SetText(text); }
     // The override value when there is one, else the window text.
     virtual std::string GetValue() const;
+    // The value as the owner's answer, which the wizard collects, sends and prints: what
+    // a field shows while nothing was entered (a mask's template, a list's title) is no
+    // answer and reads empty.
+    virtual std::string GetAnswer() const { return GetValue(); }
     int32_t GetNumber() const;
     void SetId(int32_t id) { m_id = id; }
     int32_t GetId() const { return m_id; }

@@ -110,6 +110,14 @@ const char* LookupLocalString(const char* defaultText, int32_t n, const FieldCod
     return LookupLocalStringIn(defaultText, n, group, MessageLanguage());
 }
 
+std::string LookupLocalText(const char* defaultText, int32_t n, const FieldCode& group)
+{
+    const char* text = LookupLocalString(defaultText, n, group);
+    if (text != defaultText && text[0] == ' ')
+        ++text;
+    return text;
+}
+
 void FreeStringTables()
 {
     StringTableMgr::Instance().Free();

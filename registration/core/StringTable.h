@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <string>
 #include <vector>
 
 // A numbered message table of one string group and language (keyword STRINGTABLE).
@@ -63,4 +64,7 @@ const VkStringTable* FindStringTable(const FieldCode& group, const FieldCode& la
 // stays valid until the tables are freed.
 const char* LookupLocalStringIn(const char* defaultText, int32_t n, const FieldCode& group, const FieldCode& language);
 const char* LookupLocalString(const char* defaultText, int32_t n, const FieldCode& group);
+// The same text without the blank that follows its number in a table line, for texts
+// that stand at the start of something (a file name, a title, a note).
+std::string LookupLocalText(const char* defaultText, int32_t n, const FieldCode& group);
 void FreeStringTables();

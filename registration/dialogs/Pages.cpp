@@ -31,6 +31,9 @@ void VkBasicDialog::RestoreFocus()
             return;
         }
     }
+    // A page without a control to take the keys takes them itself: they must not stay
+    // with a control of the page shown before.
+    Focus();
 }
 
 bool VkBasicDialog::PressDefaultButton()

@@ -18,7 +18,8 @@ public:
     void SetDefaultButton(VkWind* control);
     VkWind* DefaultButton() const { return m_default; }
     // Makes the default button the default again and puts the focus on the page's first
-    // tab stop; the wizard calls it after showing the page.
+    // tab stop, or on the page itself when it has none shown and enabled; the wizard
+    // calls it after showing the page.
     void RestoreFocus();
     // Enter on the page: clicks the default button when it is shown and enabled; false
     // when nothing was pressed.

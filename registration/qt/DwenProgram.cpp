@@ -19,9 +19,10 @@
 
 #include <cstdio>
 
-bool QtSaveFileChooser::Choose(const std::string& proposedName, std::string& path)
+bool QtSaveFileChooser::Choose(const std::string& title, const std::string& proposedPath, std::string& path)
 {
-    QFileDialog dialog(m_parent, QString(), QString::fromStdString(platform::Cp1252ToUtf8(proposedName)));
+    QFileDialog dialog(m_parent, QString::fromStdString(platform::Cp1252ToUtf8(title)),
+                       QString::fromStdString(platform::Cp1252ToUtf8(proposedPath)));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);

@@ -17,12 +17,13 @@
 class QWidget;
 
 // The save dialog of the saved-file road: Qt's own file dialog (the same on every
-// desktop, and one a test can answer), asking before it writes over a file.
+// desktop, and one a test can answer), opened in the proposed path's folder with its
+// name chosen, asking before it writes over a file.
 class QtSaveFileChooser : public SaveFileChooser {
 public:
     explicit QtSaveFileChooser(QWidget* parent = nullptr) : m_parent(parent) {}
     void SetParent(QWidget* parent) { m_parent = parent; }
-    bool Choose(const std::string& proposedName, std::string& path) override;
+    bool Choose(const std::string& title, const std::string& proposedPath, std::string& path) override;
 
 private:
     QWidget* m_parent;

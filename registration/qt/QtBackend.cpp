@@ -41,7 +41,14 @@ public:
     }
     void SetVisible(bool visible) override
     {
-        // A top-level window is shown by its owner; a child follows its model.
+        // A top-level window is shown by its owner; a child follows its model. A hidden
+        // widget keeps no focus (Qt would leave it there when nothing else is shown), so
+        // no key reaches a control of a page that is no longer shown.
+        if (!visible && m_widget->parentWidget()) {
+            QWidget* focused = m_widget->window()->focusWidget();
+            if (focused && (focused == m_widget || m_widget->isAncestorOf(focused)))
+                focused->clearFocus();
+        }
         if (m_widget->parentWidget() || !visible)
             m_widget->setVisible(visible);
     }

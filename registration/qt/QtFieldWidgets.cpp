@@ -12,9 +12,12 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QToolTip>
 #include <QValidator>
 
 namespace {
+
+constexpr int kNoticeMilliseconds = 6000;
 
 std::string ToCp1252(const QString& text)
 {
@@ -27,21 +30,28 @@ QString FromCp1252(const std::string& text)
 }
 
 // The registration service takes Windows-1252 text: a character outside it is refused
-// as it is typed or pasted, with the beep a mask gives to a character it refuses.
-bool RefusedText(const VkWind& model, const QString& text)
+// as it is typed or pasted, with the beep a mask gives to a character it refuses, and a
+// note beside the field says why.
+bool RefusedText(QWidget& field, const VkWind& model, const QString& text)
 {
     if (platform::FitsCp1252(text.toStdString()))
         return false;
     model.Beep();
+    QToolTip::showText(field.mapToGlobal(QPoint(field.width() + 4, 0)), FromCp1252(NotSendableNotice()), &field,
+                       QRect(), kNoticeMilliseconds);
     return true;
 }
 
 class Cp1252Validator : public QValidator {
 public:
-    Cp1252Validator(const VkWind& model, QObject* parent) : QValidator(parent), m_model(model) {}
-    State validate(QString& input, int&) const override { return RefusedText(m_model, input) ? Invalid : Acceptable; }
+    Cp1252Validator(QWidget& field, const VkWind& model) : QValidator(&field), m_field(field), m_model(model) {}
+    State validate(QString& input, int&) const override
+    {
+        return RefusedText(m_field, m_model, input) ? Invalid : Acceptable;
+    }
 
 private:
+    QWidget& m_field;
     const VkWind& m_model;
 };
 
@@ -78,7 +88,7 @@ void QtComboBox::SetEditableText(bool editable)
         return;
     setEditable(editable);
     if (editable) {
-        lineEdit()->setValidator(new Cp1252Validator(m_model, lineEdit()));
+        lineEdit()->setValidator(new Cp1252Validator(*lineEdit(), m_model));
         connect(lineEdit(), &QLineEdit::textEdited, this,
                 [this](const QString& text) { static_cast<VkCombo&>(m_model).OnEditText(ToCp1252(text)); });
     }
@@ -153,7 +163,7 @@ void QtPicture::paintEvent(QPaintEvent*)
 
 QtLineEdit::QtLineEdit(VkWind& model, QWidget* parent) : QLineEdit(parent), m_model(model)
 {
-    setValidator(new Cp1252Validator(m_model, this));
+    setValidator(new Cp1252Validator(*this, m_model));
     connect(this, &QLineEdit::textEdited, this,
             [this](const QString& text) { static_cast<VkEdit&>(m_model).OnEditText(ToCp1252(text)); });
 }
@@ -175,7 +185,7 @@ void QtLineEdit::ReportSelection()
 
 void QtLineEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (RefusedText(m_model, event->text()))
+    if (RefusedText(*this, m_model, event->text()))
         return;
     auto& edit = static_cast<VkEdit&>(m_model);
     if (!edit.FiltersKeys()) {
@@ -239,13 +249,13 @@ QtTextEdit::QtTextEdit(VkWind& model, QWidget* parent) : QPlainTextEdit(parent),
 
 void QtTextEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (!RefusedText(m_model, event->text()))
+    if (!RefusedText(*this, m_model, event->text()))
         QPlainTextEdit::keyPressEvent(event);
 }
 
 void QtTextEdit::insertFromMimeData(const QMimeData* source)
 {
-    if (source && !RefusedText(m_model, source->text()))
+    if (source && !RefusedText(*this, m_model, source->text()))
         QPlainTextEdit::insertFromMimeData(source);
 }
 

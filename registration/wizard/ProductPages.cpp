@@ -78,6 +78,12 @@ void MethodPage::UpdateAgeClass()
     m_ageClass = g_ageClass;
 }
 
+bool MethodPage::AgeClassChanged()
+{
+    VkWind* age = FindByCode(FieldCode("-AGG"));
+    return age && AgeClassOf(age->GetNumber()) != m_ageClass;
+}
+
 void MethodPage::StoreMethod(bool take)
 {
     auto* combo = dynamic_cast<VkCombo*>(FindByCode(FieldCode("-RMT")));
@@ -96,6 +102,14 @@ intptr_t MethodPage::NotifyParent(VkWind* source, int32_t command, intptr_t valu
     if (command == kNoticeGroupChoice) {
         UpdateAgeClass();
         return 0;
+    }
+    if (command == kCmdPageButtonNext && AgeClassChanged()) {
+        // Enter in the age field presses Next before the field is left: the class is
+        // taken afresh. A child goes on to the page for a parent; anyone else first sees
+        // the list of ways that the new age offers.
+        UpdateAgeClass();
+        if (m_ageClass != 1)
+            return 0;
     }
     if (command == kCmdPageButtonNext && m_ageClass == 1)
         return VkWind::NotifyParent(this, kCmdForward2, value);

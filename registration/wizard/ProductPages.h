@@ -50,6 +50,9 @@ public:
     void SetMethod(int method) { m_method = method; }
 
 private:
+    // The age in "-AGG" now gives another class than the page last took.
+    bool AgeClassChanged();
+
     std::vector<std::string> m_webSites;
     int m_method = kMethodFax;
     int m_ageClass = 0;

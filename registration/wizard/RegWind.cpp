@@ -134,11 +134,22 @@ int RegWind::MoveTo(int index, bool validateForward)
     OnPageEnter(index);
     page.OnShowing();
     page.Show(true);
-    std::string title = page.GetValue().substr(0, kTitleLimit);
+    const std::string title = WindowTitle(page.GetValue().substr(0, kTitleLimit));
     if (!title.empty())
         SetText(title);
     page.RestoreFocus();
     return index;
+}
+
+std::string RegWind::WindowTitle(const std::string& pageTitle)
+{
+    const size_t first = pageTitle.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    const std::string title = pageTitle.substr(first);
+    char buffer[256];
+    const std::string product = m_headers.GetValueCString(FieldCode("PRNM"), buffer);
+    return product.empty() ? title : product + " - " + title;
 }
 
 bool RegWind::ChosenByItsGroup(VkRegPage& page, const FieldCode& code) const
@@ -173,7 +184,7 @@ bool RegWind::CollectTree(VkWind& control, bool validate, std::string& body)
     if (!IsControlOnly(control.GetCode())) {
         body.append(control.GetCode().Data(), 4);
         body += ':';
-        body += control.GetValue().substr(0, kItemValueLimit);
+        body += control.GetAnswer().substr(0, kItemValueLimit);
         body += '\0';
     }
     if (!(control.GetFlags() & kFlagOneField)) {

@@ -166,6 +166,9 @@ private:
     void PostQuit();
     // Whether the field names a member of a group whose own value is kept.
     bool ChosenByItsGroup(VkRegPage& page, const FieldCode& code) const;
+    // "<product> - <page title>", the product being the header field "PRNM" (the page
+    // title alone without one); the page title's leading blanks are not shown.
+    std::string WindowTitle(const std::string& pageTitle);
     bool CollectTree(VkWind& control, bool validate, std::string& body);
 
     std::array<VkRegPage*, kMaxPages> m_pages{};

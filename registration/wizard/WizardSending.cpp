@@ -46,7 +46,7 @@ std::string HeaderValue(RegWind& window, const char* code)
 // Without a save dialog the owner cannot choose a file: the saved-file road fails.
 class NoChooser : public SaveFileChooser {
 public:
-    bool Choose(const std::string&, std::string&) override { return false; }
+    bool Choose(const std::string&, const std::string&, std::string&) override { return false; }
 };
 
 } // namespace

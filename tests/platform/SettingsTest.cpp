@@ -241,4 +241,30 @@ TEST(UserFoldersTest, DataFolderFollowsXdgDataHome)
     EXPECT_EQ(platform::WritableDataFolder(), "/home/someone/.local/share/zelbrin-math/");
 }
 
+// The saved registration was proposed in whatever folder the program was started from.
+TEST_F(SettingsTest, DocumentsFolderIsTheDesktopsOwn)
+{
+    SavedEnvironment home{"HOME"};
+    setenv("HOME", PathOf("home").c_str(), 1);
+    std::filesystem::create_directories(dir / "home/Papiers");
+    struct Case {
+        const char* userDirs;  // nothing written when null
+        const char* makeFolder;
+        const char* expected;
+    } cases[] = {
+        {nullptr, nullptr, "home"},
+        {nullptr, "home/Documents", "home/Documents"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Papiers\"\n", nullptr, "home/Papiers"},
+        {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Gone\"\n", nullptr, "home/Documents"},
+        {"XDG_DOCUMENTS_DIR=\"relative\"\n", nullptr, "home/Documents"},
+    };
+    for (const Case& c : cases) {
+        if (c.userDirs)
+            WriteBytes("config/user-dirs.dirs", c.userDirs);
+        if (c.makeFolder)
+            std::filesystem::create_directories(dir / c.makeFolder);
+        EXPECT_EQ(platform::DocumentsFolder(), PathOf(c.expected)) << (c.userDirs ? c.userDirs : "no user-dirs file");
+    }
+}
+
 } // namespace

@@ -39,13 +39,13 @@ TEST_F(CWy52kAppTest, LanguageOfTheCommandLinePicksTheScriptAndTheDialogs)
     struct Case {
         std::vector<std::string> arguments;
         const char* code;
-        const char* title;  // the page title keeps its leading blank
+        const char* title;  // the page title without its leading blank
         int32_t statusDialog;
     } cases[] = {
-        {{}, "EN", " Welcome", 2011},
-        {{"/language=FR"}, "FR", " Bienvenue", 2211},
-        {{"/language="}, "EN", " Welcome", 2011},
-        {{"/language=F"}, "EN", " Welcome", 2011},
+        {{}, "EN", "Welcome", 2011},
+        {{"/language=FR"}, "FR", "Bienvenue", 2211},
+        {{"/language="}, "EN", "Welcome", 2011},
+        {{"/language=F"}, "EN", "Welcome", 2011},
     };
     for (const Case& c : cases) {
         bool made = false;
@@ -78,7 +78,7 @@ TEST_F(CWy52kAppTest, TestFileInTheCurrentFolderReplacesTheScript)
     EXPECT_EQ(app->Window()->FindByCode(FieldCode("-TST"))->GetText(), "From the test file");
     // Only for its own language.
     auto french = Start({"/language=FR"});
-    EXPECT_EQ(french->Window()->GetText(), " Bienvenue");
+    EXPECT_EQ(french->Window()->GetText(), "Bienvenue");
 }
 
 TEST_F(CWy52kAppTest, HeaderFieldsOfTheCommandLineReachTheWindow)

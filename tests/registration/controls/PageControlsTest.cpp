@@ -416,6 +416,24 @@ TEST_F(MaskEditTest, UntouchedFieldReadsEmptyWithFlag20000)
     EXPECT_EQ(noFilter.GetText(), "");
 }
 
+// An untouched phone went out as its template "___-___-____".
+TEST_F(MaskEditTest, TemplateIsNoAnswerWhateverTheFlags)
+{
+    auto& phone = Field("000-0000", "___-____");
+    struct Case {
+        const char* text;
+        const char* value;
+        const char* answer;
+    } cases[] = {{"___-____", "___-____", ""}, {"555-1234", "555-1234", "555-1234"}, {"", "", ""}};
+    for (const Case& c : cases) {
+        phone.SetText(c.text);
+        EXPECT_EQ(phone.GetValue(), c.value) << c.text;
+        EXPECT_EQ(phone.GetAnswer(), c.answer) << c.text;
+    }
+    phone.SetValue("");
+    EXPECT_EQ(phone.GetText(), "___-____");
+}
+
 TEST_F(PageControlsTest, ScriptAttachesMaskConstraintsByCode)
 {
     Build(">MASK PHON 0x20000 000-0000 ___-____\n"
@@ -434,6 +452,33 @@ TEST_F(PageControlsTest, ScriptAttachesMaskConstraintsByCode)
     EXPECT_EQ(phone.GetValue(), "");
     EXPECT_EQ(Find<VkEdit>("NAME").GetConstraint(), FindConstraint("NAME"));
     EXPECT_EQ(Find<VkCaption>("AFTR").GetText(), "still read");
+}
+
+// An untouched birthday went out as "0/Day/Year".
+TEST_F(PageControlsTest, DateFieldTitlesAreNoAnswer)
+{
+    Build(">LIST Years\nYear\n1900\n1999\n2000\n"
+          ">DATEFIELD Month Years DATE 10 10 200 20 -1 0\n");
+    auto& date = Find<VkDateField>("DATE");
+    EXPECT_EQ(date.GetAnswer(), "");
+    struct Case {
+        int32_t month, day, year;  // menu ids, 0 untouched
+        const char* answer;
+    } cases[] = {{0, 0, 3, "//1999"}, {3, 0, 0, "2//1999"}, {0, 6, 0, "2/5/1999"}};
+    for (const Case& c : cases) {
+        if (c.month)
+            date.Month().OnMenuCommand(c.month);
+        if (c.day)
+            date.Day().OnMenuCommand(c.day);
+        if (c.year)
+            date.Year().OnMenuCommand(c.year);
+        EXPECT_EQ(date.GetAnswer(), c.answer);
+    }
+    // An answer set back keeps the titles of its empty parts.
+    date.SetValue("//2000");
+    EXPECT_EQ(date.GetValue(), "2/5/2000");
+    date.SetValue("");
+    EXPECT_EQ(date.GetAnswer(), "2/5/2000");
 }
 
 TEST_F(PageControlsTest, DateFieldKeepsTheDaysOfTheMonthAndYear)

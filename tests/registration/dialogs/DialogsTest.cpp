@@ -9,6 +9,7 @@
 #include "registration/modem/Timer.h"
 
 #include "platform/Clock.h"
+#include "platform/ProgramFile.h"
 
 #include "tests/support/TempFolderTest.h"
 
@@ -114,6 +115,26 @@ TEST(DialogLibraryTest, ShippedLayoutsAndIcons)
         EXPECT_NE(status->Find(id), nullptr) << id;
     for (int32_t icon : {2014, 2016, 2017, 2018, 2019, 2020, 2021, 2035, 2039, 2040, 2042})
         EXPECT_NE(library.FindIcon(icon), nullptr) << icon;
+}
+
+// The translated cancel dialogs named their button 2 "Cancel" where their layouts name it
+// the options button, which takes the owner back to the wizard's ways of registering.
+TEST(DialogLibraryTest, TranslatedCancelDialogsOfferTheOptions)
+{
+    const std::string program = platform::ProgramFilePath();
+    DialogLibrary library;
+    std::string error;
+    ASSERT_TRUE(library.LoadFolder(program.substr(0, program.rfind('/')) + "/Registration", &error)) << error;
+    const std::pair<int32_t, const char*> cases[] = {
+        {200, "Options\x85"}, {600, "Optionen\x85"}, {800, "Opzioni\x85"}, {1600, "Opciones\x85"}};
+    for (auto [offset, label] : cases) {
+        for (int32_t layout : {2100, 2102}) {
+            const DialogTemplate* dialog = library.Find(layout + offset);
+            ASSERT_NE(dialog, nullptr) << layout + offset;
+            ASSERT_NE(dialog->Find(2), nullptr) << layout + offset;
+            EXPECT_EQ(dialog->Find(2)->text, label) << layout + offset;
+        }
+    }
 }
 
 TEST_F(StatusDialogTest, CancelKeepsItOpenShowsCancelledAndSetsTheFlag)

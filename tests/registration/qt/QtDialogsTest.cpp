@@ -68,6 +68,28 @@ struct Root : VkBasicWindow {
     std::vector<int32_t> heard;
 };
 
+// A wizard-like window of two pages read from the script, its widgets made and shown
+// active; the second page hidden and the first given the focus, as the wizard starts.
+struct TwoPages {
+    explicit TwoPages(const char* statements)
+    {
+        root.SetRect({0, 0, 320, 240});
+        ControlTreeBuilder builder(root, fonts);
+        std::istringstream script(statements);
+        builder.ReadAll(script);
+        root.CreatePeers(windows);
+        top = QtWindowBackend::WidgetOf(root.Peer());
+        top->show();
+        top->activateWindow();
+    }
+    VkRegPage& Page(size_t i) { return static_cast<VkRegPage&>(*root.Child(i)); }
+
+    Root root;
+    VkFontMgr fonts;
+    QtWindowBackend windows;
+    QWidget* top = nullptr;
+};
+
 class QtDialogsTest : public QtAppTest {
 protected:
     QtDialogsTest() : QtAppTest("zm-qtdlg-") {}
@@ -239,24 +261,14 @@ TEST_F(QtDialogsTest, IconShowsTheContentsPictureOrElseItsPlaceholder)
 
 TEST_F(QtDialogsTest, PageEnterPressesItsDefaultButtonAfterComingBack)
 {
-    Root root;
-    root.SetRect({0, 0, 320, 240});
-    VkFontMgr fonts;
-    ControlTreeBuilder builder(root, fonts);
-    std::istringstream script(">PAGE ONE_ 0 0 320 200 0 One\n"
-                              ">CHECKBOX NEWS 10 40 200 20 3 0 2 News^Y\n"
-                              ">PUSHBUTTON NEXT 220 160 80 24 5 2001 8 Next\n"
-                              ">PAGE TWO_ 0 0 320 200 0 _\n"
-                              ">PUSHBUTTON BACK 10 160 80 24 6 2000 0 Back\n");
-    builder.ReadAll(script);
-    auto& one = static_cast<VkRegPage&>(*root.Child(0));
-    auto& two = static_cast<VkRegPage&>(*root.Child(1));
-    QtWindowBackend windows;
-    root.CreatePeers(windows);
-    QWidget* top = QtWindowBackend::WidgetOf(root.Peer());
-    top->show();
-    top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    TwoPages window(">PAGE ONE_ 0 0 320 200 0 One\n"
+                    ">CHECKBOX NEWS 10 40 200 20 3 0 2 News^Y\n"
+                    ">PUSHBUTTON NEXT 220 160 80 24 5 2001 8 Next\n"
+                    ">PAGE TWO_ 0 0 320 200 0 _\n"
+                    ">PUSHBUTTON BACK 10 160 80 24 6 2000 0 Back\n");
+    VkRegPage& one = window.Page(0);
+    VkRegPage& two = window.Page(1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.top));
 
     two.Show(false);
     one.RestoreFocus();
@@ -271,7 +283,41 @@ TEST_F(QtDialogsTest, PageEnterPressesItsDefaultButtonAfterComingBack)
     QApplication::processEvents();
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(root.heard, (std::vector<int32_t>{2001, 2001}));
+    EXPECT_EQ(window.root.heard, (std::vector<int32_t>{2001, 2001}));
+}
+
+// Keys typed on a page without a control to take them went to the age field of the
+// page shown before, hidden by then.
+TEST_F(QtDialogsTest, KeysOnAPageWithoutControlsReachNoHiddenField)
+{
+    TwoPages window(">PAGE ONE_ 0 0 320 200 0 One\n"
+                    ">EDIT AGE_ 10 10 50 20 _\n"
+                    ">PAGE TWO_ 0 0 320 200 0 Two\n"
+                    ">CAPTION -TXT 10 10 200 40 Ask a parent\n");
+    VkRegPage& one = window.Page(0);
+    VkRegPage& two = window.Page(1);
+    QWidget* top = window.top;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    two.Show(false);
+    one.RestoreFocus();
+    QApplication::processEvents();
+    VkWind& age = *one.FindByCode(FieldCode("AGE_"));
+    ASSERT_TRUE(age.HasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "10");
+    ASSERT_EQ(age.GetValue(), "10");
+
+    one.Show(false);
+    two.Show(true);
+    two.RestoreFocus();
+    QApplication::processEvents();
+    for (int key : {int(Qt::Key_Home), int(Qt::Key_Down), int(Qt::Key_A), int(Qt::Key_B), int(Qt::Key_Tab), int(Qt::Key_7)}) {
+        // The window hands a key to its focus widget, hidden or not.
+        QWidget* target = top->focusWidget() ? top->focusWidget() : top;
+        EXPECT_TRUE(target->isVisible()) << "key " << key << " goes to a hidden widget";
+        QTest::keyClick(target, Qt::Key(key));
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(age.GetValue(), "10");
 }
 
 TEST_F(QtDialogsTest, EachEnglishDialogIsPictured)

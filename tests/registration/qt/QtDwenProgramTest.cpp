@@ -211,9 +211,13 @@ TEST_F(QtDwenProgramTest, ProgramLoadsTheModemRoad)
     EXPECT_NE(FindTextResource("X25NUMS"), nullptr);
 }
 
-// With no mail program the e-mail road answered false with no word and no save dialog.
+// With no mail program the e-mail road answered false with no word and no save dialog;
+// then it offered a bare "Save As" in the folder the program was started from.
 TEST_F(QtDwenProgramTest, MailWithoutAMailProgramOffersTheSavedFile)
 {
+    SavedEnvironment home{"HOME"};
+    setenv("HOME", PathOf("home").c_str(), 1);
+    std::filesystem::create_directories(PathOf("home/Documents"));
     ASSERT_NO_FATAL_FAILURE(Start());
     Window().Fields().SetCString(FieldCode(";MTH"), ";EMR");
     Window().Fields().SetCString(FieldCode("LNAM"), "Lee");
@@ -230,6 +234,9 @@ TEST_F(QtDwenProgramTest, MailWithoutAMailProgramOffersTheSavedFile)
         ASSERT_FALSE(dialog->selectedFiles().isEmpty());
         saved = dialog->selectedFiles().front().toStdString();
         EXPECT_EQ(std::filesystem::path(saved).filename(), "register.txt") << "the proposed name";
+        EXPECT_EQ(std::filesystem::path(saved).parent_path(), PathOf("home/Documents")) << "the documents folder";
+        EXPECT_EQ(dialog->windowTitle(), "Zelbrin Math - Save your registration");
+        EXPECT_FALSE(messages.empty()) << "the owner is told first why";
         static_cast<QDialog*>(dialog)->accept();
     });
     poll.start();

@@ -10,6 +10,7 @@
 #include "registration/controls/VkDateField.h"
 
 #include "support/QtTestApp.h"
+#include "tests/registration/BuiltMessageTables.h"
 #include "support/BitmapFile.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <filesystem>
 #include <sstream>
@@ -156,6 +158,32 @@ TEST_F(QtFieldWidgetsTest, CharactersOutsideWindows1252AreRefusedAtTheKeyboard)
     QTest::keyClick(name, Qt::Key_End);
     TypeText(name, QString::fromUtf8(" Zo\u00eb"));
     EXPECT_EQ(Model("NAME").GetValue(), "Smith Zo\xeb");
+}
+
+// "Łopez" became "opez" with a beep and no word why.
+TEST_F(QtFieldWidgetsTest, RefusedLettersAreExplainedBesideTheFieldInTheWizardsLanguage)
+{
+    auto* name = static_cast<QLineEdit*>(Widget("NAME"));
+    struct Case {
+        const char* language;  // the built message tables read, none for English
+        const char* start;
+    } cases[] = {{nullptr, "This letter cannot be sent"}, {"FR", "Cette lettre ne peut pas"},
+                 {"DE", "Dieser Buchstabe kann nicht"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language ? c.language : "EN");
+        FreeStringTables();
+        if (c.language)
+            ASSERT_NO_FATAL_FAILURE(ReadBuiltMessageTables(c.language));
+        QToolTip::hideText();
+        name->setFocus();
+        name->selectAll();
+        TypeText(name, QString::fromUtf8("\u0141opez"));
+        EXPECT_EQ(Model("NAME").GetValue(), "opez");
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_TRUE(QToolTip::text().startsWith(QString::fromUtf8(c.start))) << QToolTip::text().toStdString();
+    }
+    FreeStringTables();
+    QToolTip::hideText();
 }
 
 TEST_F(QtFieldWidgetsTest, PopupMenuMatchesItsList)

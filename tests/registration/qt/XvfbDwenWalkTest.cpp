@@ -305,7 +305,7 @@ TEST_F(XvfbDwenWalkTest, NewOwnerWalksEveryPageAndSwitchesToGerman)
 {
     ASSERT_NO_FATAL_FAILURE(Start({}));
     EXPECT_EQ(PageIndex(), 0);
-    EXPECT_EQ(top->Widget()->windowTitle(), " Welcome");
+    EXPECT_EQ(top->Widget()->windowTitle(), "Zelbrin Math - Welcome");
     Shot("dwen_page0.png");
 
     // Enter on the welcome page presses its default button, Next.
@@ -370,7 +370,7 @@ TEST_F(XvfbDwenWalkTest, NewOwnerWalksEveryPageAndSwitchesToGerman)
     EXPECT_EQ(Window().LanguageCode(), "DE");
     EXPECT_EQ(Window().Language().OffsetId(2011), 2611);
     ASSERT_EQ(PageIndex(), 4);
-    EXPECT_EQ(top->Widget()->windowTitle(), " Ihre Angaben");
+    EXPECT_EQ(top->Widget()->windowTitle(), "Zelbrin Math - Ihre Angaben");
     EXPECT_EQ(qobject_cast<QLineEdit*>(Widget("FNAM"))->text(), "Ann");
     EXPECT_EQ(Value("LNAM"), "Lee");
     EXPECT_EQ(Value("EMAL"), "ann@example.com");
@@ -419,8 +419,9 @@ TEST_F(XvfbDwenWalkTest, EachLanguageOfTheCommandLineShowsItsWelcomePage)
         int index;
         const char* title;
     };
-    const Case cases[] = {{"EN", 0, " Welcome"},    {"FR", 1, " Bienvenue"}, {"DE", 3, " Willkommen"},
-                          {"IT", 4, " Benvenuto"}, {"ES", 8, " Bienvenido"}};
+    const Case cases[] = {{"EN", 0, "Zelbrin Math - Welcome"},   {"FR", 1, "Zelbrin Math - Bienvenue"},
+                          {"DE", 3, "Zelbrin Math - Willkommen"}, {"IT", 4, "Zelbrin Math - Benvenuto"},
+                          {"ES", 8, "Zelbrin Math - Bienvenido"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         ASSERT_NO_FATAL_FAILURE(Start({std::string("/language=") + c.code}));
@@ -497,6 +498,55 @@ TEST_F(XvfbDwenWalkTest, WebMethodOfATeenagerOpensTheThirdAddress)
     EXPECT_EQ(PageIndex(), 2);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], "http://localhost/kestrane/register.html?for=teenagers");
+}
+
+
+// Every control's code and value, in the window's tree order: what keys may change.
+void CollectValues(VkWind& control, std::vector<std::string>& values)
+{
+    values.push_back(std::string(control.GetCode().Data(), 4) + ":" + control.GetValue());
+    for (size_t i = 0; i < control.ChildCount(); ++i)
+        CollectValues(*control.Child(i), values);
+}
+
+std::vector<std::string> AllValues(VkWind& window)
+{
+    std::vector<std::string> values;
+    CollectValues(window, values);
+    return values;
+}
+
+TEST_F(XvfbDwenWalkTest, KeysOnAPageWithoutFieldsStayOnThatPage)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    Click("-NXT");
+    TypeInto("-AGG", "10");
+    Click("-NXT");
+    ASSERT_EQ(PageIndex(), 3);
+    EXPECT_EQ(MethodPage::CurrentAgeClass(), 1);
+    const auto before = AllValues(Window());
+    QWidget* page = QtWindowBackend::WidgetOf(Window().CurrentPage()->Peer());
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(focused->isVisible() && page->isAncestorOf(focused)) << "the focus is off the page shown";
+    // A child's keys, each to whatever holds the focus then, as the window hands them on.
+    for (int key : {int(Qt::Key_Home), int(Qt::Key_Down), int('A'), int('B'), int(Qt::Key_Tab), int('7'), int(Qt::Key_Down)}) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : top->Widget();
+        if (key < 0x100)
+            QTest::keyClicks(target, QString(QChar(key)).toLower());
+        else
+            QTest::keyClick(target, Qt::Key(key));
+        QApplication::processEvents();
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_TRUE(!now || page->isAncestorOf(now)) << "after key " << key << " the focus left the page shown";
+    }
+    EXPECT_EQ(AllValues(Window()), before);
+    EXPECT_EQ(PageIndex(), 3);
+    Click("-NXT");
+    ASSERT_EQ(PageIndex(), 4);
+    EXPECT_EQ(MethodPage::CurrentAgeClass(), 1);
+    EXPECT_FALSE(Widget("-PMW")->isVisible());
+    EXPECT_FALSE(Widget("EMAL")->isVisible());
 }
 
 } // namespace

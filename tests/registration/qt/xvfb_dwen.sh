@@ -7,7 +7,10 @@
 # fake service (given as the fourth argument) and registers with status M, e-mail without
 # a mail client saves a file, and
 # a language without a script, or a test file that makes no window, ends
-# with a message and a non-zero exit code.
+# with a message and a non-zero exit code. A child of 10 walks the pages typing on each,
+# and e-mail without a mail client says why before it saves the registration into the
+# documents folder (its first message pictured in English and French). The window's
+# title is the product and the page, in the page script's language.
 set -u
 dwen=$1
 shot=$2
@@ -21,6 +24,26 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$helper" ] && kill "$helpe
 mkdir -p "$work/here" "$output"
 cd "$work/here"
 fail() { echo "$1"; exit 1; }
+content=$(dirname "$dwen")/Registration
+lang=EN
+# The title of page $1 of the page script of $lang, and the window's title then.
+page_title() {
+  grep -aE '^>(PAGE|METHODPAGE|MODEMPAGE) ' "$content/PAGES$lang.txt" | sed -n "$(($1 + 1))p" |
+    cut -d' ' -f8- | tr -d '\r' | iconv -f WINDOWS-1252 -t UTF-8 | sed 's/^ *//'
+}
+window_title() { printf 'Zelbrin Math - %s' "$(page_title "$1")"; }
+title_pattern() { printf '^%s$' "$(window_title "$1" | sed 's/[][\.*^$?+(){}|]/\\&/g')"; }
+language_argument() { [ "$lang" = EN ] || echo "/language=$lang"; }
+# Waits for a shown window of exactly the title $1 and answers it.
+visible_window() {
+  local found=
+  for _ in $(seq 150); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$found" ] && break
+    sleep 0.1
+  done
+  echo "$found"
+}
 
 # Waits for the window, lets it paint, and takes its picture.
 show() {
@@ -46,18 +69,18 @@ await_end() {
 }
 
 show
-"$shot" " Welcome" 20 >/dev/null || fail "page 0 did not show"
+"$shot" "Zelbrin Math - Welcome" 20 >/dev/null || fail "page 0 did not show under its title"
 sleep 1
-"$shot" " Welcome" 5 --ppm "$output/dwen-page0.ppm" || fail "no picture of page 0"
+"$shot" "Zelbrin Math - Welcome" 5 --ppm "$output/dwen-page0.ppm" || fail "no picture of page 0"
 grep -q 'ContentPath' "$XDG_CONFIG_HOME"/zelbrin-math/user.settings || fail "the content folder was not recorded"
 stop
 
 for welcome in "FR Bienvenue" "DE Willkommen" "IT Benvenuto" "ES Bienvenido"; do
   code=${welcome%% *}
   show /language=$code
-  "$shot" " ${welcome#* }" 20 >/dev/null || fail "the $code welcome page did not show"
+  "$shot" "Zelbrin Math - ${welcome#* }" 20 >/dev/null || fail "the $code welcome page did not show"
   sleep 1
-  "$shot" " ${welcome#* }" 5 --ppm "$output/dwen-welcome-$code.ppm" || fail "no picture of the $code welcome page"
+  "$shot" "Zelbrin Math - ${welcome#* }" 5 --ppm "$output/dwen-welcome-$code.ppm" || fail "no picture of the $code welcome page"
   stop
 done
 
@@ -65,19 +88,14 @@ done
 # the product's status is L, and the reminder's autostart entry is in place. Qt's own
 # quit used to close the wizard first, whose close brought the dialog back.
 show
-"$shot" " Welcome" 20 >/dev/null || fail "page 0 did not show"
-wizard=$(xdotool search --name '^ Welcome$' | head -1)
+"$shot" "Zelbrin Math - Welcome" 20 >/dev/null || fail "page 0 did not show"
 # The key goes to the focused wizard as a press and a release of their own: sent as one
 # keystroke, its release was sometimes lost, and the held key's repeats opened and
 # closed the dialog over and over.
 xdotool keydown Escape
 sleep 0.1
 xdotool keyup Escape
-for _ in $(seq 100); do
-  box=$(xdotool search --onlyvisible --name '^Registration$' 2>/dev/null | head -1)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
+box=$(visible_window '^Registration$')
 [ -n "$box" ] || fail "Escape brought no cancel dialog"
 # A busy machine can take a while to lay the dialog out and draw it.
 sleep 1.5
@@ -100,55 +118,60 @@ echo "Escape, Yes -> exit 0, status L"
 # deployment's settings; the program ends by itself with 0 and status T.
 # The pointer moves, then presses once the program has seen the move.
 click() { xdotool mousemove --window "$1" "$2" "$3"; sleep 0.2; xdotool click 1; }
+# Waits for page $1 (its index) of the script of $lang and answers its window.
 page() {
-  local window=
+  local window= pattern
+  pattern=$(title_pattern "$1")
   for _ in $(seq "${2:-200}"); do
-    window=$(xdotool search --name "^ $1\$" 2>/dev/null | head -1)
+    window=$(xdotool search --name "$pattern" 2>/dev/null | head -1)
     [ -n "$window" ] && break
     sleep 0.1
   done
-  [ -n "$window" ] || { echo "the page \"$1\" did not show: $(cat "$work/stderr")"; return 1; }
+  [ -n "$window" ] || { echo "the page \"$(window_title "$1")\" did not show: $(cat "$work/stderr")"; return 1; }
   sleep 0.3
   echo "$window"
 }
-type_into() { click "$1" "$2" "$3"; xdotool key Home; xdotool type --delay 10 "$4"; }
+# Clicks into a field and types over whatever it holds.
+type_into() { click "$1" "$2" "$3"; xdotool key ctrl+a; xdotool type --delay 10 "$4"; }
 walk_to_register() {
   local way=$1
-  show
-  window=$(page Welcome) || fail "$window"
+  show $(language_argument)
+  window=$(page 0) || fail "$window"
   click "$window" 490 383
-  window=$(page "How old are you\\?") || fail "$window"
+  window=$(page 1) || fail "$window"
   type_into "$window" 425 78 34
   xdotool key Tab
   sleep 0.5
   for _ in $(seq "$way"); do xdotool key Down; done
   sleep 0.3
   click "$window" 490 383
-  window=$(page "About you") || fail "$window"
+  window=$(page 4) || fail "$window"
   type_into "$window" 390 23 Ann
   type_into "$window" 390 51 Lee
   type_into "$window" 390 79 "1 High St"
-  type_into "$window" 390 107 Oslo
-  type_into "$window" 340 135 01234
+  # The other languages put the postcode before the town.
+  if [ "$lang" = EN ]; then
+    type_into "$window" 390 107 Oslo
+    type_into "$window" 340 135 01234
+  else
+    type_into "$window" 340 107 01234
+    type_into "$window" 390 135 Oslo
+  fi
   type_into "$window" 390 292 ann@example.com
   click "$window" 490 383
-  window=$(page "Sending your registration") || fail "$window"
+  window=$(page 5) || fail "$window"
   [ "${2:-}" = stop-at-modem ] && return
-  for title in "Keeping in touch" "Ready to register"; do
+  for index in 6 7; do
     click "$window" 490 383
-    window=$(page "$title") || fail "$window"
+    window=$(page "$index") || fail "$window"
   done
 }
 # Presses Register, then Cancel in the status dialog once it shows; the send must end
 # with the owner still on the sending page and the program running.
 cancel_send() {
   click "$window" 490 383
-  local status=
-  for _ in $(seq 100); do
-    status=$(xdotool search --onlyvisible --name '^Registration$' 2>/dev/null | head -1)
-    [ -n "$status" ] && break
-    sleep 0.1
-  done
+  local status
+  status=$(visible_window '^Registration$')
   [ -n "$status" ] || fail "Register brought no status dialog ($1)"
   sleep 1
   "$shot" "Registration" 5 --ppm "$output/dwen-$1-sending.ppm" >/dev/null
@@ -161,16 +184,21 @@ cancel_send() {
   done
   [ -n "$gone" ] || fail "Cancel did not end the $1 send"
   kill -0 "$pid" 2>/dev/null || fail "DWEN ended when the $1 send was cancelled"
-  [ -n "$(xdotool search --name '^ Ready to register$' 2>/dev/null)" ] || fail "Cancel left the sending page ($1)"
+  [ -n "$(xdotool search --name "$(title_pattern 7)" 2>/dev/null)" ] || fail "Cancel left the sending page ($1)"
   stop
 }
 mkdir -p "$work/ftp/incoming"
 coproc server { exec /usr/bin/python3 "$ZM_TEST_SOURCE_DIR/registration/sending/local_ftp_server.py" "$work/ftp" $'127.0.0.1/incoming/\r\n'; }
 read -r -u "${server[0]}" _ ftp_port _ http_port || fail "the loopback FTP server did not start"
+# The settings are the README's example for a publisher, with the server's ports.
+loopback_settings() {
+  sed -n '/<!-- loopback-settings -->/,/<!-- end loopback-settings -->/p' "$ZM_TEST_SOURCE_DIR/../README.md" |
+    sed '1d;$d;s/^    //' | sed "s/HTTP_PORT/$1/;s/FTP_PORT/$2/"
+}
 export XDG_CONFIG_HOME=$work/config-ftp
 mkdir -p "$XDG_CONFIG_HOME/zelbrin-math"
-printf '[Software\\Tovarin\\Kestranex]\n"FtpLocation"="http://127.0.0.1:%s/location"\n"FtpPort"="%s"\n' \
-  "$http_port" "$ftp_port" > "$XDG_CONFIG_HOME"/zelbrin-math/user.settings
+loopback_settings "$http_port" "$ftp_port" > "$XDG_CONFIG_HOME"/zelbrin-math/user.settings
+grep -q "FtpPort\"=\"$ftp_port\"" "$XDG_CONFIG_HOME"/zelbrin-math/user.settings || fail "the README shows no loopback settings"
 walk_to_register 3
 click "$window" 490 383
 await_end 200 "DWEN did not end after the FTP upload"
@@ -205,8 +233,7 @@ silent_port=$(cat "$work/silent-port")
 [ -n "$silent_port" ] || fail "the silent server did not start"
 export XDG_CONFIG_HOME=$work/config-cancel
 mkdir -p "$XDG_CONFIG_HOME/zelbrin-math"
-printf '[Software\\Tovarin\\Kestranex]\n"FtpLocation"="http://127.0.0.1:%s/location"\n"FtpPort"="%s"\n' \
-  "$silent_port" "$silent_port" > "$XDG_CONFIG_HOME"/zelbrin-math/user.settings
+loopback_settings "$silent_port" "$silent_port" > "$XDG_CONFIG_HOME"/zelbrin-math/user.settings
 walk_to_register 3
 cancel_send ftp
 kill "$helper" 2>/dev/null
@@ -265,14 +292,14 @@ if [ -n "$service_program" ]; then
   click "$window" 400 278
   xdotool key ctrl+a
   xdotool type --delay 10 442075550123
-  "$shot" " Sending your registration" 5 --ppm "$output/dwen-modem-page5.ppm" >/dev/null
-  for title in "Keeping in touch" "Ready to register"; do
+  "$shot" "$(window_title 5)" 5 --ppm "$output/dwen-modem-page5.ppm" >/dev/null
+  for index in 6 7; do
     click "$window" 490 383
-    window=$(page "$title") || fail "$window"
+    window=$(page "$index") || fail "$window"
   done
   click "$window" 490 383
   # The modem's set-up, the logon and the exchange take their real time.
-  window=$(page "Thank you" 900) || fail "$window: $(cat "$work/stderr")"
+  window=$(page 8 900) || fail "$window: $(cat "$work/stderr")"
   grep -q '"ZLBM"="M' "$XDG_CONFIG_HOME"/zelbrin-math/user.settings ||
     fail "no status M after the modem road: $(grep ZLBM "$XDG_CONFIG_HOME"/zelbrin-math/user.settings)"
   click "$window" 490 383
@@ -285,57 +312,134 @@ if [ -n "$service_program" ]; then
   echo "Modem road with the X.25 logon -> three packets, exit 0, status M"
 fi
 
+# Presses OK, at the message box's bottom right, 52 pixels from its right and 24 from
+# its bottom.
+press_ok() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  click "$1" $((WIDTH - 52)) $((HEIGHT - 24))
+}
+# What a field shows while nothing was entered (the phone's mask, the birthday's titles)
+# must never be sent or printed as data. The form's own signature lines are underscores
+# too, so the mask's template itself is looked for.
+no_placeholder() {
+  if grep -aE '___-___|/Day/|/Year|Month/' "$1"; then fail "$2 holds a placeholder"; fi
+}
+
+# A child of 10 on the shipped pages, typing as a child types on every page of the walk,
+# those without a field too: Home, Down, letters, Tab. No key may reach a field of
+# another page: the age stays 10, so the personal-data page shows the children's layout
+# (the parent's e-mail, not the owner's own), and the printed form that ends the walk
+# holds what the child typed and nothing where nothing was typed.
+child_keys() {
+  xdotool key Home Down
+  xdotool type --delay 10 ab
+  xdotool key Tab
+  xdotool type --delay 10 7
+  sleep 0.3
+}
+export XDG_CONFIG_HOME=$work/config-child
+mkdir -p "$XDG_CONFIG_HOME/zelbrin-math"
+printf '[Software\\Tovarin\\Kestranex]\n"PrintToFile"="%s"\n' "$work/child-form.pdf" \
+  > "$XDG_CONFIG_HOME"/zelbrin-math/user.settings
+show
+window=$(page 0) || fail "$window"
+child_keys
+click "$window" 490 383
+window=$(page 1) || fail "$window"
+child_keys
+type_into "$window" 425 78 10
+click "$window" 490 383
+window=$(page 3) || fail "the child did not reach the page for a parent: $window"
+child_keys
+click "$window" 490 383
+window=$(page 4) || fail "$window"
+sleep 0.5
+"$shot" "$(window_title 4)" 5 --ppm "$output/dwen-child-page4.ppm" >/dev/null ||
+  fail "no picture of the child's personal-data page"
+# The owner's own e-mail (its label at (190, 284) and its field at (300, 282)) is
+# hidden for a child: both places show the page's plain background, one colour.
+for area in 110x20+190+284 180x20+300+282; do
+  colours=$(convert "$output/dwen-child-page4.ppm" -crop "$area" +repage -format %k info:)
+  [ "$colours" -eq 1 ] || fail "the child's personal-data page shows the owner's own e-mail ($area)"
+done
+child_keys
+type_into "$window" 390 23 Ann
+type_into "$window" 390 51 Lee
+type_into "$window" 390 79 "1 High St"
+type_into "$window" 390 107 Oslo
+type_into "$window" 340 135 01234
+type_into "$window" 390 266 parent@example.com
+click "$window" 490 383
+for index in 5 6 7; do
+  window=$(page "$index") || fail "$window"
+  child_keys
+  [ "$index" -lt 7 ] && click "$window" 490 383
+done
+click "$window" 490 383
+window=$(page 8 300) || fail "the child's printed form did not end on the thank-you page: $window"
+child_keys
+click "$window" 490 383
+await_end 100 "DWEN did not end from the child's thank-you page"
+[ "$code" -eq 0 ] || fail "DWEN ended with $code after the child's printed form"
+grep -q '"ZLBM"="B' "$XDG_CONFIG_HOME"/zelbrin-math/user.settings ||
+  fail "no status B after the child's printed form"
+pdftotext "$work/child-form.pdf" "$work/child-form.txt" || fail "no printed form of the child"
+grep -q 'Lee' "$work/child-form.txt" || fail "the printed form does not hold the child's name"
+no_placeholder "$work/child-form.txt" "the child's printed form"
+echo "A child of 10 typing on every page -> the children's layout, a printed form without placeholders"
+
 # The e-mail road on a desktop without a mail client: the hand-over command is there but
-# fails, so the owner saves the registration into a file, is told where it is, and
-# closes the thank-you page; the program ends with 0 and status E.
-mkdir -p "$work/bin" "$work/documents"
+# fails, so the owner is told so first, in the wizard's language, under the product's
+# name; the save dialog (the product's name in its title) proposes the documents folder
+# of the desktop, the owner saves there, is told where the file is, and closes the
+# thank-you page; the program ends with 0 and status E. In English and in French.
+mkdir -p "$work/bin"
 printf '#!/bin/sh\necho "no method available for opening mail" >&2\nexit 3\n' > "$work/bin/xdg-email"
 chmod +x "$work/bin/xdg-email"
-export XDG_CONFIG_HOME=$work/config-mail
-mkdir -p "$XDG_CONFIG_HOME/zelbrin-math"
-PATH=$work/bin:$PATH walk_to_register 4
-click "$window" 490 383
-save=
-for _ in $(seq 100); do
-  save=$(xdotool search --onlyvisible --name '^Save As$' 2>/dev/null | head -1)
-  [ -n "$save" ] && break
-  sleep 0.1
-done
-[ -n "$save" ] || fail "the e-mail road offered no file to save: $(tail -3 "$work/stderr")"
-sleep 1
-# The file name field has the focus with the proposed name chosen: a whole path replaces it.
-xdotool type --delay 10 "$work/documents/registration.txt"
-eval "$(xdotool getwindowgeometry --shell "$save")"
-"$shot" "Save As" 5 --ppm "$output/dwen-mail-save.ppm" >/dev/null
-# Save is the dialog's button beside the file name, 53 pixels from its right and bottom.
-click "$save" $((WIDTH - 53)) $((HEIGHT - 53))
-for _ in $(seq 100); do
-  [ -s "$work/documents/registration.txt" ] && break
-  sleep 0.1
-done
-grep -q 'LNAM:Lee' "$work/documents/registration.txt" 2>/dev/null || fail "the registration was not saved"
-# The message box has no title of its own: it is the visible window without a name that
-# is not the screen's root.
-told=
-for _ in $(seq 150); do
-  for id in $(xdotool search --onlyvisible --name '^$' 2>/dev/null); do
-    [ "$(xdotool getwindowgeometry "$id" | awk '/Geometry/ {print $2}')" = 1024x768 ] || told=$id
+for lang in EN FR; do
+  export XDG_CONFIG_HOME=$work/config-mail-$lang
+  documents=$work/documents-$lang
+  mkdir -p "$XDG_CONFIG_HOME/zelbrin-math" "$documents"
+  printf 'XDG_DOCUMENTS_DIR="%s"\n' "$documents" > "$XDG_CONFIG_HOME/user-dirs.dirs"
+  PATH=$work/bin:$PATH walk_to_register 4
+  click "$window" 490 383
+  told=$(visible_window '^Zelbrin Math$')
+  [ -n "$told" ] || fail "$lang: the owner was not told that no mail program was found: $(tail -3 "$work/stderr")"
+  sleep 1
+  "$shot" "Zelbrin Math" 5 --ppm "$output/dwen-mail-no-mail-program-$lang.ppm" >/dev/null ||
+    fail "$lang: no picture of the first message"
+  press_ok "$told"
+  if [ "$lang" = EN ]; then save_title="Save your registration"
+  else save_title=$(sed -n 's/^TABLE RGWN 15 = //p' "$ZM_TEST_SOURCE_DIR/../content/Registration/Translations/$lang.txt"); fi
+  save=$(visible_window "^Zelbrin Math - $save_title\$")
+  [ -n "$save" ] || fail "$lang: the e-mail road offered no file to save: $(tail -3 "$work/stderr")"
+  sleep 1
+  "$shot" "Zelbrin Math - $save_title" 5 --ppm "$output/dwen-mail-save-$lang.ppm" >/dev/null
+  # The proposed file in the documents folder is taken as it is.
+  xdotool key Return
+  for _ in $(seq 100); do
+    saved=$(ls "$documents"/*.txt 2>/dev/null | head -1)
+    [ -n "$saved" ] && [ -s "$saved" ] && break
+    sleep 0.1
   done
-  [ -n "$told" ] && break
-  sleep 0.1
+  [ -n "$saved" ] || fail "$lang: the registration was not saved in the documents folder"
+  grep -q 'LNAM:Lee' "$saved" || fail "$lang: the saved registration does not hold the typed name"
+  grep -qx 'PHON:' "$saved" && grep -qx 'BDAY:' "$saved" || fail "$lang: the untouched fields are not kept empty"
+  no_placeholder "$saved" "the saved registration ($lang)"
+  sleep 0.5
+  told=$(visible_window '^Zelbrin Math$')
+  [ -n "$told" ] || fail "$lang: the owner was not told where the file is"
+  sleep 0.5
+  press_ok "$told"
+  window=$(page 8) || fail "$window"
+  click "$window" 490 383
+  await_end 100 "DWEN did not end from the thank-you page ($lang)"
+  [ "$code" -eq 0 ] || fail "DWEN ended with $code after the saved e-mail ($lang)"
+  grep -q '"ZLBM"="E' "$XDG_CONFIG_HOME"/zelbrin-math/user.settings ||
+    fail "$lang: no status E after the saved e-mail: $(grep ZLBM "$XDG_CONFIG_HOME"/zelbrin-math/user.settings)"
+  echo "E-mail without a mail client ($lang) -> why first, the documents folder, the saved file, exit 0, status E"
 done
-[ -n "$told" ] || fail "the owner was not told where the file is"
-sleep 0.5
-# OK is at the box's bottom right, 52 pixels from its right and 24 from its bottom.
-eval "$(xdotool getwindowgeometry --shell "$told")"
-click "$told" $((WIDTH - 52)) $((HEIGHT - 24))
-window=$(page "Thank you") || fail "$window"
-click "$window" 490 383
-await_end 100 "DWEN did not end from the thank-you page"
-[ "$code" -eq 0 ] || fail "DWEN ended with $code after the saved e-mail"
-grep -q '"ZLBM"="E' "$XDG_CONFIG_HOME"/zelbrin-math/user.settings ||
-  fail "no status E after the saved e-mail: $(grep ZLBM "$XDG_CONFIG_HOME"/zelbrin-math/user.settings)"
-echo "E-mail without a mail client -> the saved file, exit 0, status E"
+lang=EN
 
 # No script for Dutch: a message box, and after it a non-zero exit.
 ends_with_message() {

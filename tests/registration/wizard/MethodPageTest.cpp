@@ -77,6 +77,29 @@ TEST_F(MethodPageTest, AgeChoosesTheListTheTableAndTheJump)
     }
 }
 
+// Enter in the age field pressed Next before the field was left: a child of 10 went on
+// with the class the empty field gave, past the page for a parent to the teenager's layout.
+TEST_F(MethodPageTest, NextTakesAnAgeTypedSinceTheFieldWasEntered)
+{
+    struct Case {
+        const char* age;
+        int page;  // where Next leads
+        int ageClass;
+        size_t choices;
+    } cases[] = {{"10", 2, 1, 2}, {"34", 0, 3, 6}, {"", 3, 2, 2}};
+    for (const Case& c : cases) {
+        Read(kScript);
+        RegWind& w = Window();
+        w.ShowPage(0);
+        ASSERT_EQ(MethodPage::CurrentAgeClass(), 2);
+        w.FindByCode(FieldCode("-AGG"))->SetValue(c.age);
+        w.GetMethodPage()->NotifyParent(nullptr, kCmdPageButtonNext, 0);
+        EXPECT_EQ(w.CurrentIndex(), c.page) << c.age;
+        EXPECT_EQ(MethodPage::CurrentAgeClass(), c.ageClass) << c.age;
+        EXPECT_EQ(static_cast<VkCombo*>(w.FindByCode(FieldCode("-RMT")))->Items().size(), c.choices) << c.age;
+    }
+}
+
 // Without a desktop opener the wizard stayed silent and turned to the page saying that
 // the browser is opening.
 TEST_F(MethodPageTest, WebAddressThatCannotBeOpenedKeepsThePageAndSaysWhereToGo)

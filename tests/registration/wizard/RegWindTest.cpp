@@ -328,3 +328,54 @@ TEST_F(RegWindTest, WindowAtTheLargestPlaceKeepsItsEdgesInRange)
 }
 
 } // namespace
+
+namespace {
+
+// The window title showed the page title with its leading blank and without the product.
+TEST_F(RegWindTest, WindowTitleNamesTheProductThenThePage)
+{
+    struct Case {
+        const char* header;
+        int page;
+        const char* title;
+    } cases[] = {
+        {">SETHEADER PRNM Zelbrin Math\n", 0, "Zelbrin Math - Welcome"},
+        {">SETHEADER PRNM Zelbrin Math\n", 2, "Zelbrin Math - Method"},
+        {"", 0, "Welcome"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::string script = std::string(kLanguages) + kFivePages;
+        script.replace(script.find("0 Welcome"), 9, "0    Welcome");
+        script.insert(script.find(">CONSTRAINT"), c.header);
+        Read(script);
+        Window().ShowPage(c.page);
+        EXPECT_EQ(Window().GetText(), c.title);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An untouched phone and birthday were collected as "___-___-____" and "0/Day/Year".
+TEST_F(RegWindTest, UntouchedFieldsAreCollectedEmpty)
+{
+    Read(">LIST Months\nMonth\nJanuary\n>LIST Years\nYear\n1999\n"
+         ">WIND HOLD 0 0 546 405 0x200 Registration\n"
+         ">MASK PHON 0 000-000-0000 ___-___-____\n"
+         ">PAGE PAG0 0 0 546 360 0 _\n"
+         ">MASKEDIT PHON 10 10 120 20 ___-___-____\n>SETCONSTRAINT PHON PHON\n"
+         ">DATEFIELD Months Years BDAY 10 40 200 20 7 0\n"
+         ">PAGE PAG1 0 0 546 360 0 _\n");
+    RegWind& w = Window();
+    w.ShowPage(1);
+    for (const char* code : {"PHON", "BDAY"}) {
+        ASSERT_NE(w.Fields().Find(FieldCode(code)), nullptr) << code << ": " << DumpFields(w.Fields());
+        EXPECT_EQ(std::string(w.Fields().GetValue(FieldCode(code)).View()), "") << code;
+    }
+    w.ShowPage(0);
+    EXPECT_EQ(w.FindByCode(FieldCode("PHON"))->GetText(), "___-___-____") << "shown again with its template";
+}
+
+} // namespace
