@@ -150,7 +150,9 @@ PimScene::~PimScene()
     if (g_voice.speaker == this)
         SilenceVoices();
     RemoveBackground();
-    if (g_voice.channel) {
+    // A scene left from its own handler goes after the next one was built: when that one
+    // already speaks, the channel stays borrowed, or its line would lose its end.
+    if (g_voice.channel && !g_voice.speaker) {
         if (Preferences* preferences = AppPreferences())
             g_voice.channel->SetChannelVolume(static_cast<int16_t>(preferences->soundVolume));
         if (SoundChannelPool* pool = AppSoundPool())
