@@ -18,6 +18,7 @@
 #include "shell/app/Preferences.h"
 #include "shell/scenes/CaptionBox.h"
 #include "shell/scenes/LayerRegistry.h"
+#include "shell/scenes/LineWatch.h"
 #include "shell/scenes/PlayerFile.h"
 #include "shell/scenes/UserRecord.h"
 #include "shell/sound/SoundPlayer.h"
@@ -146,6 +147,7 @@ PimScene::~PimScene()
     // The caption timer is addressed to this scene: its task goes with the scene.
     if (g_voice.captionTimerScene == this)
         RemoveCaptionTimer();
+    LineWatch::Forget(*this);
     // A line is not heard, nor its caption seen, after the scene that said it.
     if (g_voice.speaker == this)
         SilenceVoices();
@@ -214,6 +216,10 @@ void PimScene::Activate()
 
 bool PimScene::HandleEvent(const EventMessage& message)
 {
+    if (message.type == LineWatch::kMsgLineOverdue) {
+        LineWatch::Overdue(message);
+        return true;
+    }
     if (message.type != kMsgSpokenLineEnd)
         return false;
     if (message.param1 != -2)
@@ -247,6 +253,7 @@ void PimScene::Resume()
 
 void PimScene::StopVoice(int16_t channel)
 {
+    LineWatch::Release(channel, *this);
     if (channel == -1) {
         SilenceVoices();
         return;
@@ -440,6 +447,7 @@ SoundFkt* PimScene::PlayVoice(int16_t channelId, const char* voiceName, EventHan
         delete sound;
         return nullptr;
     }
+    LineWatch::Watch(channelId, sound, notify ? notify : AsHandler(), *this);
     return sound;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/media/sound/SoundChannelPool.h"
 #include "engine/media/sound/SoundFkt.h"
 #include "engine/media/sound/SoundPlayList.h"
+#include "shell/scenes/LineWatch.h"
 #include "shell/scenes/ScenePuppetOwner.h"
 
 #include <algorithm>
@@ -94,6 +95,7 @@ void Puppet::Start(Tokenizer& definition, const char* startAction, int32_t layer
 Puppet::~Puppet()
 {
     StopTalking();
+    LineWatch::ForgetListener(this);
     for (int i = 0; i < SpriteCount(); ++i)
         RemoveSpriteObject(i);
     m_playList.reset();

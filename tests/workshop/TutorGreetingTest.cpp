@@ -3,8 +3,10 @@
 // themselves: the greeting ends and gives the scene back.
 #include "engine/core/AppServices.h"
 #include "engine/core/EventManager.h"
+#include "engine/core/KeyCodes.h"
 #include "engine/media/graphics/AnimSprite.h"
 #include "shell/dialogs/Dialog.h"
+#include "shell/scenes/ControlScene.h"
 #include "workshop/blueprint/BlueprintScene.h"
 #include "workshop/flight/AsteroidFieldScene.h"
 #include "workshop/hangar/HangarScene.h"
@@ -83,6 +85,76 @@ TEST_F(TutorGreetingTest, TheFirstFlightsGreetingFromTheProjectorEnds)
     ASSERT_NE(hangar->LevelOverlay(), nullptr);
     Click(Point(130, 190));  // the easy portal
     ExpectGreetingEnds(kSceneAsteroidFlight, RefusingFlight::asked);
+}
+
+// The greetings of the tutor's scenes, entered straight: the sound never ends here (the
+// harness's device does not play), so only the scene's own watch gives the scene back.
+struct SilentCase {
+    const char* what;
+    int32_t sceneId;
+};
+
+class SilentGreetingTest : public TutorGreetingTest, public testing::WithParamInterface<SilentCase> {};
+
+// The line on the voice channel, and its length in seconds (0 without a line).
+double LineLength()
+{
+    SoundChannelPool* pool = GameApp::Get()->GetSoundPool();
+    const int32_t index = pool ? pool->FindChannel(PimScene::kVoiceId) : -1;
+    SoundFkt* sound = index < 0 ? nullptr : pool->Channel(index)->Sound();
+    return sound && sound->Rate() > 0 ? static_cast<double>(sound->Frames()) / sound->Rate() : 0.0;
+}
+
+// A greeting that sent no end held the scene's input for good; now it is let go at the
+// latest 2 s after its length, and the scene goes on as after its end.
+TEST_P(SilentGreetingTest, AGreetingWithoutEndGivesTheSceneBackTwoSecondsAfterItsLength)
+{
+    int asked = 0;
+    BlueprintScene::SetDialogRunner([&](Dialog&) {
+        ++asked;
+        return static_cast<int32_t>(Dialog::kResultCancel);
+    });
+    RegisterSceneMaker(kSceneAsteroidFlight, MakeSceneOf<RefusingFlight>);
+    RefusingFlight::asked = 0;
+    PreparePlayer(CompleteShip(100), 0, {kSceneShop, kSceneHangar, kSceneFlightReport});
+    PimScene* scene = Enter(GetParam().sceneId, true);
+    ASSERT_NE(scene, nullptr);
+    Frame();
+    const double length = LineLength();
+    ASSERT_GT(length, 0.5);
+    EXPECT_TRUE(scene->IsInputBlocked());
+    EXPECT_FALSE(WaitUntil([&] { return !scene->IsInputBlocked(); }, static_cast<int>(length / app->FrameInterval()) - 2))
+        << "let go before its length";
+    EXPECT_TRUE(WaitUntil([&] { return !scene->IsInputBlocked(); }, static_cast<int>(2.5 / app->FrameInterval())))
+        << "held past its length and 2 s";
+    EXPECT_EQ(asked + RefusingFlight::asked, 1) << "the question after the greeting";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SilentGreetingTest,
+                         testing::Values(SilentCase{"Blueprint", kSceneBlueprint},
+                                         SilentCase{"Flight", kSceneAsteroidFlight}),
+                         [](const testing::TestParamInfo<SilentCase>& info) { return info.param.what; });
+
+// Control+Q asks to quit while a greeting holds the scene's input.
+TEST_F(TutorGreetingTest, ControlQAsksToQuitWhileInputIsHeld)
+{
+    static int quitAsked = 0;
+    quitAsked = 0;
+    ControlScene::SetQuitQuestion([] {
+        ++quitAsked;
+        return static_cast<int32_t>(Dialog::kResultCancel);
+    });
+    PreparePlayer(CompleteShip(100), 0, {kSceneShop, kSceneHangar, kSceneFlightReport});
+    BlueprintScene::SetDialogRunner([](Dialog&) { return static_cast<int32_t>(Dialog::kResultCancel); });
+    PimScene* scene = Enter(kSceneBlueprint, true);
+    ASSERT_NE(scene, nullptr);
+    Frame();
+    ASSERT_TRUE(scene->IsInputBlocked());
+    app->WindowKeyDown('q', kModControl);
+    app->WindowKeyUp('q', kModControl);
+    Frame(2);
+    ControlScene::SetQuitQuestion(nullptr);
+    EXPECT_EQ(quitAsked, 1);
 }
 
 } // namespace
