@@ -441,7 +441,8 @@ ErrorCode GameApp::WindowKeyDown(int16_t key, uint16_t modifiers)
         return kNoError;
     }
     SetHelpMode(false);
-    if (m_currentScene && m_currentScene->IsInputBlocked()) {
+    // Control+Q asks to quit whatever the scene holds.
+    if (m_currentScene && m_currentScene->IsInputBlocked() && !ControlScene::IsQuitKey(key, modifiers)) {
         if (key == kKeyEscape && m_currentScene->IsInterruptible())
             m_currentScene->InterruptSequence();
         return kNoError;

@@ -233,9 +233,14 @@ bool ControlScene::HandleEvent(const EventMessage& message)
     }
 }
 
+bool ControlScene::IsQuitKey(int16_t key, uint16_t modifiers)
+{
+    return (key == 'q' || key == 'Q') && (modifiers & kModControl);
+}
+
 bool ControlScene::KeyDown(int16_t key, uint16_t modifiers)
 {
-    if ((key == 'q' || key == 'Q') && (modifiers & kModControl)) {
+    if (IsQuitKey(key, modifiers)) {
         if (EventManager* events = GetAppEventManager())
             events->Post(EventMessage(DatapadStrip::kQuitMessage), AsHandler());
         return true;

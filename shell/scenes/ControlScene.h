@@ -50,6 +50,7 @@ public:
     bool HandleEvent(const EventMessage& message) override;
     // Control+Q posts the quit question to this scene.
     bool KeyDown(int16_t key, uint16_t modifiers) override;
+    static bool IsQuitKey(int16_t key, uint16_t modifiers);
     // The player labels.
     void Draw(const DrawTarget& target, const Rect& clip) override;
     // Over the panel the strip opens; off the strip it closes.

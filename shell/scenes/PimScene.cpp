@@ -18,6 +18,7 @@
 #include "shell/app/Preferences.h"
 #include "shell/scenes/CaptionBox.h"
 #include "shell/scenes/LayerRegistry.h"
+#include "shell/scenes/LineWatch.h"
 #include "shell/scenes/PlayerFile.h"
 #include "shell/scenes/UserRecord.h"
 #include "shell/sound/SoundPlayer.h"
@@ -146,11 +147,14 @@ PimScene::~PimScene()
     // The caption timer is addressed to this scene: its task goes with the scene.
     if (g_voice.captionTimerScene == this)
         RemoveCaptionTimer();
+    LineWatch::Forget(*this);
     // A line is not heard, nor its caption seen, after the scene that said it.
     if (g_voice.speaker == this)
         SilenceVoices();
     RemoveBackground();
-    if (g_voice.channel) {
+    // A scene left from its own handler goes after the next one was built: when that one
+    // already speaks, the channel stays borrowed, or its line would lose its end.
+    if (g_voice.channel && !g_voice.speaker) {
         if (Preferences* preferences = AppPreferences())
             g_voice.channel->SetChannelVolume(static_cast<int16_t>(preferences->soundVolume));
         if (SoundChannelPool* pool = AppSoundPool())
@@ -212,6 +216,10 @@ void PimScene::Activate()
 
 bool PimScene::HandleEvent(const EventMessage& message)
 {
+    if (message.type == LineWatch::kMsgLineOverdue) {
+        LineWatch::Overdue(message);
+        return true;
+    }
     if (message.type != kMsgSpokenLineEnd)
         return false;
     if (message.param1 != -2)
@@ -245,6 +253,7 @@ void PimScene::Resume()
 
 void PimScene::StopVoice(int16_t channel)
 {
+    LineWatch::Release(channel, *this);
     if (channel == -1) {
         SilenceVoices();
         return;
@@ -438,6 +447,7 @@ SoundFkt* PimScene::PlayVoice(int16_t channelId, const char* voiceName, EventHan
         delete sound;
         return nullptr;
     }
+    LineWatch::Watch(channelId, sound, notify ? notify : AsHandler(), *this);
     return sound;
 }
 

@@ -11,7 +11,11 @@
 #include "engine/media/graphics/Animator.h"
 #include "engine/media/graphics/FrameImage.h"
 #include "engine/media/graphics/LipSyncSprite.h"
+#include "engine/media/sound/SFxSndChannel.h"
+#include "engine/media/sound/SoundChannelPool.h"
+#include "engine/media/sound/SoundFkt.h"
 #include "engine/media/sound/SoundPlayList.h"
+#include "shell/scenes/LineWatch.h"
 #include "shell/scenes/ScenePuppetOwner.h"
 
 #include <algorithm>
@@ -91,6 +95,7 @@ void Puppet::Start(Tokenizer& definition, const char* startAction, int32_t layer
 Puppet::~Puppet()
 {
     StopTalking();
+    LineWatch::ForgetListener(this);
     for (int i = 0; i < SpriteCount(); ++i)
         RemoveSpriteObject(i);
     m_playList.reset();
@@ -304,11 +309,23 @@ void Puppet::SayCurrentLine()
         m_lineList.reset();
 }
 
+bool Puppet::SaysLineOn(int32_t channel) const
+{
+    SoundChannelPool* pool = GetAppSoundPool();
+    const int32_t index = pool ? pool->FindChannel(static_cast<int16_t>(channel)) : -1;
+    const SoundFkt* sound = index < 0 ? nullptr : pool->Channel(index)->Sound();
+    return !sound || sound->NotifyTarget() == this;
+}
+
 void Puppet::StopTalking()
 {
     if (m_talkSprite)
         m_talkSprite->StopTalking();
-    m_owner->StopVoice(m_helpCharacter ? PuppetOwner::kHelpChannel : PuppetOwner::kCharacterChannel);
+    // The channels are shared: the puppet of a scene that goes after the next one was
+    // built leaves the next one's line alone, whose end would never come.
+    const int32_t channel = m_helpCharacter ? PuppetOwner::kHelpChannel : PuppetOwner::kCharacterChannel;
+    if (SaysLineOn(channel))
+        m_owner->StopVoice(channel);
     m_lineList.reset();
     m_holdLines = false;
 }

@@ -63,6 +63,8 @@ public:
     void SetMouthTable(int32_t columns, int32_t rows, const int32_t* frames);
     // The mouth stops, the voice channel stops and the line list is dropped.
     void StopTalking();
+    // Whether the line on that voice channel is this puppet's, or none plays there.
+    bool SaysLineOn(int32_t channel) const;
     bool IsTalking() const;
     bool HitTest(Point point) override;
     // The union of the shown sprites' bounds.

@@ -127,6 +127,24 @@ protected:
             Listen();
         }
     }
+    // Frames with the sound in real time: before each, the device mixes a frame's time
+    // and the sound timer ticks, so lines start and end by themselves as in the game.
+    void PlayFrames(int count = 1)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (auto* device = dynamic_cast<platform::ManualAudioDevice*>(SFxSndChannel::Device()))
+                device->Advance(app->FrameInterval());
+            SFxSndChannel::TimerTick();
+            Frame();
+        }
+    }
+    // Sound frames until the condition holds, at most that many seconds; whether it held.
+    bool PlayUntil(const std::function<bool()>& condition, double seconds)
+    {
+        for (double t = 0; t < seconds && !condition(); t += app->FrameInterval())
+            PlayFrames();
+        return condition();
+    }
     // Frames until the condition holds, at most `limit`; whether it held.
     bool WaitUntil(const std::function<bool()>& condition, int limit = 300)
     {

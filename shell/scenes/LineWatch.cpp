@@ -1,0 +1,111 @@
+#include "shell/scenes/LineWatch.h"
+
+#include "engine/core/AppServices.h"
+#include "engine/core/EventHandler.h"
+#include "engine/core/Scheduler.h"
+#include "engine/media/MediaServices.h"
+#include "engine/media/sound/SoundChannelPool.h"
+#include "engine/media/sound/SoundFkt.h"
+#include "shell/scenes/PimScene.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Watched {
+    const SoundFkt* sound = nullptr;
+    EventHandler* listener = nullptr;
+    const PimScene* sayer = nullptr;
+    std::string name;
+    TaskId task = 0;
+    intptr_t serial = 0;
+};
+
+// One watch a voice channel: the character's (1000) and the help character's (1001).
+std::array<Watched, 2> g_watched;
+intptr_t g_serial = 0;
+
+Watched* Slot(int16_t channelId)
+{
+    if (channelId != PimScene::kVoiceId && channelId != PimScene::kSecondVoiceId)
+        return nullptr;
+    return &g_watched[channelId == PimScene::kVoiceId ? 0 : 1];
+}
+
+void End(Watched& watched)
+{
+    if (watched.task != 0)
+        if (Scheduler* scheduler = GetAppScheduler())
+            scheduler->RemoveTask(watched.task);
+    watched = Watched{};
+}
+
+double LineSeconds(const SoundFkt& sound)
+{
+    return sound.Rate() > 0 ? static_cast<double>(sound.Frames()) / sound.Rate() : 0.0;
+}
+
+} // namespace
+
+namespace LineWatch {
+
+void Watch(int16_t channelId, SoundFkt* sound, EventHandler* listener, PimScene& sayer)
+{
+    Watched* watched = Slot(channelId);
+    if (!watched)
+        return;
+    End(*watched);
+    Scheduler* scheduler = GetAppScheduler();
+    if (!sound || !listener || !scheduler)
+        return;
+    watched->sound = sound;
+    watched->listener = listener;
+    watched->sayer = &sayer;
+    watched->name = sound->GetName() ? sound->GetName() : "";
+    watched->serial = ++g_serial;
+    EventMessage due(kMsgLineOverdue, channelId, watched->serial);
+    due.sender = &sayer;
+    watched->task = scheduler->AddTask(LineSeconds(*sound) + kGraceSeconds, 1, due, sayer.AsHandler());
+}
+
+void Release(int16_t channelId, const PimScene& by)
+{
+    for (int16_t id : {PimScene::kVoiceId, PimScene::kSecondVoiceId}) {
+        Watched* watched = Slot(id);
+        if ((channelId == -1 || channelId == id) && watched->sayer == &by)
+            End(*watched);
+    }
+}
+
+void Forget(const PimScene& sayer)
+{
+    for (Watched& watched : g_watched)
+        if (watched.sayer == &sayer)
+            End(watched);
+}
+
+void ForgetListener(const EventHandler* listener)
+{
+    for (Watched& watched : g_watched)
+        if (watched.listener == listener)
+            End(watched);
+}
+
+void Overdue(const EventMessage& message)
+{
+    Watched* watched = Slot(static_cast<int16_t>(message.param1));
+    if (!watched || watched->serial != message.param2 || !watched->listener)
+        return;
+    watched->task = 0;
+    const Watched owed = *watched;
+    End(*watched);
+    std::fprintf(stderr, "voice: the line %s sent no end; its scene goes on\n", owed.name.c_str());
+    SoundChannelPool* pool = GetAppSoundPool();
+    const bool held = pool && pool->HoldsSound(owed.sound);
+    owed.listener->HandleEvent(
+        EventMessage(kMsgSpokenLineEnd, kEndMarker, held ? reinterpret_cast<intptr_t>(owed.sound) : 0));
+}
+
+} // namespace LineWatch

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/core/EventMessage.h"
+
+#include <cstdint>
+
+class EventHandler;
+class PimScene;
+class SoundFkt;
+
+// Every voice line that tells a listener its end is watched. When the end has not come
+// 2 s after the line's own length (its sound let go by someone else, a channel taken
+// over), a trace line names it and the listener hears the end as if it had come, so no
+// scene waits for good with input held or the cursor hidden. The scene that said the
+// line owes nothing once it lets the line go itself.
+namespace LineWatch {
+
+constexpr int32_t kMsgLineOverdue = 21003;  // param1: the channel id, param2: the watch
+constexpr double kGraceSeconds = 2.0;
+
+// Watches the line just started on that channel (1000 or 1001), in place of the one before.
+void Watch(int16_t channelId, SoundFkt* sound, EventHandler* listener, PimScene& sayer);
+// The scene lets the line on that channel (-1: both) go: when it said it, the watch ends.
+void Release(int16_t channelId, const PimScene& by);
+// The scene goes: the watches of its lines end.
+void Forget(const PimScene& sayer);
+// The listener goes (a puppet dropped before its scene): its lines are owed to nobody.
+void ForgetListener(const EventHandler* listener);
+// The watch's time ran out (type kMsgLineOverdue): the end is told when still owed.
+void Overdue(const EventMessage& message);
+
+} // namespace LineWatch
