@@ -231,14 +231,6 @@ const std::vector<OpenTextFault> kOpenWorkshopFaults = {
     {"checklist", "Wings"},
 };
 
-std::string Lines(const std::vector<std::string>& faults)
-{
-    std::string text;
-    for (const std::string& fault : faults)
-        text += fault + "\n";
-    return text;
-}
-
 TEST_F(EveryScreenWalkTest, EveryGameScreenReadsAndNamesItsOpponentAsHisLinesDo)
 {
     struct Game {

@@ -588,14 +588,6 @@ const std::vector<OpenTextFault> kOpenFaults = {
     {"12-hub-options-4", "fast as you can."},
 };
 
-std::string Lines(const std::vector<std::string>& faults)
-{
-    std::string text;
-    for (const std::string& fault : faults)
-        text += fault + "\n";
-    return text;
-}
-
 TEST_F(SceneWalkTest, ANewPlayerWalksEveryScreenAndNothingIsMissing)
 {
     ASSERT_FALSE(BuildFolder().empty());

@@ -309,3 +309,12 @@ inline std::vector<std::string> BeyondOpenFaults(const std::vector<std::string>&
             left.push_back(std::string(open[i].screen) + ": \"" + open[i].text + "\" reads now: take it off the open list");
     return left;
 }
+
+// The faults, one a line.
+inline std::string Lines(const std::vector<std::string>& faults)
+{
+    std::string text;
+    for (const std::string& fault : faults)
+        text += fault + "\n";
+    return text;
+}
