@@ -252,26 +252,6 @@ TEST_F(EveryScreenWalkTest, EveryGameScreenReadsAndNamesItsOpponentAsHisLinesDo)
         SameName(game.name, game.ownLine, question);
     }
 
-    // Quadrello's tutorial, taken this time: the labels stay with its pictures and boxes.
-    ASSERT_NO_FATAL_FAILURE(Prepare(false));
-    int askedFor = 0;
-    Walk().steps.push_back({[this, &askedFor] { return ShownDialog<MessageDialog>() && ++askedFor > 3; },
-                            [this] { app->WindowKeyDown(kKeyReturn, 0); }});
-    ASSERT_NE(Enter(kSceneQuadrello, true), nullptr);
-    app->SetSideName(0, "Harness");
-    for (int i = 0; i < 480; ++i) {
-        if (i % 3 == 0)
-            EndVoiceLine();
-        Frame();
-        if (i % 40 != 39)
-            continue;
-        const std::string name = "quadrello-tutorial-" + std::to_string(i / 40);
-        Look(name);
-        if (!Control()->IsPanelShown())
-            faults.push_back(name + ": the player labels are hidden");
-    }
-    Walk().steps.clear();
-
     // The race's cards over the board, each as the child and as the race's character
     // plays it: the card names its player as the labels do.
     auto* race = dynamic_cast<BoardGameScene*>(Current());
@@ -292,6 +272,26 @@ TEST_F(EveryScreenWalkTest, EveryGameScreenReadsAndNamesItsOpponentAsHisLinesDo)
             card.reset();
             Frame(2);
         }
+
+    // Quadrello's tutorial, taken this time: the labels stay with its pictures and boxes.
+    ASSERT_NO_FATAL_FAILURE(Prepare(false));
+    int askedFor = 0;
+    Walk().steps.push_back({[this, &askedFor] { return ShownDialog<MessageDialog>() && ++askedFor > 3; },
+                            [this] { app->WindowKeyDown(kKeyReturn, 0); }});
+    ASSERT_NE(Enter(kSceneQuadrello, true), nullptr);
+    app->SetSideName(0, "Harness");
+    for (int i = 0; i < 480; ++i) {
+        if (i % 3 == 0)
+            EndVoiceLine();
+        Frame();
+        if (i % 40 != 39)
+            continue;
+        const std::string name = "quadrello-tutorial-" + std::to_string(i / 40);
+        Look(name);
+        if (!Control()->IsPanelShown())
+            faults.push_back(name + ": the player labels are hidden");
+    }
+    Walk().steps.clear();
     EXPECT_EQ(Lines(BeyondOpenFaults(faults, kOpenGameFaults)), "");
     EXPECT_EQ(MissingResources(), "");
 }
