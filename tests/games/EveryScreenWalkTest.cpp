@@ -4,7 +4,7 @@
 // blueprint and the ending. On each screen every line of text lies in its box, stays
 // visible and reads at 4.5 : 1 or better; the player labels keep their names inside
 // them; the opponent is called on his label, his card and his own lines by one name.
-// A picture of each screen goes into <build>/test-output/every-screen.
+// A picture of each screen goes into <build>/test-output/every-screen/<test>.
 #include "engine/core/EventManager.h"
 #include "engine/core/KeyCodes.h"
 #include "engine/media/graphics/Animator.h"
@@ -52,7 +52,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(WorkshopHarness::SetUp());
         RegisterShellScenes();
         RegisterGameScenes();
-        pictures = fs::path(app->GetArchiveSet()->GetSourcePath().CStr()) / "test-output" / "every-screen";
+        // A folder of the test's own, emptied of an earlier run's pictures.
+        pictures = fs::path(app->GetArchiveSet()->GetSourcePath().CStr()) / "test-output" / "every-screen" /
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(pictures);
     }
     void TearDown() override
     {
