@@ -136,7 +136,7 @@ BoardGameScene::BoardGameScene(int32_t layer, bool ownedByLayers, bool spare)
     m_twoPlayer = app && !app->IsOnePlayer();
     if (app) {
         if (!m_twoPlayer) {
-            app->SetSecondSide(5);
+            app->SetSecondSide(kOpponentSlot);
             app->SetColourChoice(5, static_cast<uint8_t>((app->ColourChoice(0) + 3) % 8));
         }
         m_saved[0] = app->Credits(0);

@@ -81,6 +81,8 @@ public:
     // In the tutorial `Skeev` walks to this square, always an addition square then, and
     // spins this.
     static constexpr int32_t kTutorialSquare = 7;
+    // The race's character's slot among the application's sides.
+    static constexpr int32_t kOpponentSlot = 5;
     static constexpr int32_t kTutorialSpin = 3;
     static constexpr int16_t kHighlightLayer = 2000;
     // The rows of `Skeev`'s mouth while he talks.
@@ -208,6 +210,9 @@ public:
     RaceCreditLamps* Lamps(int32_t side) const { return m_lamps[static_cast<size_t>(side - 1)].get(); }
     // The open card and its square kind.
     CardScene* Card() const { return m_card.get(); }
+    // The application's side that plays a card of that player index: 0 the first side,
+    // 1 the second side, 2 the race's own character (the tutorial's card).
+    int32_t CardSide(int32_t player) const { return player == 0 ? 0 : player == 1 ? SecondSlot() : kOpponentSlot; }
     int32_t CardKind() const { return m_cardKind; }
     SoundPlayList* Sounds() const { return m_sounds.get(); }
     Puppet* Skeev() const { return m_skeev.get(); }
@@ -290,7 +295,7 @@ private:
     int32_t Mover() const { return m_state == 9 || m_state == 7 || m_state == 5 || m_state == 13 ? 2 : 1; }
     bool AllLit(int32_t side) const;
     bool TwoStepsFromCentre(int32_t square) const;
-    int32_t SecondSlot() const { return m_twoPlayer ? 1 : 5; }
+    int32_t SecondSlot() const { return m_twoPlayer ? 1 : kOpponentSlot; }
     void PushBack(int32_t side);
 
     bool m_twoPlayer = false;

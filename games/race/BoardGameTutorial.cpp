@@ -97,7 +97,7 @@ void BoardGameScene::ShowHighlight(int32_t v)
 
 void BoardGameScene::OpenTutorialCard()
 {
-    // The card of player index 2, the tutorial's own problem.
+    // The race character's card (player index 2) with the tutorial's own problem.
     // The addition card sets the tutorial's problem itself while the tutorial runs.
     OpenCard(3, kSquareAddition);
 }

@@ -49,7 +49,8 @@ ButtonStyle StyleOf(int32_t textId)
         // A green dark enough for the white label to read at 4.5 : 1.
         return {1, kKeyEnter, 32, "UI_GenericButton.act", true, {0, 100, 32, 0}, 1505, 46, "UI_GenericButton.amc"};
     case 137:
-        return {2, kKeyEscape, 33, "UI_GenericButton.act", true, {251, 68, 6, 0}, 1507, 46, "UI_GenericButton.amc"};
+        // A red dark enough for the white label to read at 4.5 : 1.
+        return {2, kKeyEscape, 33, "UI_GenericButton.act", true, {140, 24, 0, 0}, 1507, 46, "UI_GenericButton.amc"};
     case 41:
         return {2, kKeyEscape, 33, "UI_GenericButton.act", false, {}, 1506, 46, "UI_GenericButton.amc"};
     case 0:

@@ -409,10 +409,15 @@ int32_t ControlScene::LabelPlaces(int32_t placement, std::array<Point, 2>& place
     }
 }
 
+Rect ControlScene::ScoreBounds(Point at) const
+{
+    return Rect(at.x, at.y, static_cast<int16_t>(at.x + m_score->Width()), static_cast<int16_t>(at.y + m_score->Height()));
+}
+
 // The score picture, the glow and both texts of one label.
 Rect ControlScene::LabelRect(Point at, int32_t side) const
 {
-    Rect area(at.x, at.y, static_cast<int16_t>(at.x + m_score->Width()), static_cast<int16_t>(at.y + m_score->Height()));
+    Rect area = ScoreBounds(at);
     Rect glow(static_cast<int16_t>(at.x + m_glowOffset.x), static_cast<int16_t>(at.y + m_glowOffset.y), 0, 0);
     glow.right = static_cast<int16_t>(glow.left + m_glow->Width());
     glow.bottom = static_cast<int16_t>(glow.top + m_glow->Height());

@@ -93,13 +93,15 @@ public:
     // Where the labels of a placement are drawn (count 0 to 2) and the area they cover.
     int32_t LabelPlaces(int32_t placement, std::array<Point, 2>& places) const;
     Rect LabelArea(int32_t placement) const;
-
-private:
-    int32_t CurrentPlacement() const;
+    // The label's own picture at a place: its name and counter belong inside it.
+    Rect ScoreBounds(Point at) const;
     // A label's name and counter: side 0 player one's, side 1 the application's second
     // side's.
     const char* LabelName(int32_t side) const;
     int32_t LabelCounter(int32_t side) const;
+
+private:
+    int32_t CurrentPlacement() const;
     void DrawLabel(const DrawTarget& target, const Rect& clip, Point at, int32_t side);
     bool LabelHit(Point point, Point at) const;
     Rect LabelRect(Point at, int32_t side) const;

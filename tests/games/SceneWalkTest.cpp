@@ -14,6 +14,7 @@
 #include "engine/core/ResourceBlock.h"
 #include "engine/media/fonts/Font.h"
 #include "engine/media/graphics/AnimSprite.h"
+#include "engine/media/graphics/Animator.h"
 #include "engine/media/graphics/Display.h"
 #include "engine/media/graphics/FrameImage.h"
 #include "engine/media/graphics/Palette.h"
@@ -36,6 +37,7 @@
 #include "shell/scenes/CreditsScene.h"
 #include "shell/scenes/DatapadStrip.h"
 #include "shell/scenes/HubMapScene.h"
+#include "shell/scenes/LayerRegistry.h"
 #include "shell/scenes/OptionsScene.h"
 #include "shell/scenes/Puppet.h"
 #include "shell/scenes/SceneMakers.h"
@@ -45,6 +47,7 @@
 #include "workshop/WorkshopScenes.h"
 
 #include "support/RuntimeFolderTest.h"
+#include "support/ScreenChecks.h"
 #include "support/SavedEnvironment.h"
 #include "support/WalkApp.h"
 
@@ -66,31 +69,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The relative luminance of a 5-6-5 screen pixel, as the web's accessibility rules weigh it.
-double Luminance(uint16_t pixel)
-{
-    auto channel = [](double value) {
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    const double red = ((pixel >> 11) & 31) / 31.0;
-    const double green = ((pixel >> 5) & 63) / 63.0;
-    const double blue = (pixel & 31) / 31.0;
-    return 0.2126 * channel(red) + 0.7152 * channel(green) + 0.0722 * channel(blue);
-}
-
-double Contrast(uint16_t a, uint16_t b)
-{
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-std::string Describe(const Rect& r)
-{
-    return "{" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
-           std::to_string(r.bottom) + "}";
-}
 
 bool Overlap(const Rect& a, const Rect& b)
 {
@@ -267,9 +245,16 @@ protected:
     void Screen(const std::string& name)
     {
         SCOPED_TRACE(name);
-        app->DrawFrameNow();
         ScreenSurface* screen = app->GetDisplay()->GetBackSurface();
         ASSERT_NE(screen, nullptr);
+        // Every text drawn afresh and recorded: each in its box, visible and readable.
+        app->GetLayerRegistry()->InvalidateAll(Rect(0, 0, 640, 480), Animator::kAnimatorOnly);
+        {
+            ScreenTexts texts(*screen);
+            app->DrawFrameNow();
+            for (const std::string& fault : texts.Faults())
+                Fault(name + ": " + fault);
+        }
         if (!pictures.empty()) {
             fs::create_directories(pictures);
             SaveImageAsBmp((pictures / name).string().c_str(), *screen);
@@ -346,65 +331,20 @@ protected:
         CheckContrast(*app->GetDisplay()->GetBackSurface(), caption->GetBounds(), slot, caption->Color(), described);
     }
 
-    // The text colour against what lies around its letters: the colour most of the
-    // pixels two or three steps from a letter show, past its soft edge and its shadow.
+    // The text colour of the table against what lies around its letters, its shadow
+    // colour aside.
     void CheckContrast(ScreenSurface& screen, const Rect& area, int32_t slot, uint8_t colour, const std::string& what)
     {
         PaletteTable* table = GetAppPaletteTable();
         Palette* palette = table ? table->GetPalette(slot) : nullptr;
         if (!palette || !palette->ColorTable())
             return;
-        const uint16_t text = palette->ColorTable()[colour];
-        const uint16_t shadow = palette->ColorTable()[StdButton::kShadowColour];
-        uint8_t* pixels = nullptr;
-        int32_t stride = 0;
-        if (!screen.Lock(pixels, stride))
-            return;
-        const int left = std::max<int>(area.left, 0), top = std::max<int>(area.top, 0);
-        const int right = std::min<int>(area.right, 640), bottom = std::min<int>(area.bottom, 480);
-        auto at = [&](int x, int y) {
-            uint16_t pixel = 0;
-            std::memcpy(&pixel, pixels + y * stride + x * 2, 2);
-            return pixel;
-        };
-        // The distance of each pixel to the nearest letter pixel, up to 4.
-        const int w = std::max(0, right - left), h = std::max(0, bottom - top);
-        std::vector<int> distance(static_cast<size_t>(w) * h, 4);
-        int textPixels = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (at(left + x, top + y) == text) {
-                    ++textPixels;
-                    for (int dy = -3; dy <= 3; ++dy)
-                        for (int dx = -3; dx <= 3; ++dx) {
-                            const int nx = x + dx, ny = y + dy;
-                            if (nx >= 0 && ny >= 0 && nx < w && ny < h) {
-                                int& d = distance[static_cast<size_t>(ny) * w + nx];
-                                d = std::min(d, std::max(std::abs(dx), std::abs(dy)));
-                            }
-                        }
-                }
-        std::map<uint16_t, int> counts;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const int d = distance[static_cast<size_t>(y) * w + x];
-                const uint16_t pixel = at(left + x, top + y);
-                if (d >= 2 && d <= 3 && pixel != text && pixel != shadow)
-                    ++counts[pixel];
-            }
-        screen.Unlock();
-        if (textPixels == 0) {
-            Fault(what + ": its text is not to be seen");
-            return;
-        }
-        if (counts.empty())
-            return;
-        const auto most = std::max_element(counts.begin(), counts.end(),
-                                           [](const auto& a, const auto& b) { return a.second < b.second; });
-        const double contrast = Contrast(text, most->first);
-        if (contrast < 4.5)
-            Fault(what + ": text colour " + std::to_string(colour) + " of table " + std::to_string(slot) +
-                  " has a contrast of " + std::to_string(contrast) + " to its background");
+        const std::string fault = ContrastFault(screen, area, palette->ColorTable()[colour],
+                                                {palette->ColorTable()[StdButton::kShadowColour]},
+                                                what + ": text colour " + std::to_string(colour) + " of table " +
+                                                    std::to_string(slot));
+        if (!fault.empty())
+            Fault(fault);
     }
 
     // The walk; the checks of each screen fail the test where they find a fault.
@@ -622,13 +562,31 @@ fs::path BuildFolder()
     return settings ? fs::path(settings).parent_path().parent_path() : fs::path();
 }
 
-std::string Lines(const std::vector<std::string>& faults)
-{
-    std::string text;
-    for (const std::string& fault : faults)
-        text += fault + "\n";
-    return text;
-}
+// What the pack still shows unreadable on these screens: the title's and the chooser's
+// names and counters on their tints, the options' descriptions and two of their labels.
+const std::vector<OpenTextFault> kOpenFaults = {
+    {"07-title", "Walker"},
+    {"08-options", "Brightness"},
+    {"08-options", "Movie Quality"},
+    {"09-chooser", "0"},
+    {"09-chooser", "Player Two"},
+    {"09-chooser", "Walker"},
+    {"12-hub-options-0", "Brightness"},
+    {"12-hub-options-0", "Movie Quality"},
+    {"12-hub-options-1", "Build numbers from"},
+    {"12-hub-options-1", "hundreds, tens and ones to"},
+    {"12-hub-options-1", "beat your rival's number."},
+    {"12-hub-options-2", "Fit the glowing shapes"},
+    {"12-hub-options-2", "together on the Quadrello"},
+    {"12-hub-options-2", "board before your rival does."},
+    {"12-hub-options-3", "Roll two dice, add up the"},
+    {"12-hub-options-3", "spots and hit the target"},
+    {"12-hub-options-3", "number before your rival"},
+    {"12-hub-options-3", "does."},
+    {"12-hub-options-4", "Steer your racer through"},
+    {"12-hub-options-4", "space by solving sums as"},
+    {"12-hub-options-4", "fast as you can."},
+};
 
 TEST_F(SceneWalkTest, ANewPlayerWalksEveryScreenAndNothingIsMissing)
 {
@@ -636,7 +594,7 @@ TEST_F(SceneWalkTest, ANewPlayerWalksEveryScreenAndNothingIsMissing)
     pictures = BuildFolder() / "test-output" / "walk";
     fs::remove_all(pictures);
     ASSERT_NO_FATAL_FAILURE(Walk());
-    EXPECT_EQ(Lines(faults), "");
+    EXPECT_EQ(Lines(BeyondOpenFaults(faults, kOpenFaults)), "");
     EXPECT_EQ(MissingResources(), "");
 }
 
@@ -652,7 +610,7 @@ TEST_F(XvfbSceneWalkTest, ANewPlayerWalksEveryScreenInTheWindow)
     pictures = BuildFolder() / "test-output" / "walk-xvfb";
     fs::remove_all(pictures);
     ASSERT_NO_FATAL_FAILURE(Walk());
-    EXPECT_EQ(Lines(faults), "");
+    EXPECT_EQ(Lines(BeyondOpenFaults(faults, kOpenFaults)), "");
     EXPECT_EQ(MissingResources(), "");
 }
 

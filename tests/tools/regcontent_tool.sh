@@ -30,6 +30,11 @@ grep -A3 '^>CAPTION -CCI ' "$source/PAGESEN.txt" | grep -q '^>CAPTION -CZP '
 grep -q $'^>PUSHBUTTON -BCK 330 370 100 26 1 2007 0 < Zur\xfcck$' "$work/out/PAGESDE.txt"
 grep -q '^DIALOG 2722$' "$work/out/Dialogs.txt"
 grep -q 'Es wurde kein Modem gefunden.' "$work/out/Dialogs.txt"
+# French keeps a non-breaking space before "?" (Windows-1252 0xA0, UTF-8 C2 A0), so
+# that the sign never stands alone on a line of the cancel dialog.
+LC_ALL=C grep -q $'^>CAPTION -CAG .* Votre \xe2ge (en ann\xe9es)\xa0:$' "$work/out/PAGESFR.txt"
+LC_ALL=C grep -q $'rappelle dans deux semaines\xc2\xa0?' "$work/out/Dialogs.txt"
+if LC_ALL=C grep -q ' [?!:;]$' "$work/out/PAGESFR.txt"; then exit 1; fi
 for picture in WELC INIT DATA MAIL MODM PRNT GLOB THNK NEXTU BACKU DONEU 2027; do
   [ "$(head -c 2 "$work/out/Bitmaps/$picture.bmp")" = BM ]
 done
@@ -47,7 +52,7 @@ grep -q '^DIALOG 2100 CAPTION = Registration$' "$work/keys.txt"
 broken() {
   rm -rf "$work/src" "$work/bad"
   cp -r "$source" "$work/src"
-  "$1" "$work/src/Translations/IT.txt"
+  "$1" "$work/src/Translations/${3:-IT}.txt"
   if "$tool" "$work/src" "$work/bad" 2> "$work/error.txt"; then exit 1; fi
   grep -q "$2" "$work/error.txt"
 }
@@ -63,3 +68,5 @@ broken twice 'the key -WEL -CAN comes twice'
 far_rows() { echo 'SWAP -PER -CFN = -CZP' >> "$1"; }
 broken far_rows 'SWAP -PER -CFN: the rows do not stand next to each other'
 broken no_equals 'IT.txt:[0-9]*: no " = "'
+plain_space() { sed -i 's/^-CON -YSN = .*/-CON -YSN = Comment ?/' "$1"; }
+broken plain_space 'FR.txt:[0-9]*: a "?", "!", ":" or ";" without a non-breaking space' FR

@@ -49,14 +49,19 @@ DrawnArt Panel(const ManifestLine& line, const PaletteEntries& palette)
     // A dark well for light figures that the code writes into the board, whatever colour
     // the board is tinted.
     if (line.Has("well")) {
-        const std::vector<int> box = line.Ints("well");
-        if (box.size() != 4 || box[2] <= 0 || box[3] <= 0)
-            throw ManifestError{line.where + ": well wants x,y,w,h"};
-        canvas.RoundedRect(box[0], box[1], box[2], box[3], std::min(box[2], box[3]) / 3.0);
-        canvas.SetColor(C(Outline(palette)));
-        canvas.Fill(true);
-        canvas.SetColor(C(Darker(body, 0.2)));
-        canvas.Stroke(1.5);
+        const std::vector<int> boxes = line.Ints("well");
+        if (boxes.empty() || boxes.size() % 4 != 0)
+            throw ManifestError{line.where + ": well wants x,y,w,h for each well"};
+        for (size_t i = 0; i < boxes.size(); i += 4) {
+            const int* box = &boxes[i];
+            if (box[2] <= 0 || box[3] <= 0)
+                throw ManifestError{line.where + ": well wants x,y,w,h for each well"};
+            canvas.RoundedRect(box[0], box[1], box[2], box[3], std::min(box[2], box[3]) / 3.0);
+            canvas.SetColor(C(Outline(palette)));
+            canvas.Fill(true);
+            canvas.SetColor(C(Darker(body, 0.2)));
+            canvas.Stroke(1.5);
+        }
     }
     std::string title = line.Text("title");
     if (!title.empty()) {

@@ -212,8 +212,12 @@ DrawnArt DrawBackdrop(const ManifestLine& line, const PaletteEntries& palette)
         throw ManifestError{line.where + ": scenery is hills, sea, room or space"};
     }
     const std::string label = line.Text("label");
-    if (!label.empty())
-        Label(canvas, w / 2.0, h * 0.1, label, h * 0.06, kWhite, outline);
+    if (!label.empty()) {
+        // At the top's middle, or where the pictures laid over the backdrop leave it free.
+        int labelX = 0, labelY = 0;
+        line.Point("labelat", labelX, labelY, static_cast<int>(w / 2.0), static_cast<int>(h * 0.1));
+        Label(canvas, labelX, labelY, label, h * 0.06, kWhite, outline);
+    }
     art.frames.push_back(Quantized(canvas, palette));
     return art;
 }

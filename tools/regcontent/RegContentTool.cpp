@@ -86,7 +86,8 @@ int Run(int argc, char** argv)
         regcontent::Catalogue catalogue;
         std::string translatedScript;
         std::string translatedDialogs;
-        if (!regcontent::ReadCatalogue(text, catalogueFile.string(), catalogue, problem) ||
+        if (!regcontent::ReadCatalogue(text, catalogueFile.string(), catalogue, problem,
+                                       std::string(language.code) == "FR") ||
             !regcontent::TranslateContent(script, layouts, language.offset, catalogue, translatedScript,
                                           translatedDialogs, problem))
             return Fail(catalogueFile.string() + ": " + problem);

@@ -171,7 +171,20 @@ bool SwapRows(std::string& script, const std::string& key, const std::string& ot
 
 } // namespace
 
-bool ReadCatalogue(const std::string& text, const std::string& name, Catalogue& catalogue, std::string& problem)
+bool KeepsFrenchSpacing(const std::string& text)
+{
+    static const std::string kNoBreakSpace = "\xC2\xA0";
+    for (size_t at = text.find_first_of("?!:;"); at != std::string::npos; at = text.find_first_of("?!:;", at + 1)) {
+        if (text.compare(at, 3, "://") == 0)
+            continue;
+        if (at < kNoBreakSpace.size() || text.compare(at - kNoBreakSpace.size(), kNoBreakSpace.size(), kNoBreakSpace) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool ReadCatalogue(const std::string& text, const std::string& name, Catalogue& catalogue, std::string& problem,
+                   bool french)
 {
     int number = 0;
     for (const std::string& line : Lines(text)) {
@@ -187,6 +200,10 @@ bool ReadCatalogue(const std::string& text, const std::string& name, Catalogue& 
         const std::string key = Trim(line.substr(0, equals));
         if (!platform::FitsCp1252(line)) {
             problem = where + "the text has a character the page scripts' code page (Windows-1252) cannot hold";
+            return false;
+        }
+        if (french && !KeepsFrenchSpacing(line.substr(equals + 3))) {
+            problem = where + "a \"?\", \"!\", \":\" or \";\" without a non-breaking space before it";
             return false;
         }
         if (!catalogue.texts.emplace(key, line.substr(equals + 3)).second) {

@@ -25,8 +25,13 @@ struct Catalogue {
 };
 
 // Reads a catalogue; false with the problem (file, line) when a line has no " = " or a
-// key comes twice.
-bool ReadCatalogue(const std::string& text, const std::string& name, Catalogue& catalogue, std::string& problem);
+// key comes twice, or, for French, a "?", "!", ":" or ";" lacks its non-breaking space.
+bool ReadCatalogue(const std::string& text, const std::string& name, Catalogue& catalogue, std::string& problem,
+                   bool french = false);
+
+// Whether every "?", "!", ":" and ";" of a UTF-8 text follows a non-breaking space, as
+// French sets them, so that a wrapped line never begins with the sign ("://" excepted).
+bool KeepsFrenchSpacing(const std::string& text);
 
 // Calls `visit(key, english)` for each translatable text of the page script and puts its
 // answer in the text's place. What the program reads back stays as it is: values after

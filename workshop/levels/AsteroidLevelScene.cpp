@@ -135,10 +135,18 @@ void AsteroidLevelScene::Draw(const DrawTarget& target, const Rect& clip)
         if (!font || !strings || strings->Get(static_cast<uint16_t>(kFirstLabel + i), label) != kNoError)
             continue;
         ScopedPaletteSlot slot(1);
+        // Centred in the bar's dark well, clear of its rim.
+        const FontGlyph* capital = font->Glyph('M');
+        const int32_t capHeight = capital ? -capital->yOffset : font->LineHeight() / 2;
         Point pen(static_cast<int16_t>((bar.left + bar.right) / 2 - font->TextWidth(label.CStr(), 0x7FFFFFFF) / 2),
-                  static_cast<int16_t>(bar.bottom - 2));
+                  static_cast<int16_t>((bar.top + bar.bottom + capHeight) / 2));
         font->DrawString(0, target, pen, label.CStr(), kLabelColour, 32, &clip, 0x7FFFFFFF);
     }
+}
+
+Rect AsteroidLevelScene::BarBounds(int i) const
+{
+    return m_bars[i]->GetBounds();
 }
 
 bool AsteroidLevelScene::HandleEvent(const EventMessage& message)

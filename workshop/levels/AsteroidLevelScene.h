@@ -34,6 +34,8 @@ public:
     bool HandleEvent(const EventMessage& message) override;
 
     bool Hyperdrive() const { return m_hyperdrive; }
+    // The bar under a level's portal (0 easy to 2 hard) whose well holds the level's name.
+    Rect BarBounds(int i) const;
 
 private:
     bool m_hyperdrive;

@@ -391,11 +391,16 @@ void Font::DrawString(int32_t rotation, const DrawTarget& target, Point& pen, co
     SetupColor(target, level);
     const Point start = pen;
     const int16_t lineHeight = LineHeight();
-    for (int32_t i = 0; i < count && text[i]; ++i) {
+    int32_t lineStart = 0;
+    Point lineFrom = pen;
+    int32_t i = 0;
+    for (; i < count && text[i]; ++i) {
         if (text[i] != '\n') {
             DrawGlyphRotated(rotation, target, pen, Byte(text, i), colour, level, area);
             continue;
         }
+        Observe(target, text + lineStart, i - lineStart, rotation, lineFrom, pen, colour, level);
+        lineStart = i + 1;
         switch (rotation) {
         case 0:
             pen = Point(start.x, static_cast<int16_t>(pen.y + lineHeight));
@@ -410,5 +415,14 @@ void Font::DrawString(int32_t rotation, const DrawTarget& target, Point& pen, co
             pen = Point(static_cast<int16_t>(pen.x + lineHeight), start.y);
             break;
         }
+        lineFrom = pen;
     }
+    Observe(target, text + lineStart, i - lineStart, rotation, lineFrom, pen, colour, level);
+}
+
+void Font::Observe(const DrawTarget& target, const char* text, int32_t length, int32_t rotation, Point start,
+                   Point pen, uint8_t colour, int32_t level, const Rect* box, bool placed) const
+{
+    if (s_lineObserver && length > 0)
+        s_lineObserver(DrawnLine{this, text, length, rotation, start, pen, colour, level, &target, box, placed});
 }

@@ -113,6 +113,28 @@ public:
 
     uint8_t GreenBits() const { return m_greenBits; }
 
+    // One line of text as drawn: the characters, the pen before and after them, the
+    // colour, the level, the target and, for a text block, its rectangle. Checks of what
+    // a screen shows (a text's place, whether it stays visible, its contrast) watch every
+    // line through the observer. The rest of a block that found no room in its
+    // rectangle comes last, not placed.
+    struct DrawnLine {
+        const Font* font;
+        const char* text;
+        int32_t length;
+        int32_t rotation;
+        Point start;
+        Point end;
+        uint8_t colour;
+        int32_t level;
+        const DrawTarget* target;
+        const Rect* box = nullptr;
+        bool placed = true;
+    };
+    using LineObserver = void (*)(const DrawnLine& line);
+    // Null (the default) watches nothing.
+    static void SetLineObserver(LineObserver observer) { s_lineObserver = observer; }
+
 protected:
     // The glyph renderers, clip already narrowed to the target: each draws its quarter
     // turn through DrawGlyphTurned. The pen moves even when nothing of the glyph is
@@ -141,6 +163,11 @@ private:
     static bool TargetClip(const DrawTarget& target, const Rect* clip, Rect& out);
     void Clear();
 
+    // Tells the observer of one line drawn from start to the pen.
+    void Observe(const DrawTarget& target, const char* text, int32_t length, int32_t rotation, Point start, Point pen,
+                 uint8_t colour, int32_t level, const Rect* box = nullptr, bool placed = true) const;
+
+    static inline LineObserver s_lineObserver = nullptr;
     int32_t m_id;
     PoolBuffer<uint8_t> m_block;
     const FontInfo* m_info = nullptr;

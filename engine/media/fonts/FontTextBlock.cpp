@@ -5,6 +5,8 @@
 #include "engine/media/graphics/DrawTarget.h"
 #include "engine/media/graphics/Surface.h"
 
+#include <cstring>
+
 namespace {
 
 // The rectangle seen along the text: line length, depth across the lines, where the
@@ -137,8 +139,16 @@ void Font::DrawTextInRect(int32_t rotation, const DrawTarget& target, const Rect
         }
 
         Point pen = LineStart(rotation, frame, rect, offset, width, justification);
+        const Point from = pen;
         for (int32_t i = lineStart; i < lineEnd; ++i)
             DrawGlyphRotated(rotation, target, pen, static_cast<uint8_t>(text[i]), colour, level, area);
+        Observe(target, text + lineStart, lineEnd - lineStart, rotation, from, pen, colour, level, &rect);
         offset += info.lineHeight;
     }
+    if (!s_lineObserver)
+        return;
+    while (text[p] == ' ' || text[p] == '\n')
+        ++p;
+    Observe(target, text + p, static_cast<int32_t>(std::strlen(text + p)), rotation, Point(), Point(), colour, level,
+            &rect, false);
 }

@@ -134,7 +134,7 @@ void CardScene::BuildCaptions()
     char points[32];
     std::snprintf(points, sizeof points, "%u points", static_cast<unsigned>(Points()));
     GameApp* app = GameApp::Get();
-    const char* name = app ? app->SideName(m_player).CStr() : "";
+    const char* name = app ? app->SideName(m_race.CardSide(m_player)).CStr() : "";
     const auto add = [&](const char* text, int32_t font, const Rect& rect, uint8_t colour) {
         auto* caption = new Caption(text, AppFont(font), rect, 0, colour, 0);
         caption->SetPaletteSlot(kTextSlot);

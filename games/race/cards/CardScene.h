@@ -84,6 +84,7 @@ public:
     StdButton* HelpButton() const { return m_help; }
     Caption* PointsCaption() const { return m_points; }
     Caption* TitleCaption() const { return m_title; }
+    Caption* NameCaption() const { return m_name; }
     // The race's level (0 to 2): a card's problem and points follow it, never the card
     // scene's own level.
     int32_t RaceLevel() const;

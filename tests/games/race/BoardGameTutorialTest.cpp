@@ -3,6 +3,7 @@
 // at every step.
 #include "games/race/BoardGameScene.h"
 #include "games/race/cards/AdditionCardScene.h"
+#include "shell/controls/Caption.h"
 #include "shell/controls/EditText.h"
 
 #include "engine/core/EventMessage.h"
@@ -117,6 +118,7 @@ protected:
         bool card = false;
         bool cardProblem = false;
         int32_t cardValue = 0;
+        std::string cardName;
         int32_t frogs = 0;
         bool boardClickIgnored = true;
         std::vector<int32_t> data;
@@ -146,6 +148,7 @@ protected:
                 seen.card = true;
                 seen.cardProblem = card->First() == 24 && card->Second() == 3;
                 seen.cardValue = ShownValue(*card);
+                seen.cardName = card->NameCaption() ? card->NameCaption()->Text().CStr() : "";
                 seen.frogs = card->FrogCount() - card->First();
                 seen.landedOn = race.Board()->SquareOf(2);
             }
@@ -221,6 +224,9 @@ TEST_F(BoardGameTutorialTest, AChildsFirstVisitGoesThroughTheWholeTutorialAndPla
     EXPECT_TRUE(seen.card);
     EXPECT_TRUE(seen.cardProblem);
     EXPECT_EQ(seen.cardValue, 27);
+    // The card Skeev plays names him, not the side name of another slot.
+    EXPECT_EQ(seen.cardName, app->SideName(BoardGameScene::kOpponentSlot).CStr());
+    EXPECT_EQ(seen.cardName, "Skeev");
     EXPECT_EQ(seen.frogs, 3);
     EXPECT_TRUE(seen.boardClickIgnored);
     // His card paid him; the end of the tutorial takes it back.
