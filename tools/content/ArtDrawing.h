@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 // What every drawn kind shares: colours for the canvas, lighter and darker shades, the
 // area's outline colour, labels, and the canvas mapped onto the area's colour table.
@@ -67,6 +69,20 @@ inline void FillAndOutline(platform::Canvas& canvas, Rgb fill, Rgb outline, doub
     canvas.Fill(true);
     canvas.SetColor(C(outline));
     canvas.Stroke(width);
+}
+
+// A closed path through the points.
+inline void Polygon(platform::Canvas& canvas, std::initializer_list<std::pair<double, double>> points)
+{
+    bool first = true;
+    for (const auto& p : points) {
+        if (first)
+            canvas.MoveTo(p.first, p.second);
+        else
+            canvas.LineTo(p.first, p.second);
+        first = false;
+    }
+    canvas.ClosePath();
 }
 
 // A text that stays readable on any body colour: light letters over a dark shadow.
