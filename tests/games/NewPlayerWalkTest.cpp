@@ -133,6 +133,15 @@ protected:
         }
     }
     PimScene* Current() const { return app->GetCurrentScene(); }
+    // A new player Walker enters the opening, movies at the lowest quality.
+    OpeningScene* StartOpening()
+    {
+        app->GetPreferences()->movieQuality = 2;
+        app->OpenPlayer("Walker");
+        app->SetOnePlayer(true);
+        app->SetScene(new OpeningScene(0, false, false), "TR_IrisOut.amc", nullptr);
+        return dynamic_cast<OpeningScene*>(Current());
+    }
     int32_t CurrentId() const { return Current() ? Current()->SceneId() : -1; }
 
     // The sound playing under that id, null when none is.
@@ -217,11 +226,7 @@ TEST_F(NewPlayerWalkTest, TheOpeningMoviePlaysInADrawnScreen)
         }
         framed = ring ? static_cast<double>(light) / ring : 0;
     };
-    app->GetPreferences()->movieQuality = 2;
-    app->OpenPlayer("Walker");
-    app->SetOnePlayer(true);
-    app->SetScene(new OpeningScene(0, false, false), "TR_IrisOut.amc", nullptr);
-    auto* opening = dynamic_cast<OpeningScene*>(Current());
+    OpeningScene* opening = StartOpening();
     ASSERT_NE(opening, nullptr);
     for (int i = 0; i < 60 && !opening->IsShopShown(); ++i)
         Frame();
@@ -231,11 +236,7 @@ TEST_F(NewPlayerWalkTest, TheOpeningMoviePlaysInADrawnScreen)
 
 TEST_F(NewPlayerWalkTest, TheOpeningWalksEveryStepOfItsVoiceChainToTheHub)
 {
-    app->GetPreferences()->movieQuality = 2;
-    app->OpenPlayer("Walker");
-    app->SetOnePlayer(true);
-    app->SetScene(new OpeningScene(0, false, false), "TR_IrisOut.amc", nullptr);
-    auto* opening = dynamic_cast<OpeningScene*>(Current());
+    OpeningScene* opening = StartOpening();
     ASSERT_NE(opening, nullptr);
     EXPECT_TRUE(opening->IsInputBlocked());
     EXPECT_TRUE(opening->IsInterruptible());

@@ -46,6 +46,7 @@
 
 #include "support/RuntimeFolderTest.h"
 #include "support/SavedEnvironment.h"
+#include "support/ScreenPixels.h"
 #include "support/WalkApp.h"
 
 #include <gtest/gtest.h>
@@ -67,24 +68,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The relative luminance of a 5-6-5 screen pixel, as the web's accessibility rules weigh it.
-double Luminance(uint16_t pixel)
-{
-    auto channel = [](double value) {
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    const double red = ((pixel >> 11) & 31) / 31.0;
-    const double green = ((pixel >> 5) & 63) / 63.0;
-    const double blue = (pixel & 31) / 31.0;
-    return 0.2126 * channel(red) + 0.7152 * channel(green) + 0.0722 * channel(blue);
-}
-
-double Contrast(uint16_t a, uint16_t b)
-{
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using screenpixels::Contrast;
 
 std::string Describe(const Rect& r)
 {

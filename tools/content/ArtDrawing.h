@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Canvas.h"
+#include "tools/content/ArtKinds.h"
 #include "tools/content/ArtPalette.h"
 #include "tools/content/Manifest.h"
 
@@ -60,6 +61,15 @@ inline IndexedPicture Quantized(const platform::Canvas& canvas, const PaletteEnt
 {
     Quantizer quantizer(palette);
     return quantizer.Picture(canvas);
+}
+
+// The size of a line's picture, and the art with its own screen position from `at`.
+inline DrawnArt Placed(const ManifestLine& line, int& w, int& h)
+{
+    line.Size("size", w, h);
+    DrawnArt art;
+    line.Point("at", art.x, art.y, 0, 0);
+    return art;
 }
 
 // Fills the current path and outlines it.

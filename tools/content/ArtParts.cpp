@@ -198,9 +198,7 @@ bool IsShipPart(const std::string& part) { return part == "engine" || part == "h
 DrawnArt DrawPart(const ManifestLine& line, const PaletteEntries& palette)
 {
     int w = 0, h = 0;
-    line.Size("size", w, h);
-    DrawnArt art;
-    line.Point("at", art.x, art.y, 0, 0);
+    DrawnArt art = Placed(line, w, h);
     const std::string part = line.Text("part");
     const bool shipPart = IsShipPart(part);
     if (!shipPart && part != "shields" && part != "tank" && part != "blaster" && part != "hyperdrive")
@@ -249,9 +247,7 @@ DrawnArt DrawPart(const ManifestLine& line, const PaletteEntries& palette)
 DrawnArt DrawStamp(const ManifestLine& line, const PaletteEntries& palette)
 {
     int w = 0, h = 0;
-    line.Size("size", w, h);
-    DrawnArt art;
-    line.Point("at", art.x, art.y, 0, 0);
+    DrawnArt art = Placed(line, w, h);
     const Rgb ink = line.Color("color");
     const std::string label = line.Text("label");
     if (label.empty())

@@ -24,15 +24,6 @@ namespace {
 
 using platform::Canvas;
 
-// The size of a line's picture, and the art with its own screen position from `at`.
-DrawnArt Placed(const ManifestLine& line, int& w, int& h)
-{
-    line.Size("size", w, h);
-    DrawnArt art;
-    line.Point("at", art.x, art.y, 0, 0);
-    return art;
-}
-
 constexpr std::array<int, 6> kReference = {33, 70, 96, 142, 168, 209};
 constexpr std::array<int, 6> kShade = {40, 76, 103, 150, 175, 215};
 
