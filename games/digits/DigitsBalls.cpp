@@ -91,6 +91,13 @@ OvkSprite* DigitsScene::WaitingBall(int32_t side) const
     return m_waitingBall[side == 1 ? 1 : 0].body;
 }
 
+OvkSprite* DigitsScene::PlacedBall(int32_t side, int32_t slot) const
+{
+    if (slot < 0 || slot >= kSlotsPerSide)
+        return nullptr;
+    return m_placed[side == 1 ? 1 : 0][slot].body;
+}
+
 void DigitsScene::MakeWaitingBall(int32_t side, int32_t notifyId, bool shown)
 {
     ClearWaiting(side);

@@ -128,6 +128,8 @@ public:
     // The centre of a side's waiting ball, where a press takes it.
     Point WaitingBallPoint(int32_t side) const;
     OvkSprite* WaitingBall(int32_t side) const;
+    // The ball placed in a side's slot (null for none).
+    OvkSprite* PlacedBall(int32_t side, int32_t slot) const;
     bool CircleShown(int32_t side, int32_t index) const;
     bool RejectLidShown(int32_t side) const;
     bool CageShown() const;

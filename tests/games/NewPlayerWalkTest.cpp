@@ -6,6 +6,7 @@
 #include "engine/core/KeyCodes.h"
 #include "engine/core/TextCompare.h"
 #include "engine/media/graphics/AnimSprite.h"
+#include "engine/media/graphics/Display.h"
 #include "engine/media/graphics/StaticSprite.h"
 #include "engine/media/sound/SFxSndChannel.h"
 #include "engine/media/sound/SoundChannelPool.h"
@@ -36,10 +37,12 @@
 
 #include "support/RuntimeFolderTest.h"
 #include "support/SavedEnvironment.h"
+#include "support/ScreenPixels.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -48,21 +51,25 @@
 
 namespace {
 
-// The movies the game was asked to play.
+// The movies the game was asked to play; `playing`, when set, sees where each would play.
 class RecordingMoviePlayer : public platform::MoviePlayer {
 public:
-    explicit RecordingMoviePlayer(std::vector<std::string>& played) : m_played(played) {}
+    using Watcher = std::function<void(platform::MoviePlacement)>;
+    RecordingMoviePlayer(std::vector<std::string>& played, Watcher& playing) : m_played(played), m_playing(playing) {}
     bool Start() override { return true; }
-    int Play(std::string_view path, platform::MoviePlacement, int, platform::MovieStage&) override
+    int Play(std::string_view path, platform::MoviePlacement placement, int, platform::MovieStage&) override
     {
         // The file's name, after the game's "\\" separators.
         const size_t slash = path.find_last_of("\\/");
         m_played.emplace_back(path.substr(slash == std::string_view::npos ? 0 : slash + 1));
+        if (m_playing)
+            m_playing(placement);
         return 0;
     }
 
 private:
     std::vector<std::string>& m_played;
+    Watcher& m_playing;
 };
 
 int g_missingPartNotices = 0;
@@ -94,7 +101,7 @@ protected:
 
         app = std::make_unique<GameApp>();
         ASSERT_EQ(app->Init(), kNoError);
-        app->SetMoviePlayer(std::make_unique<RecordingMoviePlayer>(movies));
+        app->SetMoviePlayer(std::make_unique<RecordingMoviePlayer>(movies, moviePlaying));
         const std::filesystem::path movieFolder = dir / "Data" / "Movies";
         std::filesystem::create_directories(movieFolder);
         for (const char* movie : {"Best.dat", "Good.dat", "Better.dat"})
@@ -126,6 +133,15 @@ protected:
         }
     }
     PimScene* Current() const { return app->GetCurrentScene(); }
+    // A new player Walker enters the opening, movies at the lowest quality.
+    OpeningScene* StartOpening()
+    {
+        app->GetPreferences()->movieQuality = 2;
+        app->OpenPlayer("Walker");
+        app->SetOnePlayer(true);
+        app->SetScene(new OpeningScene(0, false, false), "TR_IrisOut.amc", nullptr);
+        return dynamic_cast<OpeningScene*>(Current());
+    }
     int32_t CurrentId() const { return Current() ? Current()->SceneId() : -1; }
 
     // The sound playing under that id, null when none is.
@@ -183,16 +199,44 @@ protected:
     platform::ScopedClock scopedClock{clock};
     std::unique_ptr<GameApp> app;
     std::vector<std::string> movies;
+    RecordingMoviePlayer::Watcher moviePlaying;
     ControlScene* control = nullptr;
 };
 
+TEST_F(NewPlayerWalkTest, TheOpeningMoviePlaysInADrawnScreen)
+{
+    // The movie played in a black hole over the planet: round its box the opening draws
+    // a screen, light against the dark movie.
+    double framed = -1;
+    moviePlaying = [&](platform::MoviePlacement placement) {
+        const platform::PixelRect box = platform::MovieBox(placement, 320, 240);
+        ScreenSurface* screen = app->GetDisplay()->GetBackSurface();
+        ASSERT_NE(screen, nullptr);
+        int width = 0;
+        const Rect around(static_cast<int16_t>(box.left - 14), static_cast<int16_t>(box.top - 14),
+                          static_cast<int16_t>(box.right + 14), static_cast<int16_t>(box.bottom + 14));
+        const std::vector<uint16_t> pixels = screenpixels::Pixels(*screen, around, width);
+        int ring = 0, light = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const int x = around.left + static_cast<int>(i) % width, y = around.top + static_cast<int>(i) / width;
+            if (x >= box.left - 6 && x < box.right + 6 && y >= box.top - 6 && y < box.bottom + 6)
+                continue;
+            ++ring;
+            light += screenpixels::Contrast(pixels[i], 0) >= 3.0 ? 1 : 0;
+        }
+        framed = ring ? static_cast<double>(light) / ring : 0;
+    };
+    OpeningScene* opening = StartOpening();
+    ASSERT_NE(opening, nullptr);
+    for (int i = 0; i < 60 && !opening->IsShopShown(); ++i)
+        Frame();
+    ASSERT_EQ(movies, std::vector<std::string>{"Good.dat"});
+    EXPECT_GE(framed, 0.9) << "of the pixels round the movie stand out from black";
+}
+
 TEST_F(NewPlayerWalkTest, TheOpeningWalksEveryStepOfItsVoiceChainToTheHub)
 {
-    app->GetPreferences()->movieQuality = 2;
-    app->OpenPlayer("Walker");
-    app->SetOnePlayer(true);
-    app->SetScene(new OpeningScene(0, false, false), "TR_IrisOut.amc", nullptr);
-    auto* opening = dynamic_cast<OpeningScene*>(Current());
+    OpeningScene* opening = StartOpening();
     ASSERT_NE(opening, nullptr);
     EXPECT_TRUE(opening->IsInputBlocked());
     EXPECT_TRUE(opening->IsInterruptible());

@@ -49,6 +49,7 @@
 #include "support/RuntimeFolderTest.h"
 #include "support/ScreenChecks.h"
 #include "support/SavedEnvironment.h"
+#include "support/ScreenPixels.h"
 #include "support/WalkApp.h"
 
 #include <gtest/gtest.h>

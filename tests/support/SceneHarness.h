@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -243,7 +244,9 @@ protected:
 
     // The back surface sampled every 8th pixel, each colour a letter in the order first
     // seen: a picture small enough to keep as a golden text.
-    std::string SampledScreen()
+    std::string SampledScreen() { return SampledArea(Rect(0, 0, 640, 480), 8); }
+    // The same for an area of the screen, sampled every `step`th pixel.
+    std::string SampledArea(const Rect& area, int step)
     {
         app->DrawFrameNow();
         ScreenSurface* back = app->GetDisplay()->GetBackSurface();
@@ -254,9 +257,10 @@ protected:
         const std::string alphabet = ".abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
         SurfaceLock lock(*back);
         const DrawTarget& t = lock.Target();
-        for (int y = 0; y < back->Height(); y += 8) {
+        const int bottom = std::min<int>(area.bottom, back->Height()), right = std::min<int>(area.right, back->Width());
+        for (int y = std::max<int>(area.top, 0); y < bottom; y += step) {
             const auto* row = reinterpret_cast<const uint16_t*>(t.pixels + static_cast<ptrdiff_t>(y) * t.stride);
-            for (int x = 0; x < back->Width(); x += 8) {
+            for (int x = std::max<int>(area.left, 0); x < right; x += step) {
                 auto found = letters.find(row[x]);
                 if (found == letters.end())
                     found = letters.emplace(row[x], letters.size() < alphabet.size() ? alphabet[letters.size()] : '#').first;

@@ -6,6 +6,8 @@
 #include "engine/media/graphics/ScreenSurface.h"
 #include "engine/media/graphics/Surface.h"
 
+#include "support/ScreenPixels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -20,24 +22,8 @@
 // around its letters, and a recorder of every line of text drawn into the screen, with
 // the checks that each lies in its box, stays visible and reads.
 
-// The relative luminance of a 5-6-5 screen pixel, as the web's accessibility rules weigh it.
-inline double Luminance(uint16_t pixel)
-{
-    auto channel = [](double value) {
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    const double red = ((pixel >> 11) & 31) / 31.0;
-    const double green = ((pixel >> 5) & 63) / 63.0;
-    const double blue = (pixel & 31) / 31.0;
-    return 0.2126 * channel(red) + 0.7152 * channel(green) + 0.0722 * channel(blue);
-}
-
-inline double Contrast(uint16_t a, uint16_t b)
-{
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using screenpixels::Contrast;
+using screenpixels::Luminance;
 
 inline std::string Describe(const Rect& r)
 {

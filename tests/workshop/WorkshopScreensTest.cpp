@@ -3,14 +3,17 @@
 
 #include "shell/controls/StdButton.h"
 
+#include "support/GoldenPicture.h"
 #include "workshop/support/WorkshopHarness.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace {
 
-// A child's visit in pictures: the shop, its checklist, the hangar, the level chooser
-// and the flight report. Headless the back surface is written; under Xvfb the window's
+// A child's visit in pictures: the shop (and each of its thirteen parts), its checklist,
+// the hangar, the level chooser and the flight report. Headless the back surface is written; under Xvfb the window's
 // picture beside it.
 class WorkshopScreensTest : public WorkshopHarness {
 protected:
@@ -58,6 +61,30 @@ protected:
         Shoot(prefix + "Report");
     }
 };
+
+TEST_F(WorkshopScreensTest, TheShopSellsPartsThatLookLikeTheParts)
+{
+    // The shop sold grey rocks, sparkles and planets for parts, and its "SOLD" was a few
+    // pixels high: each of the thirteen parts on the display, the sold ones stamped.
+    ShipRecord ship = CompleteShip(40);
+    ASSERT_NO_FATAL_FAILURE(PreparePlayer(ship, 5000, {kSceneShop, kSceneHangar, kSceneFlightReport}));
+    Enter(kSceneShop, true);
+    auto* shop = dynamic_cast<ShopScene*>(Current());
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(WaitUntil([shop] { return shop->BuyButton()->IsActive(); }));
+    std::string pictures;
+    for (int part = 0; part < 13; ++part) {
+        ASSERT_EQ(shop->ConveyorPosition(), part);
+        Frame(3);
+        char name[32];
+        std::snprintf(name, sizeof name, "ShopPart%02d", part);
+        EXPECT_TRUE(std::filesystem::exists(Screenshot(name)));
+        pictures += std::string(name) + "\n" + SampledArea(Rect(90, 60, 250, 180), 4);
+        Command(shop, ShopScene::kNextId);
+        Frame(15);
+    }
+    ExpectGoldenPicture("workshop", "shop_parts", pictures);
+}
 
 TEST_F(WorkshopScreensTest, AChildsVisitInPictures)
 {

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "platform/Canvas.h"
+#include "tools/content/ArtKinds.h"
 #include "tools/content/ArtPalette.h"
 #include "tools/content/Manifest.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 // What every drawn kind shares: colours for the canvas, lighter and darker shades, the
 // area's outline colour, labels, and the canvas mapped onto the area's colour table.
@@ -60,6 +63,15 @@ inline IndexedPicture Quantized(const platform::Canvas& canvas, const PaletteEnt
     return quantizer.Picture(canvas);
 }
 
+// The size of a line's picture, and the art with its own screen position from `at`.
+inline DrawnArt Placed(const ManifestLine& line, int& w, int& h)
+{
+    line.Size("size", w, h);
+    DrawnArt art;
+    line.Point("at", art.x, art.y, 0, 0);
+    return art;
+}
+
 // Fills the current path and outlines it.
 inline void FillAndOutline(platform::Canvas& canvas, Rgb fill, Rgb outline, double width)
 {
@@ -67,6 +79,20 @@ inline void FillAndOutline(platform::Canvas& canvas, Rgb fill, Rgb outline, doub
     canvas.Fill(true);
     canvas.SetColor(C(outline));
     canvas.Stroke(width);
+}
+
+// A closed path through the points.
+inline void Polygon(platform::Canvas& canvas, std::initializer_list<std::pair<double, double>> points)
+{
+    bool first = true;
+    for (const auto& p : points) {
+        if (first)
+            canvas.MoveTo(p.first, p.second);
+        else
+            canvas.LineTo(p.first, p.second);
+        first = false;
+    }
+    canvas.ClosePath();
 }
 
 // A text that stays readable on any body colour: light letters over a dark shadow.

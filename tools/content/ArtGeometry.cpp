@@ -9,11 +9,38 @@ namespace content {
 
 namespace {
 
-// Traces part i of n of the shape inside (0, 0, w, h), with a margin for the outline.
-void TracePart(platform::Canvas& canvas, const std::string& shape, int part, int parts, double w, double h)
+struct Corner {
+    double x, y;
+};
+
+// Traces part i of the four congruent triangles that the midpoints of a triangle's sides
+// cut it into: the three corners' triangles, then the middle one.
+void TraceMidpointPart(platform::Canvas& canvas, const Corner (&corner)[3], int part)
+{
+    auto mid = [&](int a, int b) { return Corner{(corner[a].x + corner[b].x) / 2, (corner[a].y + corner[b].y) / 2}; };
+    const Corner points[4][3] = {{corner[0], mid(0, 1), mid(0, 2)},
+                                 {corner[1], mid(1, 2), mid(0, 1)},
+                                 {corner[2], mid(0, 2), mid(1, 2)},
+                                 {mid(0, 1), mid(1, 2), mid(0, 2)}};
+    canvas.MoveTo(points[part][0].x, points[part][0].y);
+    canvas.LineTo(points[part][1].x, points[part][1].y);
+    canvas.LineTo(points[part][2].x, points[part][2].y);
+    canvas.ClosePath();
+}
+
+// Traces part i of n of the shape inside (0, 0, w, h), with a margin for the outline;
+// `midpoints` cuts a triangle into its four congruent midpoint triangles instead of a fan.
+void TracePart(platform::Canvas& canvas, const std::string& shape, bool midpoints, int part, int parts, double w,
+               double h)
 {
     const double m = 2.5;
     const double left = m, top = m, right = w - m, bottom = h - m;
+    if (midpoints) {
+        const Corner rightAngled[3] = {{left, bottom}, {left, top}, {right, bottom}};
+        const Corner isosceles[3] = {{w / 2.0, top}, {left, bottom}, {right, bottom}};
+        TraceMidpointPart(canvas, shape == "right" ? rightAngled : isosceles, part);
+        return;
+    }
     const double t0 = static_cast<double>(part) / parts;
     const double t1 = static_cast<double>(part + 1) / parts;
     if (shape == "circle") {
@@ -56,7 +83,8 @@ void TracePart(platform::Canvas& canvas, const std::string& shape, int part, int
 
 } // namespace
 
-// frames: parts + 2 for an animation (frame k: k parts filled, the last all filled), one
+// `fraction shape=circle|square|right|isosceles parts=N [cut=fan|midpoints]`; frames:
+// parts + 2 for an animation (frame k: k parts filled, the last all filled), one
 // picture with `filled` parts for a ".bmc".
 DrawnArt DrawFraction(const ManifestLine& line, const PaletteEntries& palette)
 {
@@ -70,6 +98,12 @@ DrawnArt DrawFraction(const ManifestLine& line, const PaletteEntries& palette)
     const int parts = line.Int("parts");
     if (parts < 1 || parts > 24)
         throw ManifestError{line.where + ": parts= is 1 to 24"};
+    const std::string cut = line.Text("cut", "fan");
+    const bool midpoints = cut == "midpoints";
+    if (!midpoints && cut != "fan")
+        throw ManifestError{line.where + ": cut= is fan or midpoints"};
+    if (midpoints && (parts != 4 || shape == "circle" || shape == "square"))
+        throw ManifestError{line.where + ": cut=midpoints cuts a triangle into 4 parts"};
     const Rgb colour = line.Color("color");
     const Rgb paper = line.Color("accent", Rgb{250, 250, 240});
     const Rgb outline = Outline(palette);
@@ -79,7 +113,7 @@ DrawnArt DrawFraction(const ManifestLine& line, const PaletteEntries& palette)
         const int filled = single ? line.Int("filled", 0) : std::min(frame, parts);
         platform::Canvas canvas(w, h);
         for (int part = 0; part < parts; ++part) {
-            TracePart(canvas, shape, part, parts, w, h);
+            TracePart(canvas, shape, midpoints, part, parts, w, h);
             FillAndOutline(canvas, part < filled ? colour : paper, outline, 2.0);
         }
         art.frames.push_back(Quantized(canvas, palette));

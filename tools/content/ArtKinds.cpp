@@ -4,6 +4,7 @@
 #include "tools/content/ArtDrawing.h"
 #include "tools/content/ArtGeometry.h"
 #include "tools/content/ArtRace.h"
+#include "tools/content/ArtParts.h"
 #include "tools/content/ArtPieces.h"
 #include "tools/content/ArtScenery.h"
 #include "tools/content/ArtShip.h"
@@ -494,7 +495,7 @@ bool IsDrawnKind(const std::string& kind)
            kind == "mask" || kind == "backdrop" || kind == "character" || kind == "object" || kind == "ring" ||
            kind == "track" || kind == "walker" || kind == "puzzle" || kind == "piece" || kind == "regionmap" ||
            kind == "gauge" || kind == "rangemask" || kind == "spots" || kind == "ship" || kind == "bracket" ||
-           kind == "leaders" || kind == "meter" || kind == "fraction";
+           kind == "leaders" || kind == "meter" || kind == "fraction" || kind == "part" || kind == "stamp";
 }
 
 DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
@@ -547,6 +548,10 @@ DrawnArt DrawKind(const ManifestLine& line, const PaletteEntries* palette)
         return DrawMeter(line, *palette);
     if (line.kind == "fraction")
         return DrawFraction(line, *palette);
+    if (line.kind == "part")
+        return DrawPart(line, *palette);
+    if (line.kind == "stamp")
+        return DrawStamp(line, *palette);
     throw ManifestError{line.where + ": no kind is named " + line.kind};
 }
 

@@ -126,6 +126,41 @@ void StarPath(Canvas& canvas, int points, double outer, double inner)
 } // namespace
 
 // ---- backdrop: scenery=hills|sea|room|space over the whole picture, no transparency.
+// A drawn screen round the box `screen=x,y,w,h` (where a movie plays): a lit metal
+// bezel with rounded corners, a dark rim at the glass, the glass itself dark, and a row
+// of lamps and a speaker grille below.
+void ScreenBezel(Canvas& canvas, const ManifestLine& line, Rgb outline)
+{
+    const std::vector<int> box = line.Ints("screen");
+    if (box.size() != 4 || box[2] <= 0 || box[3] <= 0)
+        throw ManifestError{line.where + ": screen wants x,y,w,h"};
+    const double x = box[0], y = box[1], w = box[2], h = box[3];
+    const Rgb metal = line.Color("bezel", Rgb{96, 110, 140});
+    const double border = 16, foot = 22;
+    canvas.RoundedRect(x - border, y - border, w + 2 * border, h + border + foot, 14);
+    canvas.SetLinearGradient(0, y - border, 0, y + h + foot, C(Lighter(metal, 0.45)), C(Darker(metal, 0.35)));
+    canvas.Fill(true);
+    canvas.SetColor(C(outline));
+    canvas.Stroke(3);
+    canvas.RoundedRect(x - border + 5, y - border + 5, w + 2 * border - 10, h + border + foot - 10, 10);
+    canvas.SetColor(C(Lighter(metal, 0.6)));
+    canvas.Stroke(1.5);
+    canvas.RoundedRect(x - 4, y - 4, w + 8, h + 8, 6);
+    FillAndOutline(canvas, Darker(metal, 0.75), outline, 2);
+    Box(canvas, x, y, w, h);
+    canvas.SetColor(C(Rgb{6, 8, 20}));
+    canvas.Fill();
+    const Rgb lamps[3] = {{90, 220, 110}, {250, 200, 60}, {240, 90, 80}};
+    for (int i = 0; i < 3; ++i) {
+        canvas.Ellipse(x + 14 + i * 16, y + h + foot / 2.0 + 1, 4.5, 4.5);
+        FillAndOutline(canvas, lamps[i], outline, 1.5);
+    }
+    for (int i = 0; i < 6; ++i) {
+        canvas.RoundedRect(x + w - 70 + i * 11, y + h + 7, 6, foot - 10, 3);
+        FillAndOutline(canvas, Darker(metal, 0.5), outline, 1);
+    }
+}
+
 DrawnArt DrawBackdrop(const ManifestLine& line, const PaletteEntries& palette)
 {
     int w = 640, h = 480;
@@ -211,6 +246,8 @@ DrawnArt DrawBackdrop(const ManifestLine& line, const PaletteEntries& palette)
     } else {
         throw ManifestError{line.where + ": scenery is hills, sea, room or space"};
     }
+    if (line.Has("screen"))
+        ScreenBezel(canvas, line, outline);
     const std::string label = line.Text("label");
     if (!label.empty()) {
         // At the top's middle, or where the pictures laid over the backdrop leave it free.
@@ -395,9 +432,22 @@ DrawnArt DrawCharacter(const ManifestLine& line, const PaletteEntries& palette)
     return art;
 }
 
-// ---- object: shape=ball|die|star|planet|meteor|ship|creature; frames turn a ball, a
-// star or a meteor, roll a die, turn a planet's bands, flicker a ship's flame and make a
-// creature bob and blink.
+// A ball's face: a white disc over the middle of the ball, which the turning stripe
+// passes under, with the label large in the outline's dark ink (a ball's digit stays
+// readable even when the ball is drawn at three quarters of its size).
+void BallFace(Canvas& canvas, double cx, double cy, double r, const std::string& label, Rgb ink)
+{
+    canvas.Ellipse(cx, cy, r * 0.8, r * 0.8);
+    FillAndOutline(canvas, kWhite, ink, 1.5);
+    const double size = r * 1.5;
+    // A digit stands about 0.73 of the font size tall: centre it on the ball.
+    canvas.SetColor(C(ink));
+    canvas.Text(cx, cy + size * 0.365, label, size, true, true);
+}
+
+// ---- object: shape=ball|die|star|planet|meteor|ship|creature (a ball with numbered=1
+// wears its label on a face); frames turn a ball, a star or a meteor, roll a die, turn a
+// planet's bands, flicker a ship's flame and make a creature bob and blink.
 DrawnArt DrawObject(const ManifestLine& line, const PaletteEntries& palette)
 {
     int w = 64, h = 64;
@@ -411,6 +461,11 @@ DrawnArt DrawObject(const ManifestLine& line, const PaletteEntries& palette)
     const Rgb accent = line.Color("accent", Lighter(color, 0.5));
     const Rgb outline = Outline(palette);
     const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0 - 2;
+    const bool numbered = line.Int("numbered", 0) != 0;
+    if (numbered && (shape != "ball" || line.Text("label").empty()))
+        throw ManifestError{line.where + ": numbered=1 is a ball's, with its label"};
+    if (numbered && Contrast(outline, kWhite) < kReadableContrast)
+        throw ManifestError{line.where + ": the outline colour does not stand out from the ball's white face"};
     DrawnArt art;
     line.Point("at", art.x, art.y, 0, 0);
     for (int f = 0; f < frames; ++f) {
@@ -430,6 +485,8 @@ DrawnArt DrawObject(const ManifestLine& line, const PaletteEntries& palette)
             canvas.Ellipse(cx - r * 0.35, cy - r * 0.4, r * 0.18, r * 0.12);
             canvas.SetColor(C(kWhite, 0.8));
             canvas.Fill();
+            if (numbered)
+                BallFace(canvas, cx, cy, r, line.Text("label"), outline);
         } else if (shape == "die") {
             const int face = (line.Int("face", 1) - 1 + f) % 6 + 1;
             canvas.RoundedRect(2, 2, w - 4, h - 4, std::min(w, h) * 0.18);
@@ -564,7 +621,7 @@ DrawnArt DrawObject(const ManifestLine& line, const PaletteEntries& palette)
             throw ManifestError{line.where + ": shape is ball, die, star, planet, meteor, ship or creature"};
         }
         const std::string label = line.Text("label");
-        if (!label.empty())
+        if (!label.empty() && !numbered)
             Label(canvas, cx, h - 4, label, std::max(9.0, h * 0.18), kWhite, outline);
         art.frames.push_back(Quantized(canvas, palette));
     }

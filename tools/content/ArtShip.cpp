@@ -7,7 +7,7 @@
 #include <cmath>
 
 // `ship size=WxH [at=X,Y] code=EHW style=paint|wire|plan|grey [frames=N]
-//  [view=turn|side|top|fly|flare] [rotate=1]`
+//  [view=turn|side|top|fly|flare|flame] [rotate=1] [turn=K color= accent=]`
 // - paint: the six regions filled with their reference entries 33, 70, 96, 142, 168 and
 //   209 (hull, stripe, wings, engine, cockpit, fins) and shaded with an entry of the
 //   same region, outlined in entry 1; no anti-aliasing, so every pixel is exact.
@@ -16,28 +16,13 @@
 // - view turn: frame f of N turns the ship by f / N of a full turn about its upright
 //   axis; side and top: frame 0 from the side and frame 1 from above (a single frame for
 //   side or top alone with frames=1); fly: the ship climbs away, smaller each frame, each
-//   frame at its own place; flare: the engine's flame alone along the same climb.
+//   frame at its own place; flare: the engine's flame alone along the same climb;
+//   flame: the engine's flame alone (color outside, accent in its core) where it leaves
+//   the ship at frame `turn` (default 0) of a 24-frame turn, growing over the frames.
 namespace content {
 namespace {
 
 using platform::Canvas;
-
-// The size of a line's picture, and the art with its own screen position from `at`.
-DrawnArt Placed(const ManifestLine& line, int& w, int& h)
-{
-    line.Size("size", w, h);
-    DrawnArt art;
-    line.Point("at", art.x, art.y, 0, 0);
-    return art;
-}
-
-struct Look {
-    std::array<Rgb, 6> fill;
-    std::array<Rgb, 6> shade;
-    Rgb outline;
-    bool filled = true;
-    bool lines = false;
-};
 
 constexpr std::array<int, 6> kReference = {33, 70, 96, 142, 168, 209};
 constexpr std::array<int, 6> kShade = {40, 76, 103, 150, 175, 215};
@@ -48,9 +33,9 @@ Rgb Entry(const PaletteEntries& palette, int index)
             palette[static_cast<size_t>(index)].blue};
 }
 
-Look LookFor(const std::string& style, const PaletteEntries& palette, const std::string& where)
+ShipLook LookFor(const std::string& style, const PaletteEntries& palette, const std::string& where)
 {
-    Look look;
+    ShipLook look;
     look.outline = Entry(palette, 1);
     if (style == "paint") {
         for (size_t r = 0; r < 6; ++r) {
@@ -72,21 +57,7 @@ Look LookFor(const std::string& style, const PaletteEntries& palette, const std:
     return look;
 }
 
-// The ship's parts in its own units: length 1 along x (nose to the right), centred.
-void Polygon(Canvas& canvas, std::initializer_list<std::pair<double, double>> points)
-{
-    bool first = true;
-    for (const auto& p : points) {
-        if (first)
-            canvas.MoveTo(p.first, p.second);
-        else
-            canvas.LineTo(p.first, p.second);
-        first = false;
-    }
-    canvas.ClosePath();
-}
-
-void Paint(Canvas& canvas, const Look& look, size_t region, double lineWidth)
+void Paint(Canvas& canvas, const ShipLook& look, size_t region, double lineWidth)
 {
     if (look.filled) {
         canvas.SetColor(C(look.fill[region]));
@@ -97,7 +68,7 @@ void Paint(Canvas& canvas, const Look& look, size_t region, double lineWidth)
 }
 
 // A part of the path's lower half in the region's shade.
-void Shade(Canvas& canvas, const Look& look, size_t region, double y0, double y1, double x0, double x1)
+void Shade(Canvas& canvas, const ShipLook& look, size_t region, double y0, double y1, double x0, double x1)
 {
     if (!look.filled)
         return;
@@ -108,8 +79,10 @@ void Shade(Canvas& canvas, const Look& look, size_t region, double y0, double y1
     canvas.Restore();
 }
 
-// Draws in units of one ship length; top: seen from above (wings spread both ways).
-void DrawParts(Canvas& canvas, const Look& look, int engine, int nose, int wing, bool top, double unit)
+} // namespace
+
+void DrawShipParts(Canvas& canvas, const ShipLook& look, int engine, int nose, int wing, bool top, double unit,
+                   bool keel)
 {
     const double lw = 2.0 / unit;
     // Wings (region 2) and their fins (region 5), behind the hull.
@@ -169,7 +142,7 @@ void DrawParts(Canvas& canvas, const Look& look, int engine, int nose, int wing,
         canvas.Ellipse(0.18, top ? 0 : -0.08, 0.1, 0.05);
         Paint(canvas, look, 4, lw);
     }
-    if (nose == 0) {
+    if (nose == 0 && keel) {
         // No hull yet: the bare keel and ribs the parts are built onto.
         canvas.RoundedRect(-0.4, -0.025, 0.85, 0.05, 0.02);
         for (double x = -0.3; x < 0.4; x += 0.14)
@@ -186,14 +159,64 @@ void DrawParts(Canvas& canvas, const Look& look, int engine, int nose, int wing,
     }
 }
 
-void DrawOne(Canvas& canvas, const Look& look, int engine, int nose, int wing, bool top, double cx, double cy,
+void DrawEngineFlame(Canvas& canvas, int engine, double length, Rgb outer, Rgb inner)
+{
+    auto jet = [&](double y, double half) {
+        Polygon(canvas, {{-0.49, y - half}, {-0.49 - length * 0.6, y - half * 0.6}, {-0.49 - length, y},
+                         {-0.49 - length * 0.6, y + half * 0.6}, {-0.49, y + half}});
+        canvas.SetColor(C(outer));
+        canvas.Fill();
+        Polygon(canvas, {{-0.49, y - half * 0.5}, {-0.49 - length * 0.55, y}, {-0.49, y + half * 0.5}});
+        canvas.SetColor(C(inner));
+        canvas.Fill();
+    };
+    if (engine == 2) {
+        jet(-0.11, 0.045);
+        jet(0.11, 0.045);
+    } else {
+        jet(0, engine == 3 ? 0.12 : 0.09);
+    }
+}
+
+namespace {
+
+// How frame f of a turn of `frames` shows the ship: squashed across by its angle (the
+// sign mirrors it) and, near end-on, seen from above. Frame 18 of 24 (where the designer
+// starts) shows it from the side, a little turned towards the viewer.
+struct TurnPose {
+    double squash;
+    bool top;
+};
+
+TurnPose PoseOfTurn(int f, int frames)
+{
+    const double angle = 2 * M_PI * (f - frames * 3 / 4) / frames + 0.45;
+    const double c = std::cos(angle);
+    return {(c < 0 ? -1 : 1) * std::max(0.22, std::fabs(c)), std::fabs(std::sin(angle)) > 0.7};
+}
+
+// The engine's flame alone, where it leaves the nozzles of the ship at frame `turn` of a
+// 24-frame turn in a picture of the same size; `power` 0 to 1 from a flicker to a blaze.
+void TurnFlame(Canvas& canvas, int engine, int turn, double cx, double cy, double unit, double topUnit, double power,
+               Rgb outer, Rgb inner)
+{
+    const TurnPose pose = PoseOfTurn(turn, 24);
+    const double u = pose.top ? topUnit : unit;
+    canvas.Save();
+    canvas.Translate(cx, cy);
+    canvas.Scale(u * pose.squash, u);
+    DrawEngineFlame(canvas, engine, 0.06 + 0.34 * power, outer, inner);
+    canvas.Restore();
+}
+
+void DrawOne(Canvas& canvas, const ShipLook& look, int engine, int nose, int wing, bool top, double cx, double cy,
              double unit, double squash, double rotate)
 {
     canvas.Save();
     canvas.Translate(cx, cy);
     canvas.Rotate(rotate);
     canvas.Scale(unit * squash, unit);
-    DrawParts(canvas, look, engine, nose, wing, top, unit);
+    DrawShipParts(canvas, look, engine, nose, wing, top, unit, true);
     canvas.Restore();
 }
 
@@ -209,7 +232,7 @@ DrawnArt DrawShip(const ManifestLine& line, const PaletteEntries& palette)
     const int engine = code[0] - '0';
     const int nose = code[1] - '0';
     const int wing = code[2] - '0';
-    const Look look = LookFor(line.Text("style", "paint"), palette, line.where);
+    const ShipLook look = LookFor(line.Text("style", "paint"), palette, line.where);
     const std::string view = line.Text("view", "turn");
     const int frames = line.Int("frames", 1);
     if (frames < 1 || frames > 72)
@@ -255,13 +278,13 @@ DrawnArt DrawShip(const ManifestLine& line, const PaletteEntries& palette)
         }
         Canvas canvas(w, h);
         canvas.SetAntialias(false);
-        if (view == "turn") {
-            // Frame 18 of 24 (where the designer starts) shows the ship from the side,
-            // a little turned towards the viewer.
-            const double angle = 2 * M_PI * (f - frames * 3 / 4) / frames + 0.45;
-            const double c = std::cos(angle);
-            const double squash = (c < 0 ? -1 : 1) * std::max(0.22, std::fabs(c));
-            const bool top = std::fabs(std::sin(angle)) > 0.7;
+        if (view == "flame") {
+            TurnFlame(canvas, engine, line.Int("turn", 0), w / 2.0, h / 2.0, unit, topUnit,
+                      frames > 1 ? static_cast<double>(f) / (frames - 1) : 1.0, line.Color("color"), line.Color("accent"));
+        } else if (view == "turn") {
+            const TurnPose pose = PoseOfTurn(f, frames);
+            const double squash = pose.squash;
+            const bool top = pose.top;
             DrawOne(canvas, look, engine, nose, wing, top, w / 2.0, h / 2.0, top ? topUnit : unit, squash, rotate);
         } else {
             const bool top = view == "top" || (view == "side+top" && f == 1);

@@ -86,6 +86,9 @@ public:
     AnimSprite* Projector() const { return m_projector; }
     AnimSprite* FuelGauge() const { return m_fuelGauge; }
     ThrottleLever* Throttle() const { return m_throttle; }
+    AnimSprite* ShipSprite() const { return m_shipSprite; }
+    AnimSprite* EngineFlame() const { return m_engineSprite; }
+    AnimSprite* EngineLights() const { return m_engineLights; }
     PimScene* ChecklistOverlay() const { return m_checklist.get(); }
     PimScene* LevelOverlay() const { return m_levelChooser.get(); }
     PimScene* ReportOverlay() const { return m_report.get(); }

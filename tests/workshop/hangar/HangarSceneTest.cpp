@@ -8,6 +8,9 @@
 #include "workshop/support/WorkshopHarness.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -222,6 +225,67 @@ TEST_F(HangarSceneTest, TheHangarFollowsTheShopLeftInsideAClick)
     auto* hangar = dynamic_cast<HangarScene*>(Current());
     ASSERT_NE(hangar, nullptr);
     EXPECT_NE(hangar->ChecklistOverlay(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The drawn pixels of a sprite's current frame.
+std::vector<Point> DrawnPixels(AnimSprite& sprite)
+{
+    std::vector<Point> out;
+    const Rect b = sprite.GetBounds();
+    for (int16_t y = b.top; y < b.bottom; ++y)
+        for (int16_t x = b.left; x < b.right; ++x)
+            if (sprite.HitTest(Point(x, y)))
+                out.emplace_back(x, y);
+    return out;
+}
+
+TEST_F(HangarSceneTest, AtFullThrottleTheFlameLeavesTheEngine)
+{
+    // The flame floated about 100 pixels from the ship turned to the front: it touches
+    // the ship at its engine.
+    ASSERT_NO_FATAL_FAILURE(PreparePlayer(CompleteShip(80), 0, {kSceneHangar, kSceneFlightReport}));
+    HangarScene* hangar = EnterHangar();
+    ASSERT_NE(hangar, nullptr);
+    ASSERT_NE(hangar->EngineFlame(), nullptr);
+    // The shopkeeper may open the checklist on entry: it goes, and the cockpit is on.
+    if (hangar->ChecklistOverlay())
+        hangar->CloseChecklist();
+    Frame(2);
+    ASSERT_TRUE(hangar->ControlsEnabled());
+    // The handle pressed and pushed all the way up, and held there.
+    const Rect lever = hangar->Throttle()->GetBounds();
+    Point at(-1, -1);
+    for (int16_t y = static_cast<int16_t>(lever.bottom - 1); y >= lever.top && at.y < 0; --y)
+        for (int16_t x = lever.left; x < lever.right && at.y < 0; ++x)
+            if (hangar->Throttle()->HandlerHitTest(Point(x, y)))
+                at = Point(static_cast<int16_t>(x + 4), y);
+    ASSERT_TRUE(hangar->Throttle()->HandlerHitTest(at)) << "no handle to take";
+    app->MouseMove(at);
+    app->MouseDown(at, 1, 0);
+    for (int16_t y = at.y; y >= lever.top - 40; y = static_cast<int16_t>(y - 4)) {
+        app->MouseMove(Point(at.x, y));
+        Frame();
+    }
+    Frame(60);
+    ASSERT_EQ(hangar->Throttle()->Frame(), hangar->Throttle()->FrameCount() - 1) << "the throttle is not up";
+    ASSERT_GT(hangar->EngineLights()->GetFrame(), 0);
+    AnimSprite* flame = hangar->EngineFlame();
+    ASSERT_EQ(flame->HideCount(), 0) << "no flame shows";
+    EXPECT_TRUE(std::filesystem::exists(Screenshot("HangarFullThrottle")));
+    const std::vector<Point> flamePixels = DrawnPixels(*flame);
+    const std::vector<Point> shipPixels = DrawnPixels(*hangar->ShipSprite());
+    ASSERT_FALSE(flamePixels.empty());
+    ASSERT_FALSE(shipPixels.empty());
+    int nearest = 10000;
+    for (const Point& f : flamePixels)
+        for (const Point& s : shipPixels)
+            nearest = std::min(nearest, std::max(std::abs(f.x - s.x), std::abs(f.y - s.y)));
+    EXPECT_LE(nearest, 2) << "the flame is " << nearest << " pixels from the ship";
+    app->MouseUp(Point(at.x, lever.top), 1);
 }
 
 } // namespace

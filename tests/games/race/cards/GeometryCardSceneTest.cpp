@@ -1,6 +1,7 @@
 // The geometry cards: card 1's lists, relation and build-up of shape B; card 2's lists
-// over their problem counts, the circle icon, the answer field; both cards' shown
-// answers and first frames; a list too short for a problem never hangs a card.
+// over their problem counts, its part one of its whole's parts, the circle icon, the
+// answer field; both cards' shown answers and first frames (and card 2 for each shape
+// as screenshots); a list too short for a problem never hangs a card.
 #include "games/race/cards/GeometryCompareCardScene.h"
 #include "games/race/cards/GeometryPartsCardScene.h"
 
@@ -185,6 +186,38 @@ TEST_F(GeometryCardSceneTest, EveryCircleShapeShowsTheCircleIcon)
         EXPECT_GT(card->RightAnswer(), 0);
     }
     EXPECT_EQ(circleLists.size(), 6u);
+}
+
+TEST_F(GeometryCardSceneTest, CardTwosPartIsOneOfTheWholesOwnPartsForEveryEntryOfEveryList)
+{
+    // A list mixed cuts, so a triangle in 4 parts showed a triangle's half as "the part":
+    // every entry of a list, any of which may be the shape or the part, has as many parts.
+    for (const char* name : GeometryPartsCardScene::kLists) {
+        SCOPED_TRACE(name);
+        const std::vector<std::string> entries = geometry::ReadShapeList(name);
+        ASSERT_GE(entries.size(), 3u);
+        const int32_t parts = CardShape(entries[0], nullptr).Parts();
+        EXPECT_GE(parts, 2);
+        for (const std::string& entry : entries)
+            EXPECT_EQ(CardShape(entry, nullptr).Parts(), parts) << entry;
+    }
+}
+
+TEST_F(GeometryCardSceneTest, CardTwoForEachShapeIsKeptAsAScreenshot)
+{
+    // One card per list: the shape with its part, as a child sees it.
+    std::set<std::string> shot;
+    for (int round = 0; round < 200 && shot.size() < std::size(GeometryPartsCardScene::kLists); ++round) {
+        auto* card = Open<GeometryPartsCardScene>(kSquareGeometryTwo, 1);
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(card->Shape(), nullptr);
+        EXPECT_EQ(card->Part()->Parts(), card->Shape()->Parts()) << card->Shape()->Entry();
+        if (!shot.insert(card->Shape()->Entry()).second)
+            continue;
+        Frame();
+        Screenshot("GeometryPartsCard_" + card->Shape()->Entry());
+    }
+    EXPECT_EQ(shot.size(), std::size(GeometryPartsCardScene::kLists));
 }
 
 TEST_F(GeometryCardSceneTest, CardTwosFieldTakesTwoDigitsClicksEachKeyAndAWrongAnswerEmptiesIt)
