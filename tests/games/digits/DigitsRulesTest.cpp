@@ -9,7 +9,7 @@ using namespace digits;
 
 namespace {
 
-// Answers the scripted values in order, then 0.
+// Answers the scripted values in order; a draw past the end fails the test.
 struct Script {
     std::deque<int32_t> values;
     int32_t calls = 0;
@@ -17,8 +17,10 @@ struct Script {
     {
         return [this](int32_t lo, int32_t hi) {
             ++calls;
-            if (values.empty())
+            if (values.empty()) {
+                ADD_FAILURE() << "a draw in [" << lo << ", " << hi << ") past the end of the script";
                 return lo;
+            }
             const int32_t v = values.front();
             values.pop_front();
             EXPECT_TRUE(v >= lo && v < hi) << v << " outside [" << lo << ", " << hi << ")";
@@ -205,6 +207,7 @@ TEST(DigitsOpponentTest, MovesByRule)
         {"3 to reject over place 0", Record({-1, 5, 1}), 1, 3, kRuleHighest, -1, {50}, kRejectSlot},
         {"3 by random to place 0", Record({-1, 5, 1, -1, 2}), 1, 3, kRuleHighest, -1, {50, 1, 0}, 0},
         {"middle digit random", EmptyRecord(), 1, 5, kRuleHighest, -1, {50, 1}, 1},
+        {"6 is no high digit", EmptyRecord(), 1, 6, kRuleHighest, -1, {50, 2}, 2},
         {"low rule small digit leftmost", EmptyRecord(), 1, 2, kRuleLowest, -1, {50}, 0},
         {"low rule big digit rejected", EmptyRecord(), 1, 9, kRuleLowest, -1, {50}, kRejectSlot},
         {"low rule 6 rightmost", EmptyRecord(), 1, 6, kRuleLowest, -1, {50}, 2},
