@@ -247,3 +247,36 @@ TEST(DigitsOpponentTest, LinePairsAreHeardTogether)
     EXPECT_STREQ(OpponentLineAfterMove("YEDI016", script.Source()), "YEDI018");
     EXPECT_STREQ(OpponentLineAfterMove("", script.Source()), "YEDI016");
 }
+
+TEST(DigitsTutorialCommentTest, ThePlaceUsedAndTheSideChooseTheComment)
+{
+    struct Case {
+        const char* what;
+        int32_t side, slot, places;
+        bool twoPlayers;
+        const char* line;  // null for no comment
+    };
+    const Case cases[] = {
+        {"Yemmo's ones at level 0", 1, 1, 2, false, "YEDT052"},
+        {"Yemmo's tens at level 1", 1, 1, 3, false, "YEDT054"},
+        {"Yemmo's hundreds at level 2", 1, 1, 4, false, "YEDT056"},
+        {"Yemmo's thousands", 1, 0, 4, false, "YEDT058"},
+        {"Yemmo's reject slot", 1, kRejectSlot, 3, false, nullptr},
+        {"side 1's ones", 1, 2, 3, true, "YEDT064"},
+        {"side 1's tens", 1, 0, 2, true, "YEDT066"},
+        {"side 1's hundreds", 1, 0, 3, true, "YEDT068"},
+        {"side 1's thousands", 1, 0, 4, true, "YEDT070"},
+        {"side 1's reject slot", 1, kRejectSlot, 2, true, "YEDT072"},
+        {"side 0's ones", 0, 3, 4, false, "YEDT078"},
+        {"side 0's tens", 0, 2, 4, true, "YEDT080"},
+        {"side 0's hundreds", 0, 1, 4, false, "YEDT082"},
+        {"side 0's thousands", 0, 0, 4, true, "YEDT084"},
+        {"side 0's reject slot", 0, kRejectSlot, 3, false, "YEDT086"},
+        {"a slot beyond the places", 1, 3, 3, false, nullptr},
+        {"no slot", 1, -1, 3, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* line = PlacementComment(c.side, c.slot, c.places, c.twoPlayers);
+        EXPECT_STREQ(line ? line : "(none)", c.line ? c.line : "(none)") << c.what;
+    }
+}
