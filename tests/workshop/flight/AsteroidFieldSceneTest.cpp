@@ -181,12 +181,17 @@ TEST_F(AsteroidFieldSceneTest, AWarmBlasterFiresForFuelAndAHotOneOnlyBeeps)
     scene->Fuel = 5000;
     scene->Target = Put(*scene, kAsteroid, 0, 1000, 11);
 
-    scene->LaserHeat = 0;
-    scene->MouseDown(Point(320, 200), 1, 0, 1);
-    ASSERT_TRUE(scene->FireRequested);
-    EXPECT_TRUE(scene->TakeFireRequest());
-    EXPECT_FLOAT_EQ(scene->Fuel, 5000) << "the first shot from a cold blaster is free";
-    EXPECT_EQ(scene->LaserHeat, 25) << "the plain hull heats by 25";
+    // Each hull heats the blaster by its own amount a shot.
+    const int32_t heat[4] = {15, 25, 10, 5};
+    for (uint8_t hull = 0; hull <= 3; ++hull) {
+        scene->Ship.HullVariant = hull;
+        scene->LaserHeat = 0;
+        scene->MouseDown(Point(320, 200), 1, 0, 1);
+        ASSERT_TRUE(scene->FireRequested);
+        EXPECT_TRUE(scene->TakeFireRequest());
+        EXPECT_FLOAT_EQ(scene->Fuel, 5000) << "the first shot from a cold blaster is free";
+        EXPECT_EQ(scene->LaserHeat, heat[hull]) << "hull " << int(hull);
+    }
 
     scene->LaserHeat = 79;
     scene->MouseDown(Point(320, 200), 1, 0, 1);
@@ -835,23 +840,6 @@ TEST_F(AsteroidFieldSceneTest, EachLevelKeepsItsNumberOfObjects)
         AsteroidFieldScene* scene = Start(level);
         ASSERT_NE(scene, nullptr);
         EXPECT_EQ(scene->MaxObjects, kept[level]) << "level " << level;
-    }
-}
-
-TEST_F(AsteroidFieldSceneTest, EachHullHeatsTheBlasterByItsOwnAmountAShot)
-{
-    AsteroidFieldScene* scene = Start();
-    ASSERT_NE(scene, nullptr);
-    Quiet(*scene);
-    scene->Fuel = 5000;
-    scene->Target = Put(*scene, kAsteroid, 0, 1000, 11);
-    const int32_t heat[4] = {15, 25, 10, 5};
-    for (uint8_t hull = 0; hull <= 3; ++hull) {
-        scene->Ship.HullVariant = hull;
-        scene->LaserHeat = 0;
-        scene->MouseDown(Point(320, 200), 1, 0, 1);
-        ASSERT_TRUE(scene->TakeFireRequest()) << "hull " << int(hull);
-        EXPECT_EQ(scene->LaserHeat, heat[hull]) << "hull " << int(hull);
     }
 }
 
