@@ -298,4 +298,21 @@ const char* OpponentLineAfterMove(const std::string& lastLine, const RandomSourc
     return random(0, 2) == 0 ? "YEDI016" : "YEDI018";
 }
 
+const char* PlacementComment(int32_t side, int32_t slot, int32_t places, bool twoPlayers)
+{
+    // By table: Yemmo's own, side 1 of two players, side 0; then by place value (ones,
+    // tens, hundreds, thousands) and the reject slot.
+    static constexpr const char* kComments[3][5] = {
+        {"YEDT052", "YEDT054", "YEDT056", "YEDT058", nullptr},
+        {"YEDT064", "YEDT066", "YEDT068", "YEDT070", "YEDT072"},
+        {"YEDT078", "YEDT080", "YEDT082", "YEDT084", "YEDT086"},
+    };
+    const int32_t table = side == 0 ? 2 : twoPlayers ? 1 : 0;
+    if (slot == kRejectSlot)
+        return kComments[table][4];
+    if (slot < 0 || slot >= places || places > 4)
+        return nullptr;
+    return kComments[table][places - 1 - slot];
+}
+
 } // namespace digits

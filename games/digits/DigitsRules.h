@@ -95,4 +95,9 @@ int32_t OpponentSlot(const SlotRecord& record, int32_t level, int32_t digit, int
 // last, else "YEDI016" or "YEDI018".
 const char* OpponentLineAfterMove(const std::string& lastLine, const RandomSource& random);
 
+// Yemmo's comment on a ball the tutorial placed: by the place used (place 0 to places - 1,
+// or kRejectSlot) and the side whose table took it; side 1's table is his own in
+// one-player mode. Null where he has none (a reject slot of his own, a slot outside).
+const char* PlacementComment(int32_t side, int32_t slot, int32_t places, bool twoPlayers);
+
 } // namespace digits

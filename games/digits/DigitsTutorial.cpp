@@ -25,14 +25,12 @@ using namespace digits;
 namespace {
 
 constexpr Point kTutorialHold{325, 245};
+// The demonstration fills side 1's table, slot by slot in this order.
+constexpr int32_t kDemoSide = 1;
 constexpr int32_t kDemoSlots[4] = {1, 0, 2, 3};
 constexpr const char* kGlows[7] = {nullptr, "DG_GL_Lever.bmc", "DG_GL_Rule.bmc", "DG_GL_Cage.bmc",
                                    nullptr,  "DG_GL_Robot.bmc", "DG_GL_Cages.bmc"};
 constexpr uint16_t kLidFlap[19] = {0, 1, 2, 3, 4, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 4, 2, 0};
-// Yemmo's comment on a demonstrated placement, by the place value the ball went to
-// (ones, tens, hundreds, thousands), one list for each mode.
-constexpr const char* kDemoLinesOne[4] = {"YEDT052", "YEDT054", "YEDT056", "YEDT058"};
-constexpr const char* kDemoLinesTwo[4] = {"YEDT064", "YEDT066", "YEDT068", "YEDT070"};
 bool g_helperIntroduced = false;
 
 GameApp* App()
@@ -141,15 +139,16 @@ void DigitsScene::InterruptSequence()
 
 void DigitsScene::TutorialDemoPlace(int32_t slot)
 {
-    m_currentSide = 1;
-    m_heldDigit = m_waiting[1] != kNoBall ? m_waiting[1] : m_digits[static_cast<size_t>(std::min(m_demoCount, 3))];
-    m_waiting[1] = kNoBall;
+    m_currentSide = kDemoSide;
+    m_heldDigit = m_waiting[kDemoSide] != kNoBall ? m_waiting[kDemoSide]
+                                                  : m_digits[static_cast<size_t>(std::min(m_demoCount, 3))];
+    m_waiting[kDemoSide] = kNoBall;
     RemovePair(m_demoHeld);
-    ClearWaiting(1);
+    ClearWaiting(kDemoSide);
     m_lastDemoSlot = slot;
     ++m_demoCount;
-    PlaceBall(1, slot);
-    BallPair& placed = m_placed[1][slot];
+    PlaceBall(kDemoSide, slot);
+    BallPair& placed = m_placed[kDemoSide][slot];
     if (!placed.body || !placed.body->GetContent())
         ContinueSequence();
 }
@@ -284,10 +283,8 @@ void DigitsScene::TutorialStep(int32_t step, int32_t value)
             if (kGlows[6])
                 SetBackground(kGlows[6], static_cast<int16_t>(GetLayer() + 125));
             SayLine("YEDT088");
-        } else if (m_lastDemoSlot >= 0) {
-            const int32_t placeValue = std::max(0, std::min(3, places - 1 - m_lastDemoSlot));
-            const char* const* lines = m_twoPlayer ? kDemoLinesTwo : kDemoLinesOne;
-            SayLine(lines[placeValue]);
+        } else if (const char* comment = PlacementComment(kDemoSide, m_lastDemoSlot, places, m_twoPlayer)) {
+            SayLine(comment);
         } else {
             break;
         }

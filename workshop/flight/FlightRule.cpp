@@ -42,8 +42,9 @@ void TwoNumbers(FlightRule& rule, int32_t n, int32_t m, char op)
     rule.Operator = op;
 }
 
-void EasyCase(FlightRule& rule, int32_t c)
+void EasyCase(FlightRule& rule, int32_t c, const FlightRule::RandomSource& random)
 {
+    const auto R = [&random](int32_t n) { return random(0, n); };
     rule.RuleMin = 1;
     rule.RuleMax = 99;
     switch (c) {
@@ -83,8 +84,9 @@ void EasyCase(FlightRule& rule, int32_t c)
     }
 }
 
-void MediumCase(FlightRule& rule, int32_t c)
+void MediumCase(FlightRule& rule, int32_t c, const FlightRule::RandomSource& random)
 {
+    const auto R = [&random](int32_t n) { return random(0, n); };
     rule.RuleMin = 1;
     rule.RuleMax = 200;
     const int32_t group = c / 3;
@@ -120,8 +122,9 @@ void MediumCase(FlightRule& rule, int32_t c)
     }
 }
 
-void HardCase(FlightRule& rule, int32_t c)
+void HardCase(FlightRule& rule, int32_t c, const FlightRule::RandomSource& random)
 {
+    const auto R = [&random](int32_t n) { return random(0, n); };
     rule.RuleMin = 1;
     rule.RuleMax = 1250;
     if (c == 15 || c == 16) {
@@ -176,25 +179,35 @@ int32_t WithParity(int32_t b, bool even, int32_t lowest)
 
 FlightRule FlightRule::FromCase(int32_t level, int32_t caseIndex)
 {
+    return FromCase(level, caseIndex, RandomInRange);
+}
+
+FlightRule FlightRule::FromCase(int32_t level, int32_t caseIndex, const RandomSource& random)
+{
     FlightRule rule;
     rule.Case = caseIndex;
     if (level == 1)
-        MediumCase(rule, caseIndex);
+        MediumCase(rule, caseIndex, random);
     else if (level == 2)
-        HardCase(rule, caseIndex);
+        HardCase(rule, caseIndex, random);
     else
-        EasyCase(rule, caseIndex);
+        EasyCase(rule, caseIndex, random);
     return rule;
 }
 
 FlightRule FlightRule::Choose(int32_t level)
 {
+    return Choose(level, RandomInRange);
+}
+
+FlightRule FlightRule::Choose(int32_t level, const RandomSource& random)
+{
     for (int attempt = 0; attempt < kChoiceAttempts; ++attempt) {
-        FlightRule rule = FromCase(level, R(CaseCount(level)));
+        FlightRule rule = FromCase(level, random(0, CaseCount(level)), random);
         if (rule.HasFittingNumber())
             return rule;
     }
-    return FromCase(level, 0);
+    return FromCase(level, 0, random);
 }
 
 bool FlightRule::Fits(int32_t v) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // The number rule of one asteroid flight: less than, greater than or equal to a target
 // (shown as a number, a sum, a difference or a product), even, odd, one digit or two
@@ -49,6 +50,11 @@ struct FlightRule {
     static FlightRule Choose(int32_t level);
     // One case of the level's table, drawn as it stands.
     static FlightRule FromCase(int32_t level, int32_t caseIndex);
+    // The same with the numbers drawn by random(lo, hi) in [lo, hi) instead of
+    // RandomInRange (tests force the least or the greatest draw).
+    using RandomSource = std::function<int32_t(int32_t, int32_t)>;
+    static FlightRule Choose(int32_t level, const RandomSource& random);
+    static FlightRule FromCase(int32_t level, int32_t caseIndex, const RandomSource& random);
 
     bool Fits(int32_t value) const;
     // A fitting number with force, or else half the time; otherwise a breaking one.

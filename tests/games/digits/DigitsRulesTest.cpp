@@ -9,7 +9,7 @@ using namespace digits;
 
 namespace {
 
-// Answers the scripted values in order, then 0.
+// Answers the scripted values in order; a draw past the end fails the test.
 struct Script {
     std::deque<int32_t> values;
     int32_t calls = 0;
@@ -17,8 +17,10 @@ struct Script {
     {
         return [this](int32_t lo, int32_t hi) {
             ++calls;
-            if (values.empty())
+            if (values.empty()) {
+                ADD_FAILURE() << "a draw in [" << lo << ", " << hi << ") past the end of the script";
                 return lo;
+            }
             const int32_t v = values.front();
             values.pop_front();
             EXPECT_TRUE(v >= lo && v < hi) << v << " outside [" << lo << ", " << hi << ")";
@@ -205,6 +207,7 @@ TEST(DigitsOpponentTest, MovesByRule)
         {"3 to reject over place 0", Record({-1, 5, 1}), 1, 3, kRuleHighest, -1, {50}, kRejectSlot},
         {"3 by random to place 0", Record({-1, 5, 1, -1, 2}), 1, 3, kRuleHighest, -1, {50, 1, 0}, 0},
         {"middle digit random", EmptyRecord(), 1, 5, kRuleHighest, -1, {50, 1}, 1},
+        {"6 is no high digit", EmptyRecord(), 1, 6, kRuleHighest, -1, {50, 2}, 2},
         {"low rule small digit leftmost", EmptyRecord(), 1, 2, kRuleLowest, -1, {50}, 0},
         {"low rule big digit rejected", EmptyRecord(), 1, 9, kRuleLowest, -1, {50}, kRejectSlot},
         {"low rule 6 rightmost", EmptyRecord(), 1, 6, kRuleLowest, -1, {50}, 2},
@@ -243,4 +246,37 @@ TEST(DigitsOpponentTest, LinePairsAreHeardTogether)
     EXPECT_STREQ(OpponentLineAfterMove("YEDI022A", script.Source()), "YEDI022B");
     EXPECT_STREQ(OpponentLineAfterMove("YEDI016", script.Source()), "YEDI018");
     EXPECT_STREQ(OpponentLineAfterMove("", script.Source()), "YEDI016");
+}
+
+TEST(DigitsTutorialCommentTest, ThePlaceUsedAndTheSideChooseTheComment)
+{
+    struct Case {
+        const char* what;
+        int32_t side, slot, places;
+        bool twoPlayers;
+        const char* line;  // null for no comment
+    };
+    const Case cases[] = {
+        {"Yemmo's ones at level 0", 1, 1, 2, false, "YEDT052"},
+        {"Yemmo's tens at level 1", 1, 1, 3, false, "YEDT054"},
+        {"Yemmo's hundreds at level 2", 1, 1, 4, false, "YEDT056"},
+        {"Yemmo's thousands", 1, 0, 4, false, "YEDT058"},
+        {"Yemmo's reject slot", 1, kRejectSlot, 3, false, nullptr},
+        {"side 1's ones", 1, 2, 3, true, "YEDT064"},
+        {"side 1's tens", 1, 0, 2, true, "YEDT066"},
+        {"side 1's hundreds", 1, 0, 3, true, "YEDT068"},
+        {"side 1's thousands", 1, 0, 4, true, "YEDT070"},
+        {"side 1's reject slot", 1, kRejectSlot, 2, true, "YEDT072"},
+        {"side 0's ones", 0, 3, 4, false, "YEDT078"},
+        {"side 0's tens", 0, 2, 4, true, "YEDT080"},
+        {"side 0's hundreds", 0, 1, 4, false, "YEDT082"},
+        {"side 0's thousands", 0, 0, 4, true, "YEDT084"},
+        {"side 0's reject slot", 0, kRejectSlot, 3, false, "YEDT086"},
+        {"a slot beyond the places", 1, 3, 3, false, nullptr},
+        {"no slot", 1, -1, 3, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* line = PlacementComment(c.side, c.slot, c.places, c.twoPlayers);
+        EXPECT_STREQ(line ? line : "(none)", c.line ? c.line : "(none)") << c.what;
+    }
 }

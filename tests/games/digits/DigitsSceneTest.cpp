@@ -329,9 +329,11 @@ TEST_F(DigitsSceneTest, YemmoSaysTheSecondHalfOfALinePair)
     EXPECT_EQ(scene->LastLine(), "YEDI022A");
     // A 9 under the highest rule takes the leftmost place unless a random move is drawn.
     std::deque<int32_t> script{90, 0};
-    scene->SetRandomSource([&](int32_t lo, int32_t) {
-        if (script.empty())
+    scene->SetRandomSource([&](int32_t lo, int32_t hi) {
+        if (script.empty()) {
+            ADD_FAILURE() << "a draw in [" << lo << ", " << hi << ") past the end of the script";
             return lo;
+        }
         const int32_t v = script.front();
         script.pop_front();
         return v;
@@ -411,6 +413,16 @@ TEST_P(DigitsTutorialTest, AChildFollowsTheTutorialToItsEnd)
     const std::vector<std::string>& said = scene->Said();
     for (const char* line : {"YEDT010", "YEDT024", "YEDT030", "YEDT034"})
         EXPECT_NE(std::find(said.begin(), said.end(), line), said.end()) << line;
+    // At level 1 the demonstration fills the tens, the hundreds, the ones and the reject
+    // slot of side 1: Yemmo's own table, or the second player's.
+    const std::vector<std::string> comments =
+        onePlayer ? std::vector<std::string>{"YEDT054", "YEDT056", "YEDT052", "YEDT088"}
+                  : std::vector<std::string>{"YEDT066", "YEDT068", "YEDT064", "YEDT088"};
+    std::vector<std::string> heard;
+    for (const std::string& line : said)
+        if (line >= "YEDT052" && line <= "YEDT088")
+            heard.push_back(line);
+    EXPECT_EQ(heard, comments);
     credits.clear();
     Frame(30);
     EXPECT_TRUE(credits.empty()) << "the tutorial pays nothing";

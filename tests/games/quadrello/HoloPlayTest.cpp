@@ -192,6 +192,33 @@ TEST_F(HoloPlayTest, RepeatedMovesBringTheDrawOffer)
     EXPECT_EQ(scene->TurnCounters().repeat[2], 0);
 }
 
+// The child moving one piece back and forth brings the offer too: Groska makes it after
+// his move once her repeat counter has passed 9.
+TEST_F(HoloPlayTest, TheChildsRepeatedMovesBringTheDrawOffer)
+{
+    struct Case {
+        int childMoves;  // her first move starts the count at 0
+        bool offered;
+    };
+    for (const Case& c : {Case{10, false}, Case{11, true}}) {
+        ASSERT_NO_FATAL_FAILURE(Start({"2-0", "", "1-0"}, 1, 0));
+        for (int move = 0; move < c.childMoves; ++move) {
+            const int32_t from = move % 2 == 0 ? 2 : 3;
+            scene->SetCurrentSide(1);
+            scene->SetState(HoloBoardScene::kAwaitSelection);
+            scene->Click(At(from));
+            scene->Click(At(5 - from));
+            Arrive(5 - from);
+        }
+        ASSERT_EQ(scene->TurnCounters().repeat[1], c.childMoves - 1);
+        scene->SetCurrentSide(2);
+        scene->SetState(HoloBoardScene::kAwaitSelection);
+        HoloBoardScene::SetOpponentCountdown(0);
+        scene->FrameTick();
+        EXPECT_EQ(Said("HO_TimeForADraw.txt"), c.offered) << c.childMoves << " moves";
+    }
+}
+
 std::vector<std::string> g_actions;
 
 // Groska's eyes turn evil while the child has more pieces and neutral while he has

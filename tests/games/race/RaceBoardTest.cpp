@@ -195,4 +195,23 @@ TEST_F(RaceBoardTest, EachSquareIsDrawnInItsKindsColourButTheStartsAndTheCentre)
     scene->GetAnimator()->RemoveSprite(sprite, true);
 }
 
+// A piece that failed a card on the inner path is pushed one square away from the
+// centre (43), back out towards the ring, never towards the centre.
+TEST_F(RaceBoardTest, APushedBackPieceWalksAwayFromTheCentre)
+{
+    board->Square(43).kind = kSquareCentre;
+    struct Case {
+        int32_t from;
+        int32_t target;
+    };
+    for (const Case& c : {Case{42, 41}, Case{41, 40}, Case{40, 20}, Case{44, 45}, Case{45, 46}, Case{46, 0}}) {
+        board->Square(c.from).occupant = 1;
+        board->PushBack(1);
+        EXPECT_EQ(board->Walk().target, c.target) << "from " << c.from;
+        board->ClearPieces();
+        for (int32_t p = 0; p < board->SquareCount(); ++p)
+            board->Square(p).occupant = 0;
+    }
+}
+
 } // namespace

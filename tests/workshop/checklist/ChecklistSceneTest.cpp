@@ -35,6 +35,8 @@ TEST(ChecklistLampsTest, LampsFollowTheOwnedCounts)
         {"shields at 2", ShipRecord::kShields, 2, "000 000 000 110 000 000 "},
         {"fuel at 1", ShipRecord::kFuelTank, 1, "000 000 000 000 100 000 "},
         {"blaster above 3", ShipRecord::kBlaster, 7, "000 000 000 000 000 111 "},
+        {"shields at 5 light no lamp of the next row", ShipRecord::kShields, 5, "000 000 000 111 000 000 "},
+        {"fuel at 4 lights no lamp of the next row", ShipRecord::kFuelTank, 4, "000 000 000 000 111 000 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 // The ending through the scene harness: the player's ship and colours, the shopkeeper's
 // frame list, the flickering flare, and the credits after the ship's flight.
+#include "engine/core/Random.h"
 #include "engine/media/graphics/AnimSprite.h"
 #include "engine/media/graphics/FrameImage.h"
 #include "engine/media/graphics/PaletteTable.h"
@@ -100,6 +101,22 @@ TEST_F(EndingSceneTest, LeavingReleasesEveryTable)
     Frame();
     for (int32_t slot = EndingScene::kBackgroundTable; slot <= EndingScene::kShopkeeperTable; ++slot)
         EXPECT_EQ(table->ReferenceCount(slot), 0u) << slot;
+}
+
+// The flare flickers over every level from 20 to 30 of 32, and no other.
+TEST_F(EndingSceneTest, TheFlareFlickersBetweenTwentyAndThirty)
+{
+    ASSERT_NE(Start(false), nullptr);
+    RandomSeed(11);
+    std::set<int> levels;
+    for (int frame = 0; frame < 1000; ++frame) {
+        scene->FrameTick();
+        levels.insert(scene->FlareLevel());
+    }
+    std::set<int> expected;
+    for (int level = 20; level <= 30; ++level)
+        expected.insert(level);
+    EXPECT_EQ(levels, expected);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include "support/GoldenPicture.h"
 #include "support/SceneHarness.h"
+#include "workshop/WorkshopTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -180,12 +181,17 @@ TEST_F(AsteroidFieldSceneTest, AWarmBlasterFiresForFuelAndAHotOneOnlyBeeps)
     scene->Fuel = 5000;
     scene->Target = Put(*scene, kAsteroid, 0, 1000, 11);
 
-    scene->LaserHeat = 0;
-    scene->MouseDown(Point(320, 200), 1, 0, 1);
-    ASSERT_TRUE(scene->FireRequested);
-    EXPECT_TRUE(scene->TakeFireRequest());
-    EXPECT_FLOAT_EQ(scene->Fuel, 5000) << "the first shot from a cold blaster is free";
-    EXPECT_EQ(scene->LaserHeat, 25) << "the plain hull heats by 25";
+    // Each hull heats the blaster by its own amount a shot.
+    const int32_t heat[4] = {15, 25, 10, 5};
+    for (uint8_t hull = 0; hull <= 3; ++hull) {
+        scene->Ship.HullVariant = hull;
+        scene->LaserHeat = 0;
+        scene->MouseDown(Point(320, 200), 1, 0, 1);
+        ASSERT_TRUE(scene->FireRequested);
+        EXPECT_TRUE(scene->TakeFireRequest());
+        EXPECT_FLOAT_EQ(scene->Fuel, 5000) << "the first shot from a cold blaster is free";
+        EXPECT_EQ(scene->LaserHeat, heat[hull]) << "hull " << int(hull);
+    }
 
     scene->LaserHeat = 79;
     scene->MouseDown(Point(320, 200), 1, 0, 1);
@@ -794,6 +800,100 @@ TEST_F(AsteroidFieldSceneTest, TheTimedSteeringLastsFromTheStartOfItsLineToItsEn
     EXPECT_TRUE(scene->TimedSteer);
     scene->HandleEvent(EventMessage(kMsgSpokenLineEnd, kEndMarker, reinterpret_cast<intptr_t>(sound)));
     EXPECT_FALSE(scene->TimedSteer);
+}
+
+} // namespace
+
+namespace {
+
+// The flight a player with this ship starts, built as the level chooser builds it.
+AsteroidFieldScene* FlyShip(GameApp& app, const ShipRecord& ship)
+{
+    RegisterFlightScene();
+    PrepareShip(app, ship, false);
+    app.SetOnePlayer(true);
+    DeferredPtr<PimScene> made = MakeScene(kSceneAsteroidFlight, 0, false, false);
+    auto* scene = dynamic_cast<AsteroidFieldScene*>(made.get());
+    app.SetScene(made.release(), nullptr, nullptr);
+    return scene;
+}
+
+TEST_F(AsteroidFieldSceneTest, EachEngineHasItsTopSpeed)
+{
+    struct Case {
+        uint8_t engine;
+        float topSpeed;
+    };
+    for (const Case& c : {Case{1, 82.5f}, Case{2, 105.0f}, Case{3, 133.5f}, Case{0, 150.0f}}) {
+        ShipRecord ship = ShipRecord::NewShip(3);
+        ship.EngineVariant = c.engine;
+        AsteroidFieldScene* scene = FlyShip(*app, ship);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_FLOAT_EQ(scene->TopSpeed, c.topSpeed) << "engine " << int(c.engine);
+    }
+}
+
+TEST_F(AsteroidFieldSceneTest, EachLevelKeepsItsNumberOfObjects)
+{
+    const int32_t kept[3] = {100, 128, 175};
+    for (int32_t level = 0; level <= 2; ++level) {
+        AsteroidFieldScene* scene = Start(level);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->MaxObjects, kept[level]) << "level " << level;
+    }
+}
+
+TEST_F(AsteroidFieldSceneTest, EachBlasterCoolsByItsLevelPlusOneAFrame)
+{
+    AsteroidFieldScene* scene = Start();
+    ASSERT_NE(scene, nullptr);
+    for (uint8_t blaster = 0; blaster <= 3; ++blaster) {
+        Quiet(*scene);
+        scene->Ship.OwnedCount[ShipRecord::kBlaster] = blaster;
+        scene->LaserHeat = 50;
+        scene->FrameTick();
+        EXPECT_EQ(scene->LaserHeat, 50 - (blaster + 1)) << "blaster " << int(blaster);
+    }
+}
+
+// Below a quarter of the tank the hero warns of low fuel.
+TEST_F(AsteroidFieldSceneTest, TheLowFuelWarningComesBelowAQuarterOfTheTank)
+{
+    AsteroidFieldScene* scene = Start();
+    ASSERT_NE(scene, nullptr);
+    struct Case {
+        float fuel;
+        bool warned;
+    };
+    for (const Case& c : {Case{2600, false}, Case{2500, false}, Case{2499, true}, Case{2100, true}}) {
+        Quiet(*scene);
+        scene->Ship.OwnedCount[ShipRecord::kFuelTank] = 3;  // standing still burns nothing
+        scene->FuelCapacity = 10000;
+        scene->Fuel = c.fuel;
+        scene->LowFuelWarned = false;
+        scene->FrameTick();
+        EXPECT_EQ(scene->LowFuelWarned, c.warned) << "fuel " << c.fuel;
+    }
+}
+
+// A blaster at 80 or more after the frame's cooling lets go of its target.
+TEST_F(AsteroidFieldSceneTest, AHotBlasterLetsGoOfItsTarget)
+{
+    AsteroidFieldScene* scene = Start();
+    ASSERT_NE(scene, nullptr);
+    struct Case {
+        int32_t heat;  // before the frame's cooling by 1
+        bool targeted;
+    };
+    for (const Case& c : {Case{80, true}, Case{81, false}}) {
+        Quiet(*scene);
+        scene->Ship.OwnedCount[ShipRecord::kBlaster] = 0;
+        scene->Fuel = 5000;
+        Put(*scene, kAsteroid, 0, 600, 11);
+        scene->LaserHeat = c.heat;
+        scene->FrameTick();
+        EXPECT_EQ(scene->Target, c.targeted ? 0 : -1) << "heat " << c.heat;
+    }
 }
 
 } // namespace

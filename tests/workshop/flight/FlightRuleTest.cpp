@@ -221,6 +221,88 @@ TEST(FlightRuleTest, ALessThanOneRuleIsNeverChosen)
     }
 }
 
+// The numbers a case shows and its target when every draw comes out least or greatest.
+struct Numbers {
+    int32_t n, m, target;
+};
+struct ExtremeCase {
+    int32_t level;
+    int32_t firstCase, lastCase;
+    Numbers least, greatest;
+};
+const ExtremeCase kExtremeCases[] = {
+    {0, 4, 6, {5, 0, 5}, {30, 0, 30}},
+    {0, 7, 7, {1, 0, 2}, {8, 0, 9}},
+    {0, 8, 8, {2, 0, 1}, {9, 0, 8}},
+    {0, 9, 11, {1, 1, 2}, {9, 1, 10}},
+    {1, 0, 0, {1, 0, 1}, {90, 0, 90}},
+    {1, 1, 1, {2, 0, 2}, {90, 0, 90}},
+    {1, 2, 2, {1, 0, 1}, {90, 0, 90}},
+    {1, 3, 5, {1, 1, 2}, {98, 1, 99}},
+    {1, 6, 8, {3, 1, 2}, {99, 97, 2}},
+    {1, 9, 11, {1, 1, 1}, {9, 2, 18}},
+    {2, 0, 2, {100, 0, 100}, {999, 0, 999}},
+    {2, 3, 5, {1, 1, 1}, {9, 9, 81}},
+    {2, 6, 8, {1, 50, 50}, {9, 50, 450}},
+    {2, 9, 11, {1, 15, 15}, {66, 15, 990}},
+    {2, 12, 14, {1, 20, 20}, {49, 20, 980}},
+    {2, 15, 15, {10, 0, 11}, {998, 0, 999}},
+    {2, 16, 16, {11, 0, 10}, {999, 0, 998}},
+};
+
+int32_t Least(int32_t lo, int32_t)
+{
+    return lo;
+}
+
+int32_t Greatest(int32_t, int32_t hi)
+{
+    return hi - 1;
+}
+
+TEST(FlightRuleTest, EachCaseKeepsToItsBoundsAtTheLeastAndTheGreatestDraw)
+{
+    for (const ExtremeCase& c : kExtremeCases) {
+        for (int32_t caseIndex = c.firstCase; caseIndex <= c.lastCase; ++caseIndex) {
+            SCOPED_TRACE("level " + std::to_string(c.level) + " case " + std::to_string(caseIndex));
+            const FlightRule least = FlightRule::FromCase(c.level, caseIndex, Least);
+            const FlightRule greatest = FlightRule::FromCase(c.level, caseIndex, Greatest);
+            EXPECT_EQ(least.N, c.least.n);
+            EXPECT_EQ(least.M, c.least.m);
+            EXPECT_EQ(least.RuleTarget, c.least.target);
+            EXPECT_EQ(greatest.N, c.greatest.n);
+            EXPECT_EQ(greatest.M, c.greatest.m);
+            EXPECT_EQ(greatest.RuleTarget, c.greatest.target);
+        }
+    }
+}
+
+// The least draw picks a level's first case and the greatest its last one.
+TEST(FlightRuleTest, EveryCaseOfALevelCanBeChosen)
+{
+    for (const LevelRange& range : kLevels) {
+        SCOPED_TRACE(range.level);
+        EXPECT_EQ(FlightRule::Choose(range.level, Least).Case, 0);
+        EXPECT_EQ(FlightRule::Choose(range.level, Greatest).Case, range.cases - 1);
+    }
+}
+
+// Without force, half the junk fits the rule.
+TEST(FlightRuleTest, HalfTheUnforcedNumbersFit)
+{
+    const FlightRule rules[] = {RuleOf(FlightRule::kLessThan, 50, 1, 99), RuleOf(FlightRule::kEven, 0, 1, 99),
+                                RuleOf(FlightRule::kTwoDigits, 0, 1, 99)};
+    RandomSeed(7);
+    for (const FlightRule& rule : rules) {
+        constexpr int kDraws = 4000;
+        int fitting = 0;
+        for (int i = 0; i < kDraws; ++i)
+            fitting += rule.Fits(rule.RandomValue(false)) ? 1 : 0;
+        EXPECT_GE(fitting, kDraws * 45 / 100) << "kind " << rule.RuleKind;
+        EXPECT_LE(fitting, kDraws * 55 / 100) << "kind " << rule.RuleKind;
+    }
+}
+
 struct CaptionCase {
     FlightRule::Kind kind;
     int32_t operands;

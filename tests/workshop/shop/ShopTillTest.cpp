@@ -78,14 +78,34 @@ TEST(ShopTillTest, TheEscalationRunsByTheKindOfMistake)
     }
 }
 
-TEST(ShopTillTest, NothingOnTheCounterOrTooLittleMoneyCannotPay)
+// Buying is refused only with an empty counter or when counter and wallet together fall
+// short: the last credit buys, and the shopkeeper never counts out a price nobody paid.
+TEST(ShopTillTest, BuyingIsRefusedOnlyWithAnEmptyCounterOrTooLittleMoney)
 {
-    ShopTill till;
-    till.Open(40);
-    EXPECT_EQ(till.Buy(45), Verdict::kCannotPay);
-    Pay(till, 0, 2);
-    EXPECT_EQ(till.Buy(45), Verdict::kCannotPay);
-    EXPECT_EQ(till.EscalationStep(), ShopTill::kNoStep);
+    struct Case {
+        const char* name;
+        int32_t wallet;
+        int ones, tens;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"an empty counter with money to spare", 100, 0, 0, Verdict::kCannotPay},
+        {"an empty counter with too little money", 40, 0, 0, Verdict::kCannotPay},
+        {"counter and wallet short of the price", 40, 0, 2, Verdict::kCannotPay},
+        {"all her money on the counter, one short", 44, 4, 4, Verdict::kCannotPay},
+        {"all her money on the counter, the exact price", 45, 5, 4, Verdict::kPurchase},
+        {"too little on the counter, the rest in the wallet", 45, 0, 2, Verdict::kTooLittle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShopTill till;
+        till.Open(c.wallet);
+        Pay(till, c.ones, c.tens);
+        EXPECT_EQ(till.Buy(45), c.verdict);
+        if (c.verdict == Verdict::kCannotPay) {
+            EXPECT_EQ(till.EscalationStep(), ShopTill::kNoStep);
+        }
+    }
 }
 
 TEST(ShopTillTest, TheWalletSideEndsAtX275)
