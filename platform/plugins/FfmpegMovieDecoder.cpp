@@ -1,5 +1,7 @@
 // The movie plug-in: MovieDecoder on FFmpeg's libraries.
 #include "platform/MovieDecoder.h"
+
+#include "platform/FfmpegPointers.h"
 #include "platform/PluginEntries.h"
 
 extern "C" {
@@ -20,25 +22,7 @@ namespace platform {
 
 namespace {
 
-struct FormatCloser {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct ScaleFreer {
-    void operator()(SwsContext* c) const { sws_freeContext(c); }
-};
-struct ResampleFreer {
-    void operator()(SwrContext* c) const { swr_free(&c); }
-};
-using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
+using namespace ffmpeg;
 
 std::unique_ptr<AVCodecContext, CodecFreer> OpenDecoder(const AVStream* stream)
 {
