@@ -29,6 +29,32 @@ SoundBuffer::SoundBuffer(const PcmFormat& format, uint32_t bytes)
     : m_format(format), m_data(bytes / format.BlockAlign() * format.BlockAlign(), format.bits == 8 ? 0x80 : 0),
       m_frequency(format.rate)
 {
+    StoreGains();
+}
+
+void SoundBuffer::SetVolume(int32_t hundredthsDb)
+{
+    std::lock_guard lock(m_gainMutex);
+    m_volume.store(hundredthsDb, std::memory_order_relaxed);
+    StoreGains();
+}
+
+void SoundBuffer::SetPan(int32_t pan)
+{
+    std::lock_guard lock(m_gainMutex);
+    m_pan.store(pan, std::memory_order_relaxed);
+    StoreGains();
+}
+
+void SoundBuffer::StoreGains()
+{
+    const double gain = GainOfHundredthsDb(m_volume.load(std::memory_order_relaxed));
+    const int32_t pan = std::clamp(m_pan.load(std::memory_order_relaxed), -10000, 10000);
+    const auto left = static_cast<uint32_t>(
+        std::lround(gain * (pan > 0 ? GainOfHundredthsDb(-pan) : 1.0) * (1 << kGainBits)));
+    const auto right = static_cast<uint32_t>(
+        std::lround(gain * (pan < 0 ? GainOfHundredthsDb(pan) : 1.0) * (1 << kGainBits)));
+    m_gains.store(uint64_t{left} | (uint64_t{right} << 32), std::memory_order_relaxed);
 }
 
 uint8_t* SoundBuffer::Lock(uint32_t offset, uint32_t bytes)
@@ -137,12 +163,9 @@ void SoundBuffer::MixInto(int32_t* stereo, uint32_t frames, uint32_t outputRate)
     if (total == 0)
         return;
     // Gains and the position in fixed point: no floating point per sample.
-    const double gain = GainOfHundredthsDb(m_volume.load(std::memory_order_relaxed));
-    const int32_t pan = std::clamp(m_pan.load(std::memory_order_relaxed), -10000, 10000);
-    const auto left = static_cast<int32_t>(
-        std::lround(gain * (pan > 0 ? GainOfHundredthsDb(-pan) : 1.0) * (1 << kGainBits)));
-    const auto right = static_cast<int32_t>(
-        std::lround(gain * (pan < 0 ? GainOfHundredthsDb(pan) : 1.0) * (1 << kGainBits)));
+    const uint64_t gains = m_gains.load(std::memory_order_relaxed);
+    const auto left = static_cast<int32_t>(gains & 0xFFFFFFFFu);
+    const auto right = static_cast<int32_t>(gains >> 32);
     const uint64_t step = (uint64_t{m_frequency.load(std::memory_order_relaxed)} << kFractionBits) / outputRate;
     const uint64_t end = uint64_t{total} << kFractionBits;
     const bool looping = m_looping.load(std::memory_order_relaxed);
@@ -190,27 +213,59 @@ std::shared_ptr<SoundBuffer> AudioDevice::CreateBuffer(const PcmFormat& format, 
     if (format.BlockAlign() == 0 || format.rate == 0 || bytes < format.BlockAlign())
         return nullptr;
     auto buffer = std::make_shared<SoundBuffer>(format, bytes);
+    std::lock_guard creating(m_creating);
+    // The mixer only reads the list, so it is read here without its lock.
+    std::vector<std::weak_ptr<SoundBuffer>> list;
+    list.reserve(m_buffers.size() + 1);
+    for (const std::weak_ptr<SoundBuffer>& b : m_buffers) {
+        if (!b.expired())
+            list.push_back(b);
+    }
+    list.push_back(buffer);
+    MakeMixRoom(list.size());
     std::lock_guard lock(m_buffersMutex);
-    std::erase_if(m_buffers, [](const std::weak_ptr<SoundBuffer>& b) { return b.expired(); });
-    m_buffers.push_back(buffer);
+    m_buffers.swap(list);
     return buffer;
+}
+
+void AudioDevice::MakeMixRoom(size_t count)
+{
+    {
+        std::lock_guard mixing(m_mixing);
+        if (m_live.capacity() >= count)
+            return;
+    }
+    std::vector<std::shared_ptr<SoundBuffer>> room;
+    room.reserve(2 * count);
+    std::lock_guard mixing(m_mixing);
+    // Between mixes the list is empty: the two trade their storage.
+    if (m_live.capacity() < count)
+        m_live.swap(room);
 }
 
 void AudioDevice::Mix(int16_t* stereo, uint32_t frames)
 {
-    std::vector<std::shared_ptr<SoundBuffer>> live;
+    std::lock_guard mixing(m_mixing);
     {
         std::lock_guard lock(m_buffersMutex);
         for (const std::weak_ptr<SoundBuffer>& b : m_buffers) {
             if (auto buffer = b.lock())
-                live.push_back(std::move(buffer));
+                m_live.push_back(std::move(buffer));
         }
     }
-    m_accumulator.assign(size_t(frames) * 2, 0);
-    for (const auto& buffer : live)
-        buffer->MixInto(m_accumulator.data(), frames, m_outputRate);
-    for (size_t i = 0; i < m_accumulator.size(); ++i)
-        stereo[i] = static_cast<int16_t>(std::clamp(m_accumulator[i], -32768, 32767));
+    for (uint32_t done = 0; done < frames;) {
+        const uint32_t count = std::min(frames - done, kMixFrames);
+        std::fill_n(m_accumulator, 2 * size_t{count}, 0);
+        for (const auto& buffer : m_live)
+            buffer->MixInto(m_accumulator, count, m_outputRate);
+        int16_t* out = stereo + 2 * size_t{done};
+        for (size_t i = 0; i < 2 * size_t{count}; ++i)
+            out[i] = static_cast<int16_t>(std::clamp(m_accumulator[i], -32768, 32767));
+        done += count;
+    }
+    // A buffer whose owner let go during the mix is freed here, the one time the
+    // callback frees memory.
+    m_live.clear();
 }
 
 void ManualAudioDevice::Advance(double seconds)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -44,9 +45,9 @@ public:
     uint32_t GetPosition() const;
     bool IsPlaying() const { return m_playing.load(std::memory_order_acquire); }
     bool IsLooping() const { return m_looping.load(std::memory_order_acquire); }
-    void SetVolume(int32_t hundredthsDb) { m_volume.store(hundredthsDb, std::memory_order_relaxed); }
+    void SetVolume(int32_t hundredthsDb);
     int32_t Volume() const { return m_volume.load(std::memory_order_relaxed); }
-    void SetPan(int32_t pan) { m_pan.store(pan, std::memory_order_relaxed); }
+    void SetPan(int32_t pan);
     int32_t Pan() const { return m_pan.load(std::memory_order_relaxed); }
     void SetFrequency(uint32_t hz) { m_frequency.store(hz, std::memory_order_relaxed); }
     uint32_t Frequency() const { return m_frequency.load(std::memory_order_relaxed); }
@@ -63,13 +64,21 @@ public:
     void MixInto(int32_t* stereo, uint32_t frames, uint32_t outputRate);
 
 private:
+    // The left and right gains of the volume and pan, worked out when either changes.
+    void StoreGains();
+
     PcmFormat m_format;
     std::vector<uint8_t> m_data;
     mutable std::mutex m_mutex;
     std::atomic<bool> m_playing{false};
     std::atomic<bool> m_looping{false};
+    // Volume and pan change under their own lock, so that the gains stored last are
+    // those of the values stored last; the mixer only loads the gains.
+    std::mutex m_gainMutex;
     std::atomic<int32_t> m_volume{0};
     std::atomic<int32_t> m_pan{0};
+    // Left gain in the low 32 bits, right in the high, each in 1.15 fixed point.
+    std::atomic<uint64_t> m_gains;
     std::atomic<uint32_t> m_frequency;
     // Frames from the buffer's start in 32.32 fixed point, guarded by the mutex.
     uint64_t m_position = 0;
@@ -93,14 +102,28 @@ public:
 
 protected:
     explicit AudioDevice(uint32_t outputRate) : m_outputRate(outputRate) {}
-    // Mixes every live buffer into frames of interleaved 16-bit stereo.
+    // Mixes every live buffer into frames of interleaved 16-bit stereo. It runs on the
+    // audio callback's thread: it allocates nothing, and the lock it shares with
+    // CreateBuffer is held, on either side, no longer than a copy of the buffer list.
     void Mix(int16_t* stereo, uint32_t frames);
 
 private:
+    static constexpr uint32_t kMixFrames = 1024;
+
+    // Makes sure a mix has room for `count` buffers without allocating.
+    void MakeMixRoom(size_t count);
+
     uint32_t m_outputRate;
+    // One creation at a time: only creation changes the list, which it rebuilds aside
+    // and swaps in under m_buffersMutex.
+    std::mutex m_creating;
     std::mutex m_buffersMutex;
     std::vector<std::weak_ptr<SoundBuffer>> m_buffers;
-    std::vector<int32_t> m_accumulator;
+    // The mixer's own, held through a mix: the buffers it mixes (their room made by
+    // CreateBuffer) and the sums of a piece of up to kMixFrames frames.
+    std::mutex m_mixing;
+    std::vector<std::shared_ptr<SoundBuffer>> m_live;
+    int32_t m_accumulator[2 * kMixFrames] = {};
 };
 
 // The deterministic device for tests: nothing plays until the test advances time, and

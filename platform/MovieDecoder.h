@@ -34,53 +34,53 @@ struct MovieInfo {
 // Reads one movie file: its first video stream as pictures of RGB565 at a chosen size,
 // in the order of their times, and its first audio stream as 16-bit stereo at a chosen
 // rate. Decoding runs a packet at a time, so the caller decides how far ahead it reads.
+// The decoder lives in the movie plug-in (Plugins.h), loaded by the first Open.
 class MovieDecoder {
 public:
     // Null, with kMovieUnreadable in `code`, when the file cannot be opened, has no
-    // video stream, or its decoders cannot be started. The path is UTF-8.
+    // video stream, or its decoders (or the plug-in) cannot be started. The path is
+    // UTF-8.
     static std::unique_ptr<MovieDecoder> Open(const std::string& path, int& code);
-    ~MovieDecoder();
+    virtual ~MovieDecoder() = default;
     MovieDecoder(const MovieDecoder&) = delete;
     MovieDecoder& operator=(const MovieDecoder&) = delete;
 
-    const MovieInfo& Info() const;
+    virtual const MovieInfo& Info() const = 0;
     // The size pictures come out at (the movie's own at first).
-    void SetPictureSize(int width, int height);
-    int PictureWidth() const;
-    int PictureHeight() const;
-    bool HasSound() const;
+    virtual void SetPictureSize(int width, int height) = 0;
+    virtual int PictureWidth() const = 0;
+    virtual int PictureHeight() const = 0;
+    virtual bool HasSound() const = 0;
     // The rate sound comes out at (22050 at first); set before decoding starts.
-    void SetSoundRate(uint32_t rate);
+    virtual void SetSoundRate(uint32_t rate) = 0;
     // Seconds from one picture to the next, by the stream's frame rate.
-    double FrameDuration() const;
+    virtual double FrameDuration() const = 0;
 
     // Reads and decodes one more packet (at the end, what the decoders still hold).
     // False once everything is decoded, or on a failure (Failure() then says which).
-    bool ReadMore();
-    bool AtEnd() const;
+    virtual bool ReadMore() = 0;
+    virtual bool AtEnd() const = 0;
     // 0, or kMovieDamaged after a read or decode failure.
-    int Failure() const;
+    virtual int Failure() const = 0;
 
     // Pictures decoded and not yet taken, the first one's time in seconds from the start.
-    size_t PicturesWaiting() const;
-    double PictureTime(size_t index) const;
+    virtual size_t PicturesWaiting() const = 0;
+    virtual double PictureTime(size_t index) const = 0;
     // The first waiting picture as RGB565 at the picture size (rows `stride` bytes
     // apart), taken off the queue; valid until the next call.
-    const uint16_t* TakePicture(int32_t& stride);
+    virtual const uint16_t* TakePicture(int32_t& stride) = 0;
     // The first waiting picture dropped without converting it.
-    void DropPicture();
+    virtual void DropPicture() = 0;
 
     // Sound frames (interleaved stereo pairs) decoded and not yet taken.
-    size_t SoundWaiting() const;
+    virtual size_t SoundWaiting() const = 0;
     // Copies up to `frames` frames out, answering how many.
-    size_t TakeSound(int16_t* stereo, size_t frames);
+    virtual size_t TakeSound(int16_t* stereo, size_t frames) = 0;
     // The time all decoded sound lasts up to, in seconds from the start.
-    double SoundDecodedUntil() const;
+    virtual double SoundDecodedUntil() const = 0;
 
-private:
-    struct Impl;
-    explicit MovieDecoder(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> m_impl;
+protected:
+    MovieDecoder() = default;
 };
 
 // What the movie at the path holds; false with a message when it cannot be read.

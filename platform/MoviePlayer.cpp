@@ -86,7 +86,7 @@ private:
     uint64_t m_written = 0;
 };
 
-class FfmpegMoviePlayer final : public MoviePlayer {
+class DecodingMoviePlayer final : public MoviePlayer {
 public:
     bool Start() override { return true; }
     int Play(std::string_view pathCp1252, MoviePlacement placement, int volume, MovieStage& stage) override;
@@ -102,7 +102,7 @@ void SwallowInput(MovieStage& stage, Clock& clock, double seconds)
     } while (clock.Now() < until);
 }
 
-int FfmpegMoviePlayer::Play(std::string_view pathCp1252, MoviePlacement placement, int volume, MovieStage& stage)
+int DecodingMoviePlayer::Play(std::string_view pathCp1252, MoviePlacement placement, int volume, MovieStage& stage)
 {
     int code = 0;
     auto decoder = MovieDecoder::Open(NativePath(pathCp1252), code);
@@ -195,7 +195,7 @@ PixelRect MovieBox(MoviePlacement placement, int32_t movieWidth, int32_t movieHe
 
 std::unique_ptr<MoviePlayer> MakeMoviePlayer()
 {
-    return std::make_unique<FfmpegMoviePlayer>();
+    return std::make_unique<DecodingMoviePlayer>();
 }
 
 } // namespace platform

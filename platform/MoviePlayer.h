@@ -46,7 +46,8 @@ public:
     virtual int Play(std::string_view pathCp1252, MoviePlacement placement, int volume, MovieStage& stage) = 0;
 };
 
-// The player this build carries: FFmpeg's libraries.
+// The player this build carries: the movie plug-in's decoder (loaded by the first
+// movie played, so starting the player costs nothing) on the stage's screen and sound.
 std::unique_ptr<MoviePlayer> MakeMoviePlayer();
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/MovieWriter.h"
 
+#include "platform/FfmpegPointers.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -16,19 +18,7 @@ namespace platform {
 
 namespace {
 
-struct CodecFreer {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct ScaleFreer {
-    void operator()(SwsContext* c) const { sws_freeContext(c); }
-};
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
+using namespace ffmpeg;
 
 std::string ErrorText(int code)
 {

@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
-// Printing: pages are rendered with cairo into a PDF document of A4 pages at 300 device
-// pixels an inch, which goes, when the document ends, to the system's default print
-// destination through CUPS, or stays as a file where printing to a file is set.
+// Printing, in the print plug-in (Plugins.h): pages are rendered with cairo into a PDF
+// document of A4 pages at 300 device pixels an inch, which goes, when the document ends,
+// to the system's default print destination through CUPS, or stays as a file where
+// printing to a file is set. Without the plug-in there is no device and no destination.
 namespace platform {
 
 class PrintDevice {

@@ -1,5 +1,7 @@
 #include "platform/SharedLibrary.h"
 
+#include "platform/ProgramFile.h"
+
 #include <dlfcn.h>
 
 namespace platform {
@@ -27,6 +29,20 @@ bool SharedLibrary::Open(const std::string& path, std::string* error)
 void* SharedLibrary::Symbol(const char* name) const
 {
     return m_handle ? ::dlsym(m_handle, name) : nullptr;
+}
+
+bool OpenLibraryBesideProgram(SharedLibrary& library, const std::string& fileName, std::string& message)
+{
+    const std::string folder = ProgramFolder();
+    if (folder.empty()) {
+        message = "cannot load " + fileName + ": program folder unknown";
+        return false;
+    }
+    std::string error;
+    if (library.Open(folder + "/" + fileName, &error))
+        return true;
+    message = "cannot load " + fileName + ": " + error;
+    return false;
 }
 
 } // namespace platform

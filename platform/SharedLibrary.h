@@ -25,4 +25,8 @@ private:
     void* m_handle = nullptr;
 };
 
+// Loads the library `fileName` from the running program's folder; false, with a message
+// that names the file and the loader's reason, when it cannot be loaded.
+bool OpenLibraryBesideProgram(SharedLibrary& library, const std::string& fileName, std::string& message);
+
 } // namespace platform

@@ -7,8 +7,11 @@
 #include "tools/content/SoundMaking.h"
 #include "tools/content/TextSources.h"
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -126,12 +129,12 @@ const Speaker* SpeakerNamed(const std::vector<Speaker>& speakers, const std::str
 namespace {
 
 // The text spoken by espeak-ng in the speaker's voice, as a compressed sound with its
-// lip-sync.
+// lip-sync. `stem` names the line's own text and wave files in the work folder.
 bool Speak(const Speaker& speaker, const std::string& name, const std::string& text, const fs::path& work,
-           std::vector<uint8_t>& sound, std::string& problem)
+           const std::string& stem, std::vector<uint8_t>& sound, std::string& problem)
 {
-    const fs::path textFile = work / "line.txt";
-    const fs::path wave = work / "line.wav";
+    const fs::path textFile = work / (stem + ".txt");
+    const fs::path wave = work / (stem + ".wav");
     std::ofstream(textFile, std::ios::binary | std::ios::trunc) << text;
     int status = platform::RunProgramAndWait(
         "espeak-ng", {"-v", speaker.voice, "-s", std::to_string(speaker.rate), "-p", std::to_string(speaker.pitch),
@@ -149,6 +152,40 @@ bool Speak(const Speaker& speaker, const std::string& name, const std::string& t
     }
     sound = CompressedSound(samples, rate, LipSyncFromLoudness(samples, rate), false);
     return true;
+}
+
+// One line to speak and where its sound goes.
+struct SpokenLine {
+    const Speaker* speaker = nullptr;
+    std::string name;
+    std::string text;
+    std::string archive;
+    std::string type;
+    std::string resource;
+    std::vector<uint8_t> sound;
+    std::string problem;
+    bool spoken = false;
+};
+
+// Speaks every line, several at once (each espeak-ng run is a process of its own, and
+// the lines share nothing); the sounds come out the same whatever the order.
+void SpeakAll(std::vector<SpokenLine>& lines, const fs::path& work)
+{
+    std::atomic<size_t> next{0};
+    auto speakOn = [&] {
+        for (size_t i = next++; i < lines.size(); i = next++) {
+            SpokenLine& line = lines[i];
+            line.spoken = Speak(*line.speaker, line.name, line.text, work, "line" + std::to_string(i), line.sound,
+                                line.problem);
+        }
+    };
+    const size_t count = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::thread> speakers;
+    for (size_t i = 1; i < count; ++i)
+        speakers.emplace_back(speakOn);
+    speakOn();
+    for (std::thread& speaker : speakers)
+        speaker.join();
 }
 
 } // namespace
@@ -171,18 +208,28 @@ bool BuildVoices(const fs::path& voiceList, PackOutput& output, const fs::path& 
         return false;
     if (!output.Write("Lang", "VLST", "Voice.txt", GameText(source), problem))
         return false;
-    fs::create_directories(work);
-    std::vector<uint8_t> sound;
+    std::vector<SpokenLine> spoken;
     for (const auto& [name, caption] : lines) {
         const Speaker* speaker = SpeakerOfLine(speakers, name, problem);
-        if (!speaker || !Speak(*speaker, name, caption, work, sound, problem) ||
-            !output.Write("LangCD", "VOIC", name + ".afc", sound, problem))
+        if (!speaker)
             return false;
+        spoken.push_back({speaker, name, caption, "LangCD", "VOIC", name + ".afc"});
     }
-    for (const SpokenSound& spoken : sounds) {
-        const Speaker* speaker = SpeakerNamed(speakers, spoken.speaker, problem);
-        if (!speaker || !Speak(*speaker, spoken.name, spoken.text, work, sound, problem) ||
-            !output.Write(spoken.archive, "SOUN", spoken.name, sound, problem))
+    for (const SpokenSound& sound : sounds) {
+        const Speaker* speaker = SpeakerNamed(speakers, sound.speaker, problem);
+        if (!speaker)
+            return false;
+        spoken.push_back({speaker, sound.name, sound.text, sound.archive, "SOUN", sound.name});
+    }
+    fs::create_directories(work);
+    SpeakAll(spoken, work);
+    // Written in the list's order, as one at a time would.
+    for (const SpokenLine& line : spoken) {
+        if (!line.spoken) {
+            problem = line.problem;
+            return false;
+        }
+        if (!output.Write(line.archive, line.type, line.resource, line.sound, problem))
             return false;
     }
     std::error_code ignored;

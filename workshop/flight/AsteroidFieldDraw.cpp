@@ -18,6 +18,7 @@
 #include "shell/scenes/FlightResults.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -37,15 +38,43 @@ bool ScreenPoint(float x, float y, Point& out)
     return true;
 }
 
-Point OnCircle(Point centre, double radius, double degrees)
+// The unit circle at whole degrees, from -360 to 719 (the markers' arcs start anywhere
+// in a turn either way and run on 60 degrees), each entry the cosine and sine of its
+// angle in double precision, worked out once.
+struct UnitCircle {
+    static constexpr int32_t kFirst = -360;
+    static constexpr int32_t kLast = 719;
+    double cosine[kLast - kFirst + 1];
+    double sine[kLast - kFirst + 1];
+
+    UnitCircle()
+    {
+        for (int32_t d = kFirst; d <= kLast; ++d) {
+            const double a = static_cast<double>(d) * 0.017453292519943295;
+            cosine[d - kFirst] = std::cos(a);
+            sine[d - kFirst] = std::sin(a);
+        }
+    }
+};
+
+const UnitCircle& Circle()
 {
-    const double a = degrees * 0.017453292519943295;
-    return Point(static_cast<int16_t>(centre.x + radius * std::cos(a)), static_cast<int16_t>(centre.y + radius * std::sin(a)));
+    static const UnitCircle circle;
+    return circle;
+}
+
+Point OnCircle(Point centre, double radius, int32_t degrees)
+{
+    assert(degrees >= UnitCircle::kFirst && degrees <= UnitCircle::kLast);
+    const UnitCircle& circle = Circle();
+    const size_t at = static_cast<size_t>(degrees - UnitCircle::kFirst);
+    return Point(static_cast<int16_t>(centre.x + radius * circle.cosine[at]),
+                 static_cast<int16_t>(centre.y + radius * circle.sine[at]));
 }
 
 // A bracket of the target marker: from half the radius out, along the arc of 60
 // degrees, and back in to half the radius.
-void DrawBracket(const DrawTarget& target, const Rect& clip, Point centre, double radius, double start, uint8_t colour,
+void DrawBracket(const DrawTarget& target, const Rect& clip, Point centre, double radius, int32_t start, uint8_t colour,
                  uint8_t level)
 {
     Point last = OnCircle(centre, radius / 2, start);
@@ -164,10 +193,9 @@ void AsteroidFieldScene::DrawStars(const DrawTarget& target, const Rect& clip, c
     }
     for (int32_t i = 0; i < kStars; ++i) {
         const Star& star = Stars[static_cast<size_t>(i)];
-        const float angle = static_cast<float>(i) * 0.005817764f;
         float sx;
         float sy;
-        Project(view, star.r * std::cos(angle), star.r * std::sin(angle), star.a, sx, sy);
+        Project(view, star.x, star.y, star.a, sx, sy);
         Point at;
         if (!ScreenPoint(sx, sy, at) || !PointInRect(at, clip))
             continue;

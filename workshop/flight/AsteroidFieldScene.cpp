@@ -302,10 +302,15 @@ void AsteroidFieldScene::LoadShip()
 
 void AsteroidFieldScene::MakeStars()
 {
-    for (Star& star : Stars) {
+    for (size_t i = 0; i < Stars.size(); ++i) {
+        Star& star = Stars[i];
         star.a = static_cast<float>(RandomInRange(0, 661) - 500);
         star.r = static_cast<float>(RandomInRange(0, 351) + 500);
         star.kind = RandomInRange(0, 16);
+        // Each star keeps its own angle about the axis for good.
+        const float angle = static_cast<float>(i) * 0.005817764f;
+        star.x = star.r * std::cos(angle);
+        star.y = star.r * std::sin(angle);
     }
 }
 

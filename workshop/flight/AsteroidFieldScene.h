@@ -49,6 +49,8 @@ public:
         float a = 0;  // height, -500 to 160
         float r = 0;  // radius, 500 to 850
         int32_t kind = 0;
+        float x = 0;  // where the radius points at the star's fixed angle
+        float y = 0;
     };
     struct Picture {
         std::unique_ptr<FrameImage> image;

@@ -1,6 +1,7 @@
 #include "engine/media/graphics/ConvertedRows.h"
 
 #include "engine/media/graphics/Blitter.h"
+#include "engine/media/graphics/RawRows.h"
 #include "engine/media/graphics/RleRows.h"
 
 #include <algorithm>
@@ -13,59 +14,36 @@ using rlerows::Span;
 
 namespace {
 
-// Eight pixels as four 32-bit lanes in a vector register: the lanes reversed by one
-// shuffle and the two pixels of each lane swapped by shifts, with no trip through
-// memory between the load and the store.
-using Lanes4 = uint32_t __attribute__((vector_size(16)));
-
-Lanes4 Reverse(Lanes4 v)
+// Both ends of a short run as two moves of `Size` bytes that meet or overlap.
+template <size_t Size>
+inline void CopyEnds(uint8_t* d, const uint8_t* s, size_t bytes)
 {
-#if defined(__clang__)
-    v = __builtin_shufflevector(v, v, 3, 2, 1, 0);
-#else
-    v = __builtin_shuffle(v, Lanes4{3, 2, 1, 0});
-#endif
-    return (v >> 16) | (v << 16);
+    uint8_t head[Size];
+    uint8_t tail[Size];
+    std::memcpy(head, s, Size);
+    std::memcpy(tail, s + bytes - Size, Size);
+    std::memcpy(d, head, Size);
+    std::memcpy(d + bytes - Size, tail, Size);
 }
 
-void StoreReversed8(uint8_t* lowest, const uint16_t* s)
+// n pixels to d: runs under 32 pixels by fixed-size moves kept in registers (no call),
+// longer ones by memcpy.
+inline void CopyRun16(uint8_t* d, const uint16_t* pixels, int32_t n)
 {
-    Lanes4 v;
-    std::memcpy(&v, s, sizeof v);
-    v = Reverse(v);
-    std::memcpy(lowest, &v, sizeof v);
-}
-
-// n pixels leftwards from d (the rightmost): pixel k lands at d - 2k. Eight at a time,
-// the last eight overlapping those before; shorter runs by four, two and one.
-void CopyReversed(uint8_t* d, const uint16_t* s, int32_t n)
-{
-    if (n >= 8) {
-        int32_t k = 0;
-        for (; k + 8 <= n; k += 8)
-            StoreReversed8(d - 2 * (k + 7), s + k);
-        if (k < n)
-            StoreReversed8(d - 2 * (n - 1), s + n - 8);
-        return;
-    }
-    int32_t k = 0;
-    if (n & 4) {
-        uint64_t x;
-        std::memcpy(&x, s, sizeof x);
-        x = (x >> 32) | (x << 32);
-        x = ((x >> 16) & 0x0000FFFF0000FFFFull) | ((x & 0x0000FFFF0000FFFFull) << 16);
-        std::memcpy(d - 6, &x, sizeof x);
-        k = 4;
-    }
-    if (n & 2) {
-        uint32_t x;
-        std::memcpy(&x, s + k, sizeof x);
-        x = (x >> 16) | (x << 16);
-        std::memcpy(d - 2 * (k + 1), &x, sizeof x);
-        k += 2;
-    }
-    if (n & 1)
-        std::memcpy(d - 2 * k, s + k, 2);
+    const auto* s = reinterpret_cast<const uint8_t*>(pixels);
+    const size_t bytes = 2 * static_cast<size_t>(n);
+    if (bytes >= 64)
+        std::memcpy(d, s, bytes);
+    else if (bytes >= 32)
+        CopyEnds<32>(d, s, bytes);
+    else if (bytes >= 16)
+        CopyEnds<16>(d, s, bytes);
+    else if (bytes >= 8)
+        CopyEnds<8>(d, s, bytes);
+    else if (bytes >= 4)
+        CopyEnds<4>(d, s, bytes);
+    else if (bytes == 2)
+        std::memcpy(d, s, 2);
 }
 
 } // namespace
@@ -185,9 +163,9 @@ const uint16_t* ConvertedRows::DrawWholeRow(const uint16_t* p, uint8_t* dest)
         column += p[0];
         const int32_t n = p[1];
         if constexpr (Mirror)
-            CopyReversed(dest - 2 * static_cast<ptrdiff_t>(column), p + 2, n);
+            rawrows::CopyReversed16(dest - 2 * static_cast<ptrdiff_t>(column), reinterpret_cast<const uint8_t*>(p + 2), n);
         else
-            std::memcpy(dest + 2 * static_cast<ptrdiff_t>(column), p + 2, 2 * static_cast<size_t>(n));
+            CopyRun16(dest + 2 * static_cast<ptrdiff_t>(column), p + 2, n);
         column += n;
     }
     return p + 1;
@@ -227,9 +205,10 @@ void ConvertedRows::DrawRows(const RowSpan& span) const
                 const uint16_t* s = p + 2 + (from - column);
                 if constexpr (Mirror) {
                     // Source column c lands (c - first) pixels left of dest.
-                    CopyReversed(dest - 2 * static_cast<ptrdiff_t>(from - first), s, to - from);
+                    rawrows::CopyReversed16(dest - 2 * static_cast<ptrdiff_t>(from - first), reinterpret_cast<const uint8_t*>(s),
+                                            to - from);
                 } else {
-                    std::memcpy(dest + 2 * static_cast<ptrdiff_t>(from - first), s, 2 * static_cast<size_t>(to - from));
+                    CopyRun16(dest + 2 * static_cast<ptrdiff_t>(from - first), s, to - from);
                 }
                 if (segmentEnd >= end)
                     break;

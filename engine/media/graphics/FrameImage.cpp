@@ -36,8 +36,10 @@ FrameImage::FrameImage(TypeCode type, const char* name) : m_set(std::make_unique
     }
     RecomputeBounds();
     Offset(m_originX, m_originY);
-    if (paletteSlot >= 0)
-        SetPaletteSlot(paletteSlot);
+    if (paletteSlot >= 0) {
+        Drawable::SetPaletteSlot(paletteSlot);
+        GiveFramesPaletteSlot(paletteSlot);
+    }
 }
 
 FrameImage::~FrameImage() = default;
@@ -76,7 +78,15 @@ void FrameImage::SetBounds(const Rect& bounds)
 
 void FrameImage::SetPaletteSlot(int32_t slot)
 {
+    // Sprites give their content its slot at every draw: the frames already have it.
+    if (slot == PaletteSlot())
+        return;
     Drawable::SetPaletteSlot(slot);
+    GiveFramesPaletteSlot(slot);
+}
+
+void FrameImage::GiveFramesPaletteSlot(int32_t slot)
+{
     for (int32_t i = 0; i < m_set->FrameCount(); ++i) {
         if (Image* frame = m_set->GetFrame(i))
             frame->SetPaletteSlot(slot);

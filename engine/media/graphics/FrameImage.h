@@ -28,7 +28,7 @@ public:
     void SetBounds(const Rect& bounds) override;
     // Inside the bounds and on a drawn pixel of the current frame.
     bool HitTest(const Point& point) override;
-    // Stored, and given to every frame.
+    // Stored, and given to every frame when it differs from the one stored.
     void SetPaletteSlot(int32_t slot) override;
     void Draw(const DrawTarget& target, const Rect& clip) override;
 
@@ -67,6 +67,7 @@ public:
 
 private:
     int32_t FrameIndex(int32_t frame) const;
+    void GiveFramesPaletteSlot(int32_t slot);
 
     int16_t m_originX = 0;
     int16_t m_originY = 0;

@@ -22,7 +22,7 @@ bool Choose16(uint8_t depth, uint8_t targetGreen, bool mirrored, RawBlitter::Row
         }
         [[fallthrough]];
     case kCopyDepth:
-        out.row = mirrored ? Row16<false, true> : CopyRow<2>;
+        out.row = mirrored ? MirroredCopyRow16 : CopyRow<2>;
         out.scaled = kScaledRows<Copy<2>>[mirrored];
         return true;
     case 24:

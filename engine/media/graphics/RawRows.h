@@ -214,6 +214,15 @@ inline uint64_t ReverseLanes16(uint64_t v)
     return ((v >> 16) & 0x0000FFFF0000FFFFull) | ((v & 0x0000FFFF0000FFFFull) << 16);
 }
 
+// n 16-bit pixels leftwards from d (the rightmost): source pixel k lands at d - 2k.
+void CopyReversed16(uint8_t* d, const uint8_t* source, int32_t n);
+
+// A mirrored row of the same 16-bit format, dest its rightmost pixel.
+inline void MirroredCopyRow16(const uint8_t* source, uint8_t* dest, int32_t count, const RowContext&)
+{
+    CopyReversed16(dest, source, count);
+}
+
 // All ones in every lane that holds the key 0x8000, zeros elsewhere.
 inline uint64_t KeyLanes16(uint64_t v)
 {
@@ -225,7 +234,7 @@ inline uint64_t KeyLanes16(uint64_t v)
     return (keyHigh - (keyHigh >> 15)) | keyHigh;
 }
 
-// The row of Row<Keyed16, Mirror> and Row<Copy<2>, true>, four pixels a step.
+// The row of Row<Keyed16, Mirror>, four pixels a step.
 template <bool Keyed, bool Mirror>
 void Row16(const uint8_t* source, uint8_t* dest, int32_t count, const RowContext& context)
 {

@@ -51,6 +51,28 @@ TEST_F(FrameImageTest, BoundsFromTheOriginAndThePlacedFrames)
     EXPECT_EQ(image.GetFrameRect(1), Rect(120, 70, 200, 110));
 }
 
+// Sprites give their content its palette slot at every draw: walking all the frames
+// each time cost the race a quarter of its frame.
+TEST_F(FrameImageTest, ThePaletteSlotGoesToEveryFrameOnlyWhenItChanges)
+{
+    std::vector<AnimationFrame> frames = {Frame(Solid(2, 1, 5), 0, 0, 6, 1), Frame(Solid(2, 1, 7), 4, 0, 6, 1)};
+    ASSERT_NO_FATAL_FAILURE(UseArchive({{"ANMC", "a.amc", Text(WriteAnimation(frames, 0, 0))}}));
+    FrameImage image(MakeTypeCode("ANMC"), "a.amc");
+    ImageSet& set = *image.GetImageSet();
+    image.SetPaletteSlot(5);
+    EXPECT_EQ(set.GetFrame(0)->GetPaletteSlot(), 5);
+    EXPECT_EQ(set.GetFrame(1)->GetPaletteSlot(), 5);
+    // A frame given another slot behind the image's back shows whether the same slot
+    // walks the frames again.
+    set.GetFrame(1)->SetPaletteSlot(9);
+    image.SetPaletteSlot(5);
+    EXPECT_EQ(set.GetFrame(1)->GetPaletteSlot(), 9);
+    image.SetPaletteSlot(6);
+    EXPECT_EQ(image.PaletteSlot(), 6);
+    EXPECT_EQ(set.GetFrame(0)->GetPaletteSlot(), 6);
+    EXPECT_EQ(set.GetFrame(1)->GetPaletteSlot(), 6);
+}
+
 TEST_F(FrameImageTest, DoubledWidthDrawsTheFrameOffsetTwiceAsFar)
 {
     std::vector<AnimationFrame> frames = {Frame(Solid(2, 1, 5), 0, 0, 6, 1), Frame(Solid(2, 1, 7), 4, 0, 6, 1)};

@@ -33,6 +33,30 @@ TEST(RawBlitterTest, MirroredRowOfTenPixelsIsReversed)
         EXPECT_EQ(dest.Get(9 - x, 0), 100u + x) << x;
 }
 
+// The mirrored copy moves pixels eight or sixteen at a time and the rest in smaller
+// steps: every length reverses its row exactly and writes nothing beside it.
+TEST(RawBlitterTest, MirroredRowsOfEveryLengthAreReversedInPlace)
+{
+    constexpr int kMargin = 3;
+    constexpr uint32_t kBeside = 0xBEEF;
+    for (int width = 1; width <= 40; ++width) {
+        BufferSurface source(width, 1, 16);
+        BufferSurface dest(width + 2 * kMargin, 1, 16);
+        for (int x = 0; x < width + 2 * kMargin; ++x)
+            dest.Put(x, 0, kBeside);
+        for (int x = 0; x < width; ++x)
+            source.Put(x, 0, 100 + x);
+        Raw565Blitter blitter;
+        ASSERT_TRUE(blitter.DrawAt(source.Source(), kBlitMirrorX, dest.Target(), kMargin, 0, kEverywhere));
+        for (int x = 0; x < width; ++x)
+            EXPECT_EQ(dest.Get(kMargin + width - 1 - x, 0), 100u + x) << "width " << width << ", pixel " << x;
+        for (int x = 0; x < kMargin; ++x) {
+            EXPECT_EQ(dest.Get(x, 0), kBeside) << "width " << width;
+            EXPECT_EQ(dest.Get(kMargin + width + x, 0), kBeside) << "width " << width;
+        }
+    }
+}
+
 TEST(RawBlitterTest, PixelConversions)
 {
     Raw555Blitter from555;
