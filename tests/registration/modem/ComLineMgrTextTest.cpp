@@ -23,7 +23,7 @@ TEST_F(ComLineMgrTextTest, LineMessagesComeInTheLanguageOfThePageScript)
         const char* unknownError;
     };
     const Case cases[] = {
-        {"FR", " Déconnecté : pas de réponse", " Une erreur de ligne inconnue s'est produite 2A"},
+        {"FR", " Déconnecté\u00A0: pas de réponse", " Une erreur de ligne inconnue s'est produite 2A"},
         {"DE", " Getrennt: keine Antwort", " Ein unbekannter Leitungsfehler ist aufgetreten 2A"},
         {"IT", " Disconnesso: nessuna risposta", " Si è verificato un errore di linea sconosciuto 2A"},
         {"ES", " Desconectado: no contestan", " Se ha producido un error de línea desconocido 2A"},
