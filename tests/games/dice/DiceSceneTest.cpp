@@ -123,20 +123,29 @@ TEST_F(DiceSceneTest, HelpStopsTheSceneAndHoverHelpFindsItsElements)
 }
 
 // The child's pointer comes to the cup, rests there and clicks: the dice are thrown and
-// stay in sight, with no panel opened over them.
-TEST_F(DiceSceneTest, AClickOnTheCupThrowsWithTheDiceInSight)
+// stay in sight, with no panel opened over them and the scene still there.
+TEST_F(DiceSceneTest, AClickOnEachCupThrowsWithTheDiceInSight)
 {
-    Start(true, 1);
-    auto* control = dynamic_cast<ControlScene*>(app->GetControlScene());
-    ASSERT_NE(control, nullptr);
-    const Rect b = scene->Button(DiceScene::kCup0)->GetBounds();
-    const Point middle(static_cast<int16_t>((b.left + b.right) / 2), static_cast<int16_t>((b.top + b.bottom) / 2));
-    app->MouseMove(middle);
-    Frame(10);
-    Click(middle);
-    Frame(10);
-    EXPECT_NE(scene->GetState(), DiceScene::kShaking) << "the click did not throw";
-    EXPECT_EQ(control->Strip()->GetState(), DatapadStrip::kClosed) << "the panel opened over the dice";
+    for (int32_t side : {0, 1}) {
+        SCOPED_TRACE(side);
+        Start(false, 0);
+        if (side == 1) {
+            PlayTurn(3);
+            WaitForShaking();
+        }
+        ASSERT_EQ(scene->CurrentSide(), side);
+        auto* control = dynamic_cast<ControlScene*>(app->GetControlScene());
+        ASSERT_NE(control, nullptr);
+        const Rect b = scene->Button(side == 0 ? DiceScene::kCup0 : DiceScene::kCup1)->GetBounds();
+        const Point middle(static_cast<int16_t>((b.left + b.right) / 2), static_cast<int16_t>((b.top + b.bottom) / 2));
+        app->MouseMove(middle);
+        Frame(10);
+        Click(middle);
+        Frame(10);
+        ASSERT_EQ(app->GetCurrentScene(), scene) << "the click left the scene";
+        EXPECT_NE(scene->GetState(), DiceScene::kShaking) << "the click did not throw";
+        EXPECT_EQ(control->Strip()->GetState(), DatapadStrip::kClosed) << "the panel opened over the dice";
+    }
 }
 
 // A wrong total has Dravulk correct it, holding the entry until his line ends: the held
