@@ -84,6 +84,7 @@ TEST_F(BoardGameSceneTest, TheChosenRunnerShowsWholeAsChosen)
     EXPECT_EQ(race->Character(1), 2);
     EXPECT_FALSE(yarpo->IsActive());
     EXPECT_EQ(StalePixels(), 0) << "the chosen runner's button was left half repainted";
+    Screenshot("RaceChosenRunner");
 }
 
 TEST_F(BoardGameSceneTest, TheSpinButtonLooksDisabledWhileTheChildPicksASquare)

@@ -65,6 +65,8 @@ TEST_F(EndingSceneTest, TheCreditsFollowOnlyAfterTheShipsFlight)
         Frame();
         ++frames;
         if (Current() == scene) {
+            if (frames == 45)
+                Screenshot("EndingTakeOff");
             levels.insert(scene->FlareLevel());
             shopkeeperFrames.insert(scene->Shopkeeper()->GetFrame());
         }
