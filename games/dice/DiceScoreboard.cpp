@@ -194,6 +194,10 @@ void DiceScoreboard::SetMode(int32_t mode, int32_t side)
         s.total->SetColor(s.normal);
         break;
     }
+    // A new colour does not redraw a caption by itself.
+    for (Caption* caption : {static_cast<Caption*>(s.plus.get()), static_cast<Caption*>(s.sum.get()),
+                             static_cast<Caption*>(s.total.get())})
+        Refresh(caption);
 }
 
 void DiceScoreboard::SetTarget(int32_t target)

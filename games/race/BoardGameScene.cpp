@@ -1564,6 +1564,8 @@ void BoardGameScene::StartNextRace(bool clearFirst)
         lamps->Refresh();
     }
     m_board->DealKinds(Level(), m_tutorial);
+    // The squares show their new colours at once, not when something next covers them.
+    GetAnimator()->Invalidate(m_board->GetBounds(), Animator::kAnimatorOnly);
     if (m_flitch->HideCount() == 0) {
         m_flitch->Stop();
         ShowDrawable(m_flitch, false);

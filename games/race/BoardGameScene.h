@@ -219,6 +219,11 @@ public:
     int32_t SavedCredits(int32_t side) const { return m_saved[static_cast<size_t>(side - 1)]; }
     bool ChooserOpen() const { return m_chooserBackground != nullptr; }
     StdButton* SpinnerButton() const { return m_spinnerButton; }
+    // The chooser's button of the character (0 to 3) in side 1's (row 0) or side 2's row.
+    StdButton* CharacterButton(int32_t row, int32_t character) const
+    {
+        return m_characterButtons[static_cast<size_t>(row)][static_cast<size_t>(character)];
+    }
     AnimSprite* ScreenLights(int32_t screen) const { return m_screenLights[static_cast<size_t>(screen)]; }
     int32_t FudgeReference() const { return m_fudgeReference; }
     void SetFudgeReference(int32_t value) { m_fudgeReference = value; }

@@ -23,7 +23,7 @@ void EnableControl(ControlBase* control, bool enable)
     if (enable && disabled)
         control->Enable();
     else if (!enable && !disabled)
-        control->Disable(false);
+        control->Disable(true);
 }
 
 int32_t CaptionNumber(const Caption& caption)

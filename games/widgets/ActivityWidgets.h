@@ -24,7 +24,8 @@ inline bool AcceptEveryPoint(Point)
 void ShowDrawable(OvkSprite* sprite, bool show);
 
 // Enables a control only when one of its two disable counters is not 0, and disables it
-// (without a redraw) only when both are 0: repeated calls leave the counters alone.
+// only when both are 0: repeated calls leave the counters alone. Either way its picture
+// is marked for the next frame, so a disabled button never goes on looking pressable.
 void EnableControl(ControlBase* control, bool enable);
 
 // The caption's text as a signed decimal number, commas ignored; -1 when the text is

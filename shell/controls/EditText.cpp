@@ -7,11 +7,9 @@
 #include "engine/core/Tokenizer.h"
 #include "engine/media/MediaServices.h"
 #include "engine/media/fonts/Font.h"
-#include "engine/media/graphics/Display.h"
 #include "engine/media/graphics/DrawTarget.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "engine/media/graphics/Raster.h"
-#include "engine/media/graphics/ScreenSurface.h"
 #include "shell/app/GameApp.h"
 #include "shell/sound/SoundPlayer.h"
 
@@ -47,11 +45,6 @@ bool Shifted(uint16_t modifiers)
     return (modifiers & kModShift) != 0;
 }
 
-void PresentNow()
-{
-    if (Display* display = GetAppDisplay())
-        display->UpdateScreen();
-}
 
 } // namespace
 
@@ -120,10 +113,8 @@ void EditText::SetSelection(uint32_t start, uint32_t end, bool redraw)
         m_start = start;
         m_end = end;
         m_anchor = anchor;
-        if (redraw) {
+        if (redraw)
             DrawCaret();
-            PresentNow();
-        }
         return;
     }
     m_start = start;
@@ -205,7 +196,6 @@ bool EditText::HandleEvent(const EventMessage& message)
             EraseCaret();
         else
             DrawCaret();
-        PresentNow();
     }
     return true;
 }
@@ -366,59 +356,38 @@ void EditText::DrawCaret()
 {
     if (!m_focused || !CaretAllowed())
         return;
-    DrawCaretLine(false);
     m_caretShown = true;
+    InvalidateCaret();
 }
 
 void EditText::EraseCaret()
 {
     if (!CaretAllowed())
         return;
-    DrawCaretLine(true);
     m_caretShown = false;
+    InvalidateCaret();
 }
 
-void EditText::DrawCaretLine(bool erase)
+bool EditText::CaretRect(Rect& rect) const
 {
     int16_t base = 0;
     int16_t x = 0;
     if (!m_font || !CaretColumn(base, x))
-        return;
-    Display* display = GetAppDisplay();
-    ScreenSurface* back = display ? display->GetBackSurface() : nullptr;
-    if (!back)
-        return;
+        return false;
     const FontInfo& info = m_font->Info();
-    auto y1 = static_cast<int16_t>(m_bounds.top + (m_bounds.Height() - info.baselineA - info.metric) / 2);
-    auto y2 = static_cast<int16_t>(y1 + info.baselineA + info.metric);
-    auto column = static_cast<int16_t>(base + x);
-    PaletteTable* table = GetAppPaletteTable();
-    if (table)
-        table->Select(m_paletteSlot);
-    {
-        SurfaceLock lock(*back);
-        if (lock.IsLocked()) {
-            const DrawTarget& target = lock.Target();
-            if (!erase) {
-                DrawLine(target, Point(column, y1), Point(column, y2), m_textColour, &m_bounds);
-                back->AddDirtyRect(Rect(column, y1, static_cast<int16_t>(column + 1), static_cast<int16_t>(y2 + 1)),
-                                   ScreenSurface::kCurrentPage);
-            } else {
-                Rect covered(column, y1, static_cast<int16_t>(column + 1), static_cast<int16_t>(y2 + 1));
-                if (m_backgroundColour != 0)
-                    DrawLine(target, Point(column, y1), Point(column, y2), m_backgroundColour, &m_bounds);
-                if (m_start < m_text.Length()) {
-                    auto ch = static_cast<uint8_t>(m_text.CStr()[m_start]);
-                    Point pen(column, static_cast<int16_t>(y1 + info.baselineA));
-                    m_font->DrawChar(0, target, pen, ch, m_textColour, 32, &m_bounds);
-                    covered.right = static_cast<int16_t>(column + m_font->CharWidth(ch) + 1);
-                }
-                back->AddDirtyRect(covered, ScreenSurface::kCurrentPage);
-            }
-        }
-    }
-    if (table)
-        table->Select(0);
+    const auto top = static_cast<int16_t>(m_bounds.top + (m_bounds.Height() - info.baselineA - info.metric) / 2);
+    const auto column = static_cast<int16_t>(base + x);
+    rect = Rect(column, top, static_cast<int16_t>(column + 1), static_cast<int16_t>(top + info.baselineA + info.metric + 1));
+    return true;
+}
+
+// The caret is part of the field's picture: its column is drawn again in the next frame,
+// on every page of a flip chain, like any other change of the field.
+void EditText::InvalidateCaret()
+{
+    Rect rect;
+    if (CaretRect(rect))
+        Invalidate(false, &rect, true);
 }
 
 void EditText::Draw(const DrawTarget& target, const Rect& clip)
@@ -455,10 +424,12 @@ void EditText::Draw(const DrawTarget& target, const Rect& clip)
         fill(m_bounds.left, m_bounds.right, m_backgroundColour);
         m_font->DrawString(0, target, pen, text, m_textColour, 32, &area, static_cast<int32_t>(m_text.Length()));
     }
+    Rect caret;
+    if (m_caretShown && m_focused && CaretAllowed() && CaretRect(caret))
+        DrawLine(target, Point(caret.left, caret.top), Point(caret.left, static_cast<int16_t>(caret.bottom - 1)),
+                 m_textColour, &area);
     if (table)
         table->Select(0);
-    if (m_caretShown && !(m_focused && m_end > m_start))
-        DrawCaret();
 }
 
 bool NoisyEditText::IsRefused(int16_t key)

@@ -63,7 +63,7 @@ public:
     Font* GetFont() const { return m_font; }
 
 protected:
-    // Draws the caret into the back surface at once, unless another event manager than
+    // Shows or hides the caret with the next frame, unless another event manager than
     // the field's is current.
     void DrawCaret();
     void EraseCaret();
@@ -77,7 +77,9 @@ private:
     bool CaretAllowed() const;
     // The caret's column relative to the base, and the base; false when outside.
     bool CaretColumn(int16_t& base, int16_t& x) const;
-    void DrawCaretLine(bool erase);
+    // The caret's one-pixel column on the screen; false when it lies outside the field.
+    bool CaretRect(Rect& rect) const;
+    void InvalidateCaret();
 
     int32_t m_justification = 0;
     uint32_t m_start = 0;

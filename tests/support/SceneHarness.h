@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Random.h"
+#include "engine/media/graphics/Animator.h"
 #include "engine/media/graphics/Display.h"
 #include "engine/media/graphics/DrawTarget.h"
 #include "engine/media/graphics/ScreenSurface.h"
@@ -12,6 +13,7 @@
 #include "shell/app/ArchiveSet.h"
 #include "shell/app/GameApp.h"
 #include "shell/scenes/ControlScene.h"
+#include "shell/scenes/LayerRegistry.h"
 #include "shell/scenes/PimScene.h"
 #include "shell/scenes/Puppet.h"
 #include "shell/scenes/SceneMakers.h"
@@ -240,6 +242,36 @@ protected:
             EXPECT_EQ(std::system(command.c_str()), 0);
         }
         return path;
+    }
+
+    // The back surface's pixels, row by row.
+    std::vector<uint16_t> ScreenPixels()
+    {
+        std::vector<uint16_t> pixels;
+        ScreenSurface* back = app->GetDisplay()->GetBackSurface();
+        if (!back)
+            return pixels;
+        SurfaceLock lock(*back);
+        const DrawTarget& t = lock.Target();
+        for (int y = 0; y < back->Height(); ++y) {
+            const auto* row = reinterpret_cast<const uint16_t*>(t.pixels + static_cast<ptrdiff_t>(y) * t.stride);
+            pixels.insert(pixels.end(), row, row + back->Width());
+        }
+        return pixels;
+    }
+    // How many pixels of the screen as the frames drew it differ from the same screen
+    // drawn whole: what a missed invalidation left stale.
+    int StalePixels()
+    {
+        app->DrawFrameNow();
+        const std::vector<uint16_t> drawn = ScreenPixels();
+        app->GetLayerRegistry()->InvalidateAll(Rect(0, 0, 640, 480), Animator::kAnimatorOnly);
+        app->DrawFrameNow();
+        const std::vector<uint16_t> whole = ScreenPixels();
+        int stale = 0;
+        for (size_t i = 0; i < drawn.size() && i < whole.size(); ++i)
+            stale += drawn[i] != whole[i] ? 1 : 0;
+        return stale;
     }
 
     // The back surface sampled every 8th pixel, each colour a letter in the order first

@@ -237,6 +237,9 @@ DrawnArt DrawShip(const ManifestLine& line, const PaletteEntries& palette)
     const int frames = line.Int("frames", 1);
     if (frames < 1 || frames > 72)
         throw ManifestError{line.where + ": frames is 1 to 72"};
+    const int hold = line.Int("hold", 0);
+    if (hold < 0 || hold >= frames)
+        throw ManifestError{line.where + ": hold is 0 to frames - 1"};
     const double rotate = line.Int("rotate", 0) ? -M_PI / 2 : 0.0;
     const double length = rotate != 0.0 ? h : w;
     const double across = rotate != 0.0 ? w : h;
@@ -246,8 +249,11 @@ DrawnArt DrawShip(const ManifestLine& line, const PaletteEntries& palette)
 
     for (int f = 0; f < frames; ++f) {
         if (view == "fly" || view == "flare") {
-            // The climb: from the pad at the lower left to a speck at the upper right.
-            const double t = frames > 1 ? static_cast<double>(f) / (frames - 1) : 0.0;
+            // The climb: from the pad at the lower left to a speck at the upper right,
+            // after `hold` frames on the pad while the flame grows.
+            const int climb = frames - hold;
+            const double t = f < hold || climb <= 1 ? 0.0 : static_cast<double>(f - hold) / (climb - 1);
+            const double warm = f < hold ? static_cast<double>(f + 1) / (hold + 1) : 1.0;
             const double scale = 1.0 - 0.85 * t;
             const int fw = std::max(8, static_cast<int>(w * scale));
             const int fh = std::max(6, static_cast<int>(h * scale));
@@ -262,7 +268,7 @@ DrawnArt DrawShip(const ManifestLine& line, const PaletteEntries& palette)
                 canvas.Translate(fw * 0.55, fh * 0.5);
                 canvas.Rotate(tilt);
                 canvas.Scale(u, u);
-                const double length = 0.25 + 0.12 * engine + 0.05 * (f % 3);
+                const double length = (0.25 + 0.12 * engine) * warm + 0.05 * (f % 3);
                 Polygon(canvas, {{-0.5, -0.08}, {-0.5 - length, 0}, {-0.5, 0.08}});
                 canvas.SetColor(C(Entry(palette, 4)));
                 canvas.Fill(true);

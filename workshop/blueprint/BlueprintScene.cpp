@@ -169,6 +169,8 @@ BlueprintScene::BlueprintScene(int32_t layer, bool ownedByLayers, bool spare)
     m_mode = new AnimSprite(kAnmc, "BP_Mode.amc", nullptr, spriteLayer);
     m_mode->SetPaletteSlot(203);
     GetAnimator()->AddSprite(m_mode, true);
+    // The pointer's moves anywhere choose between the paint cursor and the pointer.
+    EnableMoveAnywhere();
     SetView(kRendered);
     PlaySceneMusic();
     if (!Visited()) {

@@ -282,6 +282,12 @@ void AsteroidFieldScene::DrawObjects(const DrawTarget& target, const Rect& clip)
             std::snprintf(text, sizeof text, "%d", static_cast<int>(o.Value));
             const auto x = static_cast<int16_t>(centre.x - Width(*numbers, text) / 2);
             const auto y = static_cast<int16_t>(centre.y + numbers->LineHeight() / 3);
+            // A far junk's number would write over the counter or the rule: the texts
+            // stay readable, the junk shows its number once it comes out from under them.
+            const Rect label{x, static_cast<int16_t>(y - numbers->LineHeight()),
+                             static_cast<int16_t>(x + Width(*numbers, text) + 2), static_cast<int16_t>(y + 2)};
+            if (RectsOverlap(label, m_counterRect) || RectsOverlap(label, m_ruleRect))
+                continue;
             Point pen(static_cast<int16_t>(x + 2), static_cast<int16_t>(y + 2));
             DrawText(*numbers, target, clip, pen, text, 76, 16);
             pen = Point(x, y);
@@ -427,6 +433,8 @@ void AsteroidFieldScene::DrawTexts(const DrawTarget& target, const Rect& clip)
     DrawTextBracket(target, clip, 0, pen.x, counterY);
     if (m_bracketRight)
         m_bracketRight->DrawAt(target, pen.x, counterY, &clip);
+    m_counterRect = Rect{0, 0, static_cast<int16_t>(pen.x + (m_bracketRight ? m_bracketRight->Width() : 0)),
+                         static_cast<int16_t>(counterY + (m_bracketMid ? m_bracketMid->Height() : 0))};
 
     Point at(static_cast<int16_t>(260 - Width(*labels, m_labels[0].CStr())), 437);
     DrawText(*labels, target, clip, at, m_labels[0].CStr(), 86, 24);

@@ -68,6 +68,7 @@ public:
     // The flight writes its own counter and rule in the top corners: no player tags.
     int32_t StatusPlacement() override { return 0; }
     void Draw(const DrawTarget& target, const Rect& clip) override;
+    const Rect& CounterRect() const { return m_counterRect; }
     void FrameTick() override;
     void HelperOn() override;
     bool HoverHelp(Point point) override;
@@ -223,6 +224,8 @@ private:
     Point m_shieldAt;
     Rect m_shipRect;
     Point m_counterEnd;
+    // The counter and the rule with their brackets, as drawn last; no number goes over them.
+    Rect m_counterRect;
     Rect m_ruleRect;
     std::unique_ptr<Puppet> m_ghost;
     bool m_tutorialRunning = false;

@@ -58,6 +58,8 @@ public:
     void FrameTick() override;
     int32_t ExitDestination() override { return kSceneHub; }
     int32_t PanelStyle() override { return 5; }
+    // The workshop has one player: the player's label alone at the top right.
+    int32_t StatusPlacement() override { return 3; }
     intptr_t CaptionPlacement() override { return kCaptionTop; }
     void HelperOn() override;
     bool HoverHelp(Point point) override;

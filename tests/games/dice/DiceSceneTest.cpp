@@ -11,8 +11,10 @@
 #include "engine/media/graphics/StaticSprite.h"
 #include "games/widgets/DiceSprite.h"
 #include "games/dice/DiceScoreboard.h"
+#include "shell/app/Preferences.h"
 #include "shell/controls/StdButton.h"
 #include "shell/scenes/ControlScene.h"
+#include "shell/scenes/DatapadStrip.h"
 
 #include "DiceSceneFixture.h"
 #include "support/SceneHarness.h"
@@ -118,6 +120,56 @@ TEST_F(DiceSceneTest, HelpStopsTheSceneAndHoverHelpFindsItsElements)
     EXPECT_FALSE(scene->HoverHelp(Point(600, 60))) << "nothing there";
     EXPECT_TRUE(scene->HoverHelp(Point(40, 25))) << "a player label";
     EXPECT_TRUE(scene->HoverHelp(Point(270, 445))) << "the trap door";
+}
+
+// The child's pointer comes to the cup, rests there and clicks: the dice are thrown and
+// stay in sight, with no panel opened over them and the scene still there.
+TEST_F(DiceSceneTest, AClickOnEachCupThrowsWithTheDiceInSight)
+{
+    for (int32_t side : {0, 1}) {
+        SCOPED_TRACE(side);
+        Start(false, 0);
+        if (side == 1) {
+            PlayTurn(3);
+            WaitForShaking();
+        }
+        ASSERT_EQ(scene->CurrentSide(), side);
+        auto* control = dynamic_cast<ControlScene*>(app->GetControlScene());
+        ASSERT_NE(control, nullptr);
+        const Rect b = scene->Button(side == 0 ? DiceScene::kCup0 : DiceScene::kCup1)->GetBounds();
+        const Point middle(static_cast<int16_t>((b.left + b.right) / 2), static_cast<int16_t>((b.top + b.bottom) / 2));
+        app->MouseMove(middle);
+        Frame(10);
+        Click(middle);
+        Frame(10);
+        ASSERT_EQ(app->GetCurrentScene(), scene) << "the click left the scene";
+        EXPECT_NE(scene->GetState(), DiceScene::kShaking) << "the click did not throw";
+        EXPECT_EQ(control->Strip()->GetState(), DatapadStrip::kClosed) << "the panel opened over the dice";
+    }
+}
+
+// A wrong total has Dravulk correct it, holding the entry until his line ends: the held
+// buttons show it, and his remark shows as a caption when captions are on.
+TEST_F(DiceSceneTest, AnEntryHeldForARemarkShowsItIsHeld)
+{
+    Start(true, 0);
+    PlayTurn(3);
+    ASSERT_TRUE(WaitUntil([this] { return scene->CurrentSide() == 0 && scene->GetState() == DiceScene::kShaking; }, 2000));
+    Throw(2);
+    Plus(2);
+    Key(kKeyEnter);
+    ASSERT_EQ(scene->GetState(), DiceScene::kEnterTotal);
+    Frame(2);
+    app->GetPreferences()->captions = true;
+    endLines = false;
+    Key('9');
+    Key(kKeyEnter);
+    Frame(2);
+    EXPECT_FALSE(scene->IsButtonEnabled(DiceScene::kEnter));
+    EXPECT_EQ(StalePixels(), 0) << "the held entry went on looking as before";
+    // His gesture first, then his remark.
+    EXPECT_TRUE(WaitUntil([] { return PimScene::CaptionBoxOnScreen() != nullptr; }, 60)) << "the remark showed no caption";
+    EXPECT_FALSE(scene->IsButtonEnabled(DiceScene::kEnter));
 }
 
 // A launcher names itself where it shows, and where the control panel lies over it the

@@ -72,6 +72,36 @@ TEST_F(BoardGameSceneTest, TheSceneOpensItsChooserAndPlayStartsARaceWithNothingM
     EXPECT_EQ(MissingResources(), "");
 }
 
+TEST_F(BoardGameSceneTest, TheChosenRunnerShowsWholeAsChosen)
+{
+    auto* race = EnterAgain(true);
+    ASSERT_NE(race, nullptr);
+    Frame(3);
+    StdButton* yarpo = race->CharacterButton(0, 2);
+    ASSERT_NE(yarpo, nullptr);
+    Click(Middle(yarpo->GetBounds()));
+    Frame(2);
+    EXPECT_EQ(race->Character(1), 2);
+    EXPECT_FALSE(yarpo->IsActive());
+    EXPECT_EQ(StalePixels(), 0) << "the chosen runner's button was left half repainted";
+    Screenshot("RaceChosenRunner");
+}
+
+TEST_F(BoardGameSceneTest, TheSpinButtonLooksDisabledWhileTheChildPicksASquare)
+{
+    BoardGameScene* race = Start(true);
+    ASSERT_NE(race, nullptr);
+    // The child spins whenever it may, until a spin has it pick a square.
+    ASSERT_TRUE(Until([&] {
+        if (race->State() == 2 && race->Queue().IsEmpty())
+            race->PressSpinner();
+        return race->State() == 4;
+    }, 4000));
+    Frame(2);
+    EXPECT_FALSE(race->SpinnerButton()->IsActive());
+    EXPECT_EQ(StalePixels(), 0) << "the Spin button still looked pressable";
+}
+
 TEST_F(BoardGameSceneTest, TheChooserNeverGivesBothSidesOneCharacter)
 {
     for (int round = 0; round < 20; ++round) {

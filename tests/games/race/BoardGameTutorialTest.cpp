@@ -216,6 +216,7 @@ TEST_F(BoardGameTutorialTest, AChildsFirstVisitGoesThroughTheWholeTutorialAndPla
     credits.clear();
     const Seen seen = Watch(*race);
     ASSERT_FALSE(race->Tutorial()) << "the tutorial never ended";
+    EXPECT_EQ(StalePixels(), 0) << "the board kept showing the tutorial's squares after the new deal";
     EXPECT_TRUE(seen.chooser);
     EXPECT_TRUE(seen.highlight);
     EXPECT_EQ(seen.spin, BoardGameScene::kTutorialSpin);

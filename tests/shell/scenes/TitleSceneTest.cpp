@@ -26,6 +26,7 @@
 #include "shell/scenes/NewPlayer.h"
 #include "shell/scenes/PlayerFile.h"
 #include "engine/media/graphics/SdlDisplay.h"
+#include "platform/DisplayDevice.h"
 #include "engine/media/graphics/XvfbScreenshot.h"
 #include "shell/app/ArchiveSet.h"
 #include "shell/scenes/SceneMakers.h"
@@ -45,6 +46,7 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -273,6 +275,40 @@ TEST_F(TitleSceneTest, AChildMakesAnnFindsHerListedAndDeletesHer)
     EXPECT_FALSE(Enabled(TitleMenu::kDelete));
 
     EXPECT_EQ(MissingResources(), "");
+}
+
+// What the window shows of the new-player field, frame by frame for two seconds: the
+// caret blinks there, through the page flips.
+TEST_F(TitleSceneTest, TheNameFieldsCaretBlinksOnTheScreen)
+{
+    auto* display = dynamic_cast<SdlDisplay*>(app->GetDisplay());
+    ASSERT_NE(display, nullptr);
+    // The field's pictures by whether the field holds its caret shown.
+    std::set<std::vector<uint16_t>> pictures[2];
+    int frames = 0;
+    auto takeField = [&] {
+        NewPlayerDialog* dialog = ShownDialog<NewPlayerDialog>();
+        std::vector<uint16_t> frame;
+        // The dialog settles first.
+        if (!dialog || ++frames < 10 || !display->Device() || !display->Device()->ReadFrame(frame))
+            return;
+        const Rect field = dialog->NameField()->GetBounds();
+        std::vector<uint16_t> picture;
+        for (int y = field.top; y < field.bottom; ++y)
+            for (int x = field.left; x < field.right; ++x)
+                picture.push_back(frame[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)]);
+        pictures[dialog->NameField()->IsCaretShown() ? 1 : 0].insert(picture);
+    };
+    Then([&] { return ShownDialog<NewPlayerDialog>() != nullptr; }, takeField);
+    for (int i = 0; i < 45; ++i)
+        Then(nullptr, takeField);
+    Then(nullptr, [&] { app->WindowKeyDown(kKeyEscape, 0); });
+    StartTitle();
+    ASSERT_TRUE(RunUntil([&] { return StepsDone(); }, 2000));
+    ASSERT_FALSE(pictures[0].empty());
+    ASSERT_FALSE(pictures[1].empty()) << "the caret was never shown";
+    for (const std::vector<uint16_t>& off : pictures[0])
+        EXPECT_EQ(pictures[1].count(off), 0u) << "the caret never showed on the screen";
 }
 
 TEST_F(TitleSceneTest, AClickDuringTheLogoShowsTheMenuAndTheLogoNeverComesBack)

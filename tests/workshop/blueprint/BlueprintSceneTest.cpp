@@ -143,10 +143,11 @@ TEST_F(BlueprintSceneTest, ThePaintCursorShowsOverPaintablePixels)
     ASSERT_NE(Start(), nullptr);
     const std::optional<Point> point = PointInRegion(0);
     ASSERT_TRUE(point);
-    scene->MouseMovedAnywhere(*point);
-    EXPECT_EQ(scene->CursorShown(), CursorManager::kPaint);
-    scene->MouseMovedAnywhere(Point(630, 5));
-    EXPECT_EQ(scene->CursorShown(), CursorManager::kPoint);
+    // The pointer moves as the child moves the mouse.
+    app->MouseMove(*point);
+    EXPECT_EQ(app->GetCursorManager()->DefaultId(), CursorManager::kPaint) << "the paint cursor never showed";
+    app->MouseMove(Point(630, 5));
+    EXPECT_EQ(app->GetCursorManager()->DefaultId(), CursorManager::kPoint);
     scene->SetView(BlueprintScene::kWireframe);
     scene->MouseMovedAnywhere(*point);
     EXPECT_EQ(scene->CursorShown(), CursorManager::kPoint);

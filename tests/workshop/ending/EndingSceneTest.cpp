@@ -58,15 +58,23 @@ TEST_F(EndingSceneTest, TheCreditsFollowOnlyAfterTheShipsFlight)
     const int32_t shipFrames = scene->ShipSprite()->GetContent()->GetFrameCount();
     ASSERT_GT(shipFrames, 1);
     std::set<int> levels;
+    std::set<int> shopkeeperFrames;
     int frames = 0;
     while (Current() && Current()->SceneId() == kSceneEnding && frames < 400) {
         // While the ship still flies the credits wait.
         EXPECT_TRUE(scene->ShipSprite()->IsPlaying() || scene->ShipSprite()->GetFrame() == shipFrames - 1);
         Frame();
         ++frames;
-        if (Current() == scene)
+        if (Current() == scene) {
+            if (frames == 45)
+                Screenshot("EndingTakeOff");
             levels.insert(scene->FlareLevel());
+            shopkeeperFrames.insert(scene->Shopkeeper()->GetFrame());
+        }
     }
+    // The take-off is seen whole: the shopkeeper's first 31 frames and his loop.
+    for (int f = 0; f <= 37; ++f)
+        EXPECT_TRUE(shopkeeperFrames.count(f)) << "the credits came before the shopkeeper's frame " << f;
     ASSERT_NE(Current(), nullptr);
     EXPECT_EQ(Current()->SceneId(), kSceneCredits);
     EXPECT_GE(frames, shipFrames - 1);

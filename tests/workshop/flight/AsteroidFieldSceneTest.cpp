@@ -356,6 +356,41 @@ TEST_F(AsteroidFieldSceneTest, ObjectsLowerOnTheScreenAreDrawnLater)
     EXPECT_EQ(drawn, 6);
 }
 
+// A far junk whose number would stand on the Junk counter leaves the counter as it was.
+TEST_F(AsteroidFieldSceneTest, NoJunkNumberIsWrittenOverTheCounter)
+{
+    AsteroidFieldScene* scene = Start();
+    ASSERT_NE(scene, nullptr);
+    Quiet(*scene);
+    scene->Fuel = 5000;
+    const int32_t junk = Put(*scene, kTrash, 0, 600, 5);
+    scene->FrameTick();
+    auto counter = [&](int16_t value) {
+        FlightObject& o = scene->Field.Objects[junk];
+        o.Value = value;
+        const Rect box = scene->CounterRect();
+        const Point middle(static_cast<int16_t>(box.right / 2), static_cast<int16_t>(box.bottom / 2));
+        const int16_t w = static_cast<int16_t>(o.ScreenRect.right - o.ScreenRect.left);
+        const int16_t h = static_cast<int16_t>(o.ScreenRect.bottom - o.ScreenRect.top);
+        o.ScreenRect = Rect{static_cast<int16_t>(middle.x - w / 2), static_cast<int16_t>(middle.y - h / 2),
+                            static_cast<int16_t>(middle.x - w / 2 + w), static_cast<int16_t>(middle.y - h / 2 + h)};
+        scene->GetAnimator()->Invalidate(Rect{0, 0, 640, 480}, Animator::kAllPages);
+        app->DrawFrameNow();
+        std::vector<uint16_t> pixels;
+        ScreenSurface* back = app->GetDisplay()->GetBackSurface();
+        SurfaceLock lock(*back);
+        const DrawTarget& t = lock.Target();
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                pixels.push_back(reinterpret_cast<const uint16_t*>(t.pixels + static_cast<ptrdiff_t>(y) * t.stride)[x]);
+        return pixels;
+    };
+    // A first frame draws the counter and learns its box.
+    counter(-1);
+    ASSERT_GT(scene->CounterRect().right, 0);
+    EXPECT_EQ(counter(88), counter(-1)) << "a junk number was written over the Junk counter";
+}
+
 // A child's flight by mouse and keys: the mouse steers toward the nearest junk that fits
 // (or, to break the shields, toward the nearest asteroid) and the number keys set the
 // throttle, until the flight ends.

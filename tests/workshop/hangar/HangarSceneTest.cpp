@@ -2,6 +2,7 @@
 
 #include "engine/media/graphics/AnimSprite.h"
 #include "engine/media/graphics/FrameImage.h"
+#include "shell/scenes/ControlScene.h"
 #include "workshop/hangar/ThrottleLever.h"
 #include "workshop/report/AsteroidReportScene.h"
 
@@ -48,6 +49,17 @@ TEST_F(HangarSceneTest, RefuellingAt37PercentCosts63AndWritesTheShip)
     Frame(2);
     EXPECT_TRUE(credits.empty());
     EXPECT_EQ(lines, std::vector<std::string>{"MEHA042.afc"});
+}
+
+TEST_F(HangarSceneTest, OnlyThePlayersCreditLabelShows)
+{
+    ASSERT_NO_FATAL_FAILURE(PreparePlayer(CompleteShip(37), 100, {kSceneHangar, kSceneFlightReport}));
+    ASSERT_NE(EnterHangar(), nullptr);
+    auto* control = dynamic_cast<ControlScene*>(app->GetControlScene());
+    ASSERT_NE(control, nullptr);
+    // The middles of the left and the right label places (labels 80 x 50, 5 from the edges).
+    EXPECT_EQ(control->PlayerLabelAt(Point(45, 30)), -1) << "an empty second credit label showed";
+    EXPECT_EQ(control->PlayerLabelAt(Point(595, 30)), 0);
 }
 
 TEST_F(HangarSceneTest, RefuellingNeedsTheWholePrice)
