@@ -245,7 +245,7 @@ protected:
     }
 
     // The back surface's pixels, row by row.
-    std::vector<uint16_t> ScreenPixels()
+    std::vector<uint16_t> ScreenCopy()
     {
         std::vector<uint16_t> pixels;
         ScreenSurface* back = app->GetDisplay()->GetBackSurface();
@@ -264,10 +264,10 @@ protected:
     int StalePixels()
     {
         app->DrawFrameNow();
-        const std::vector<uint16_t> drawn = ScreenPixels();
+        const std::vector<uint16_t> drawn = ScreenCopy();
         app->GetLayerRegistry()->InvalidateAll(Rect(0, 0, 640, 480), Animator::kAnimatorOnly);
         app->DrawFrameNow();
-        const std::vector<uint16_t> whole = ScreenPixels();
+        const std::vector<uint16_t> whole = ScreenCopy();
         int stale = 0;
         for (size_t i = 0; i < drawn.size() && i < whole.size(); ++i)
             stale += drawn[i] != whole[i] ? 1 : 0;
