@@ -474,6 +474,17 @@ FileError SetOwnerOnly(std::string_view path)
     return FileError::None;
 }
 
+FileError CopyAccess(std::string_view from, std::string_view to)
+{
+    struct stat st;
+    if (::stat(NativePath(from).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return FileError::None;
+    std::string native = NativePath(to);
+    if (::chmod(native.c_str(), st.st_mode & 07777u) != 0)
+        return ErrorForPath(errno, native);
+    return FileError::None;
+}
+
 FileError ListFolder(std::string_view folder, std::vector<FolderEntry>& entries)
 {
     std::string native = folder.empty() ? std::string(".") : NativePath(folder);
