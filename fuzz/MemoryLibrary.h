@@ -5,6 +5,7 @@
 // the entry, with nothing written to disk.
 #include "engine/core/Library.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -47,7 +48,9 @@ public:
     {
         if (!Has(type, name))
             return kErrNoSuchEntry;
-        std::memcpy(buffer, m_data.data(), std::min<size_t>(bufferSize, m_data.size()));
+        const size_t size = std::min<size_t>(bufferSize, m_data.size());
+        if (size)
+            std::memcpy(buffer, m_data.data(), size);
         return kNoError;
     }
     ErrorCode Add(TypeCode, const char*, uint32_t, const void*) override { return kErrGeneric; }

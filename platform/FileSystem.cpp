@@ -229,16 +229,11 @@ FileError NativeFile::Open(std::string_view path, FileAccess access)
 {
     Close();
     std::string native = NativePath(path);
-    // Without blocking, so that a FIFO is refused rather than waited on for a writer;
-    // only a plain file is a file here (a device or a FIFO would never end).
-    int fd = ::open(native.c_str(), OpenFlags(access) | O_CLOEXEC | O_NONBLOCK);
+    // Only a plain file is a file here (a device or a FIFO would never end).
+    int error = 0;
+    int fd = OpenPlainFile(native, OpenFlags(access), &error);
     if (fd < 0)
-        return ErrorForPath(errno, native);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, OpenFlags(access)) != 0) {
-        ::close(fd);
-        return FileError::AccessDenied;
-    }
+        return error == EISDIR || error == ENXIO ? FileError::AccessDenied : ErrorForPath(error, native);
     return Adopt(fd, access);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/MovieDecoder.h"
 
+#include "platform/FileReplace.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -146,6 +148,9 @@ std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, int& c
     av_log_set_level(AV_LOG_QUIET);
     auto impl = std::make_unique<Impl>();
     AVFormatContext* raw = nullptr;
+    // A FIFO or a device would hold the opening (and the reading) without an end.
+    if (!IsPlainFile(path))
+        return nullptr;
     if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
         return nullptr;
     impl->format.reset(raw);
