@@ -391,7 +391,7 @@ int Decode(const Options& options)
     Library library(archivePath.c_str());
     Loader loader;
     if (ErrorCode err = loader.AddLibrary(library))
-        return Fail("cannot open " + options.positional[0] + ": " + tools::ErrorText(err));
+        return Fail("cannot open " + options.positional[0] + ": " + tools::OpenProblem(options.positional[0], err));
     GetAppServices().loader = &loader;
     const char* name = options.positional[2].c_str();
     std::unique_ptr<Image> image;

@@ -104,7 +104,7 @@ int Decode(int argc, char** argv)
             return Fail(problem);
         library = std::make_unique<Library>(archivePath.c_str());
         if (ErrorCode err = loader.AddLibrary(*library))
-            return Fail("cannot open " + std::string(argv[2]) + ": " + tools::ErrorText(err));
+            return Fail("cannot open " + std::string(argv[2]) + ": " + tools::OpenProblem(argv[2], err));
         GetAppServices().loader = &loader;
         std::string name = argv[4];
         uint32_t size = 0;
