@@ -469,6 +469,19 @@ FileError SetOwnerOnly(std::string_view path)
     return FileError::None;
 }
 
+FileError PrepareOwnerOnlyFile(std::string_view path)
+{
+    std::string native = NativePath(path);
+    int error = 0;
+    int fd = OpenPlainFile(native, O_WRONLY | O_CREAT | O_NOFOLLOW, &error);
+    if (fd < 0)
+        return error == EISDIR || error == ENXIO ? FileError::AccessDenied : ErrorForPath(error, native);
+    const bool done = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    const int changeError = errno;
+    ::close(fd);
+    return done ? FileError::None : ErrorForPath(changeError, native);
+}
+
 FileError CopyAccess(std::string_view from, std::string_view to)
 {
     struct stat st;
