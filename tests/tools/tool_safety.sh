@@ -176,6 +176,8 @@ grep -q 'past the palette' "$work/err.txt"
 # A text chunk claiming 841 MB in a file of 171 bytes took seconds to be refused.
 fails "$zmimage" picture "$fixtures/longchunk.png" "$work/x.bmc"
 grep -q 'runs past the end' "$work/err.txt"
+fails "$zmimage" picture "$(dirname "$0")/../../fuzz/corpus/png_import/cutchunk.png" "$work/x.bmc"
+grep -q 'runs past the end' "$work/err.txt"
 fails "$zmimage" animation "$work/x.amc" "$fixtures/pastpalette.png"
 fails "$zmregcontent" /nonexistent "$work/reg"
 mkdir -p "$work/anim/ANMC"

@@ -66,10 +66,10 @@ void OnPngWarning(png_structp png, png_const_charp message)
 bool ChunksFit(const std::string& bytes)
 {
     size_t at = 8;
-    while (bytes.size() - at >= 12) {
+    while (bytes.size() - at >= 8) {
         const auto* head = reinterpret_cast<const uint8_t*>(bytes.data() + at);
         const uint32_t length = uint32_t{head[0]} << 24 | uint32_t{head[1]} << 16 | uint32_t{head[2]} << 8 | head[3];
-        if (length > bytes.size() - at - 12)
+        if (bytes.size() - at < 12 || length > bytes.size() - at - 12)
             return false;
         at += 12 + length;
         if (std::memcmp(head + 4, "IEND", 4) == 0)
