@@ -293,20 +293,40 @@ bool IsPlainFile(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+int OpenPlainFile(const std::string& path, int flags, int* error)
+{
+    *error = 0;
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        *error = errno;
+    else if (!S_ISREG(st.st_mode))
+        *error = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+    else if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        *error = errno;
+    if (*error) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool ReadPlainFile(const std::string& path, std::string& bytes, std::string& problem, size_t maxSize)
 {
-    // Without blocking: opening a FIFO for reading would otherwise wait for a writer.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int error = 0;
+    int fd = OpenPlainFile(path, O_RDONLY, &error);
     if (fd < 0) {
-        problem = path + ": " + Reason(errno);
+        problem = path + (error == EISDIR ? ": is a folder" : error == ENXIO ? ": not a plain file" : ": " + Reason(error));
         return false;
     }
     struct stat st;
     bool ok = false;
     if (::fstat(fd, &st) != 0) {
         problem = path + ": " + Reason(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        problem = path + (S_ISDIR(st.st_mode) ? ": is a folder" : ": not a plain file");
     } else if (static_cast<uintmax_t>(st.st_size) > maxSize) {
         problem = path + ": too large (" + std::to_string(st.st_size) + " bytes)";
     } else {

@@ -83,6 +83,13 @@ bool ReplaceFileWithBytes(const std::string& path, const void* data, size_t size
 // (0 on success), what happened in problem.
 bool MoveFileOver(const std::string& from, const std::string& to, int* error, std::string& problem);
 
+// Opens a plain file with the flags given (O_RDONLY, O_RDWR, ...), refusing anything
+// else: the open does not block (a FIFO would wait for a writer, and then never end)
+// and the file's type is checked before it is used. The descriptor, in blocking mode,
+// or -1 with the errno in *error (EISDIR for a folder, ENXIO for any other thing that
+// is not a plain file).
+int OpenPlainFile(const std::string& path, int flags, int* error);
+
 // A plain file read whole, refusing anything else (a FIFO would never end, a device
 // never stop): the bytes, or false with the reason in problem. At most maxSize bytes.
 bool ReadPlainFile(const std::string& path, std::string& bytes, std::string& problem, size_t maxSize);

@@ -229,16 +229,11 @@ FileError NativeFile::Open(std::string_view path, FileAccess access)
 {
     Close();
     std::string native = NativePath(path);
-    // Without blocking, so that a FIFO is refused rather than waited on for a writer;
-    // only a plain file is a file here (a device or a FIFO would never end).
-    int fd = ::open(native.c_str(), OpenFlags(access) | O_CLOEXEC | O_NONBLOCK);
+    // Only a plain file is a file here (a device or a FIFO would never end).
+    int error = 0;
+    int fd = OpenPlainFile(native, OpenFlags(access), &error);
     if (fd < 0)
-        return ErrorForPath(errno, native);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, OpenFlags(access)) != 0) {
-        ::close(fd);
-        return FileError::AccessDenied;
-    }
+        return error == EISDIR || error == ENXIO ? FileError::AccessDenied : ErrorForPath(error, native);
     return Adopt(fd, access);
 }
 
@@ -470,6 +465,30 @@ FileError SetOwnerOnly(std::string_view path)
 {
     std::string native = NativePath(path);
     if (::chmod(native.c_str(), S_IRUSR | S_IWUSR) != 0)
+        return ErrorForPath(errno, native);
+    return FileError::None;
+}
+
+FileError PrepareOwnerOnlyFile(std::string_view path)
+{
+    std::string native = NativePath(path);
+    int error = 0;
+    int fd = OpenPlainFile(native, O_WRONLY | O_CREAT | O_NOFOLLOW, &error);
+    if (fd < 0)
+        return error == EISDIR || error == ENXIO ? FileError::AccessDenied : ErrorForPath(error, native);
+    const bool done = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    const int changeError = errno;
+    ::close(fd);
+    return done ? FileError::None : ErrorForPath(changeError, native);
+}
+
+FileError CopyAccess(std::string_view from, std::string_view to)
+{
+    struct stat st;
+    if (::stat(NativePath(from).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return FileError::None;
+    std::string native = NativePath(to);
+    if (::chmod(native.c_str(), st.st_mode & 07777u) != 0)
         return ErrorForPath(errno, native);
     return FileError::None;
 }

@@ -103,6 +103,12 @@ FileError DeleteFile(std::string_view path);
 // Makes the file readable and writable by its owner only (saves that hold a child's
 // name).
 FileError SetOwnerOnly(std::string_view path);
+// Makes the plain file at the path (an empty one when there is none) readable and
+// writable by its owner only, before a writer that keeps a file's access fills it.
+FileError PrepareOwnerOnlyFile(std::string_view path);
+// Gives the file at `to` the permission bits of the plain file at `from`; nothing
+// when there is none (a new file keeps what the umask gave it).
+FileError CopyAccess(std::string_view from, std::string_view to);
 
 struct FolderEntry {
     std::string name;  // Windows-1252, escaped where it cannot hold a character

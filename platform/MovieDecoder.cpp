@@ -1,5 +1,6 @@
 #include "platform/MovieDecoder.h"
 
+#include "platform/FileReplace.h"
 #include "platform/PluginEntries.h"
 #include "platform/Plugins.h"
 
@@ -8,6 +9,9 @@ namespace platform {
 std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::string& path, int& code)
 {
     code = kMovieUnreadable;
+    // A FIFO or a device would hold the opening (and the reading) without an end.
+    if (!IsPlainFile(path))
+        return nullptr;
     auto open = reinterpret_cast<entries::OpenMovieDecoderFn>(PluginExport(Plugin::Movie, entries::kOpenMovieDecoder));
     if (!open)
         return nullptr;

@@ -1,5 +1,7 @@
 #include "platform/SerialPort.h"
 
+#include "platform/FileReplace.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -229,9 +231,10 @@ long PseudoTerminal::Write(const void* bytes, size_t n)
 PrivateFileResult ReadPrivateFile(const std::string& path, std::string& content)
 {
     content.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int error = 0;
+    int fd = OpenPlainFile(path, O_RDONLY | O_NOFOLLOW, &error);
     if (fd < 0)
-        return errno == ENOENT ? PrivateFileResult::Missing : PrivateFileResult::Failed;
+        return error == ENOENT ? PrivateFileResult::Missing : PrivateFileResult::Failed;
     struct stat st{};
     if (fstat(fd, &st) != 0) {
         ::close(fd);

@@ -179,11 +179,13 @@ std::string Serialize(const Document& doc)
 SettingsResult Load(const std::string& path, Document& doc)
 {
     doc.sections.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int error = 0;
+    int fd = OpenPlainFile(path, O_RDONLY, &error);
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
+        if (error == ENOENT || error == ENOTDIR)
             return SettingsResult::Missing;
-        return Problem(SettingsResult::Failed, path + ": " + std::strerror(errno));
+        return Problem(SettingsResult::Failed,
+                       path + ": " + (error == ENXIO ? "not a plain file" : std::strerror(error)));
     }
     std::string text;
     char buffer[4096];

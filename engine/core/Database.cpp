@@ -8,6 +8,7 @@
 #include "platform/TextEncoding.h"
 
 #include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -131,6 +132,8 @@ ErrorCode SimpleDatabase::Load()
     // the only allocation a damaged length could ask for is checked against them.
     uint32_t size = 0;
     ErrorCode result = file.GetSize(&size);
+    if (!result && size > m_sizeLimit)
+        return kErrBadFormat;
     std::vector<uint8_t> bytes;
     if (!result && size) {
         bytes.resize(size);
@@ -200,27 +203,25 @@ ErrorCode SimpleDatabase::CreateTemp(std::unique_ptr<File>& temp, String& tempNa
     return err;
 }
 
-void SimpleDatabase::RemoveStaleTemps(const String& keep) const
+ErrorCode SimpleDatabase::LockMakingFolder()
 {
-    String prefix;
-    MakeTempName(m_fileName, prefix);
-    File named(prefix);
+    ErrorCode err = Lock();
+    if (err != kErrPathNotFound)
+        return err;
+    File named(m_fileName);
     String leaf;
     named.GetLeafName(leaf);
-    String folder(prefix.CStr(), prefix.Length() - leaf.Length());
-    std::vector<platform::FolderEntry> entries;
-    if (platform::ListFolder(View(folder), entries) != platform::FileError::None)
-        return;
-    std::string_view leafText = View(leaf);
-    for (const platform::FolderEntry& entry : entries) {
-        if (entry.isFolder || entry.name.size() != leafText.size() + kTempSuffixLength ||
-            entry.name.compare(0, leafText.size(), leafText) != 0)
-            continue;
-        String path = folder;
-        path.Append(entry.name.data(), static_cast<uint32_t>(entry.name.size()));
-        if (!(path == keep))
-            File(path).Delete();
-    }
+    const std::string_view path = View(m_fileName);
+    if (ErrorCode made = MapLastError(platform::CreateFolderPath(path.substr(0, path.size() - leaf.Length()))))
+        return made;
+    return Lock();
+}
+
+ErrorCode SimpleDatabase::SetTempAccess(const String& tempName) const
+{
+    if (m_ownerOnly)
+        return MapLastError(platform::SetOwnerOnly(View(tempName)));
+    return MapLastError(platform::CopyAccess(View(m_fileName), View(tempName)));
 }
 
 ErrorCode SimpleDatabase::ReplaceWithTemp(const String& tempName)
@@ -258,31 +259,28 @@ ErrorCode SimpleDatabase::Save(bool onlyIfChanged)
         if (!anyChanged)
             return kNoError;
     }
-    // The temporary file first: making it makes the folders on the way, which the lock
-    // needs.
+    // Everything under the lock: another writer's temporary file is never taken for
+    // a stale one while that writer is still at work.
+    const bool lockedHere = !m_lock.IsHeld();
+    ErrorCode result = LockMakingFolder();
     std::unique_ptr<File> temp;
     String tempName;
-    if (ErrorCode err = CreateTemp(temp, tempName))
-        return err;
-    if (m_ownerOnly) {
-        if (ErrorCode err = MapLastError(platform::SetOwnerOnly(View(tempName)))) {
-            temp->Delete();
-            return err;
-        }
-    }
-    const bool lockedHere = !m_lock.IsHeld();
-    ErrorCode result = Lock();
     if (!result) {
-        RemoveStaleTemps(tempName);
-        result = WriteRecords(*temp);
+        platform::RemoveStaleTemps(platform::NativePath(View(m_fileName)));
+        result = CreateTemp(temp, tempName);
+    }
+    if (!result) {
+        if ((result = SetTempAccess(tempName)) != kNoError)
+            temp->Close();
     }
     if (!result)
+        result = WriteRecords(*temp);
+    if (!result)
         result = ReplaceWithTemp(tempName);
-    if (result) {
+    if (result && temp)
         temp->Delete();
-    } else {
+    if (!result)
         m_changed = false;
-    }
     if (lockedHere)
         m_lock.Release();
     return result;
@@ -297,4 +295,27 @@ ErrorCode SimpleDatabase::DeleteFile()
 bool SimpleDatabase::FileExists()
 {
     return ::FileExists(m_fileName.CStr());
+}
+
+ErrorCode KeepFileBeside(const String& path, const char* suffix, String& keptAs)
+{
+    for (int n = 1; n < 100; ++n) {
+        keptAs = path;
+        keptAs.Append(suffix);
+        if (n > 1)
+            keptAs.Append(std::to_string(n).c_str());
+        ErrorCode err = File(path).Rename(keptAs.CStr());
+        if (err == kErrFileExists)
+            continue;
+        if (err)
+            keptAs = String();
+        return err == kErrFileNotFound || err == kErrPathNotFound ? kNoError : err;
+    }
+    keptAs = String();
+    return kErrFileExists;
+}
+
+const char* KeptSuffixFor(ErrorCode loadError)
+{
+    return loadError == kErrAccessDenied || loadError == kErrFileSystem ? ".unreadable" : ".damaged";
 }

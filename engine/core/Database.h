@@ -68,14 +68,16 @@ public:
     void DeleteAll() override;
     // Appends the file's records to those held. A record whose stated length runs past
     // the end of the file ends the load with kErrShortTransfer; the records before it
-    // stay.
+    // stay. A file larger than the size limit is refused whole (kErrBadFormat).
     ErrorCode Load() override;
     // Writes every record to a temporary file of its own beside the file, then moves
     // it over the file in one step, so the file is at every moment the old or the new
     // one, complete. With onlyIfChanged, nothing is written while neither the database
     // nor a record has changed. When writing fails the file is untouched and the
-    // temporary file is removed. The save holds the writers' lock (Lock) while it
-    // writes, and removes the temporary files that killed saves of the file left.
+    // temporary file is removed. The save holds the writers' lock (Lock) from before it
+    // makes its temporary file until the file is replaced, and removes the temporary
+    // files that killed saves of the file left (platform::RemoveStaleTemps' rule). The
+    // new file is readable as the old one was (or by its owner only, SetOwnerOnly).
     ErrorCode Save(bool onlyIfChanged) override;
     ErrorCode DeleteFile() override;
     bool FileExists() override;
@@ -97,6 +99,8 @@ public:
 
     // Saves from here on make the file readable and writable by its owner only.
     void SetOwnerOnly(bool ownerOnly) { m_ownerOnly = ownerOnly; }
+    // Loads from here on refuse a file of more bytes as damaged.
+    void SetSizeLimit(uint32_t bytes) { m_sizeLimit = bytes; }
 
     const String& FileName() const { return m_fileName; }
     bool IsChanged() const { return m_changed; }
@@ -110,9 +114,10 @@ protected:
 private:
     // Makes a new temporary file for a save, its name in tempName.
     ErrorCode CreateTemp(std::unique_ptr<File>& temp, String& tempName) const;
-    // Deletes the temporary files of the file other than the one named, left by saves
-    // that were killed; only while the lock is held, when no other save can be writing.
-    void RemoveStaleTemps(const String& keep) const;
+    // Lock, making the file's folder first when it is missing.
+    ErrorCode LockMakingFolder();
+    // The new file's access: the owner's only, or as the old file's.
+    ErrorCode SetTempAccess(const String& tempName) const;
     ErrorCode WriteRecords(File& temp);
 
     TypeCode m_fileType;
@@ -120,6 +125,20 @@ private:
     String m_fileName;
     bool m_changed = false;
     bool m_ownerOnly = false;
+    uint32_t m_sizeLimit = UINT32_MAX;
     LinkedList m_records{true};  // DBRecord, in file order
     platform::WriterLock m_lock;
 };
+
+// The game's own record files ("Options.sdb", the player files) hold a few hundred
+// bytes; one beyond this is damage, never read into memory.
+inline constexpr uint32_t kGameRecordFileLimit = 64 * 1024;
+
+// Moves the file at the path aside to the first free name of "<path><suffix>",
+// "<path><suffix>2", ... so that no save writes over what it held, naming it in keptAs;
+// kNoError, keptAs empty, when nothing is there.
+ErrorCode KeepFileBeside(const String& path, const char* suffix, String& keptAs);
+// The suffix a record file that failed to load with that error is kept under:
+// ".unreadable" for one that could not be opened or read (permissions), else
+// ".damaged".
+const char* KeptSuffixFor(ErrorCode loadError);

@@ -1,13 +1,14 @@
 #include "registration/app/CWy52kApp.h"
 
 #include "registration/app/VkCommandLineInfo.h"
+#include "registration/core/WholeFile.h"
 #include "registration/display/Displayers.h"
 #include "registration/fonts/FontInstaller.h"
 #include "registration/print/CPrintMeView.h"
 #include "registration/wizard/DWENRegWind.h"
 #include "registration/wizard/PageScript.h"
 
-#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -18,10 +19,10 @@ Displayer* g_trace = nullptr;
 
 std::unique_ptr<std::istream> OpenFile(const std::string& path)
 {
-    auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!file->is_open())
+    std::string text;
+    if (!ReadWholeTextFile(path, text))
         return nullptr;
-    return file;
+    return std::make_unique<std::istringstream>(std::move(text));
 }
 
 } // namespace

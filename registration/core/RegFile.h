@@ -40,6 +40,7 @@ public:
     explicit RegFile(std::string path);
 
     ReadResult Read();
+    const std::string& Path() const { return m_path; }
     // Writes every record as a new file that replaces the old one in one step. Nothing
     // is written (false) when the file is missing or read-only, or was found damaged or
     // too large, so such a file stays as it is.

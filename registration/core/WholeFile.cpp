@@ -1,10 +1,9 @@
 #include "registration/core/WholeFile.h"
 
+#include "platform/FileReplace.h"
 #include "platform/FileSystem.h"
 
-#include <fstream>
 #include <random>
-#include <sstream>
 
 bool WriteWholeFile(const std::string& path, const void* bytes, size_t size, bool personal)
 {
@@ -35,11 +34,6 @@ bool WriteWholeFile(const std::string& path, const void* bytes, size_t size, boo
 
 bool ReadWholeTextFile(const std::string& path, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return true;
+    std::string problem;
+    return platform::ReadPlainFile(path, text, problem, kMaxWholeFile);
 }

@@ -11,6 +11,10 @@
 // personal data is made readable and writable by its owner only.
 bool WriteWholeFile(const std::string& path, const void* bytes, size_t size, bool personal = false);
 
-// Reads the whole file at the path into text, its bytes as they are; false when it
-// cannot be opened.
+// The most any file the registration program reads whole may hold.
+inline constexpr size_t kMaxWholeFile = size_t{256} << 20;
+
+// Reads the whole plain file at the path into text, its bytes as they are; false when
+// it cannot be opened, is not a plain file (a FIFO is refused, never waited on) or is
+// larger than kMaxWholeFile.
 bool ReadWholeTextFile(const std::string& path, std::string& text);

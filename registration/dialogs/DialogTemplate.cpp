@@ -2,9 +2,10 @@
 
 #include "platform/FileSystem.h"
 #include "platform/TextEncoding.h"
+#include "registration/core/WholeFile.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <optional>
 
 namespace {
@@ -195,12 +196,13 @@ bool DialogLibrary::Parse(std::istream& in, std::string* error)
 
 bool DialogLibrary::LoadFolder(const std::string& folder, std::string* error)
 {
-    std::ifstream in(platform::NativePath(folder + "/Dialogs.txt"), std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadWholeTextFile(platform::NativePath(folder + "/Dialogs.txt"), text)) {
         if (error)
             *error = "no Dialogs.txt in " + folder;
         return false;
     }
+    std::istringstream in(text);
     return Parse(in, error);
 }
 

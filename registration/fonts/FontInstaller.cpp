@@ -4,10 +4,10 @@
 #include "platform/FileSystem.h"
 #include "platform/Settings.h"
 #include "platform/TextEncoding.h"
+#include "registration/core/WholeFile.h"
 #include "registration/core/Profile.h"
 #include "registration/status/Installer.h"
 
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -20,13 +20,11 @@ bool RegisterFaceResource()
 {
     std::string source;
     platform::ReadSettingString(platform::SettingsRoot::User, kProfileKey, "DialogFontFile", source);
-    std::ifstream in(source.empty() ? std::string(kDefaultFontFile) : platform::Cp1252ToUtf8(source),
-                     std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    if (!in || bytes.str().empty())
+    std::string bytes;
+    if (!ReadWholeTextFile(source.empty() ? std::string(kDefaultFontFile) : platform::Cp1252ToUtf8(source), bytes) ||
+        bytes.empty())
         return false;
-    InstallerResources::Register(FontInstaller::kResourceType, FontInstaller::kResourceName, bytes.str());
+    InstallerResources::Register(FontInstaller::kResourceType, FontInstaller::kResourceName, bytes);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "registration/qt/QtFormPrint.h"
 
+#include "platform/FileSystem.h"
 #include "platform/Settings.h"
 #include "platform/TextEncoding.h"
 #include "registration/qt/QtDialogs.h"
@@ -60,6 +61,9 @@ bool QtFormPrintJob::Print(CPrintMeView& view)
                                                                      file));
         return false;
     };
+    // The form holds the owner's name and address: no one else reads the file.
+    if (!file.empty() && platform::PrepareOwnerOnlyFile(platform::Utf8ToCp1252Escaped(file)) != platform::FileError::None)
+        return failed();
     QPainter painter;
     if (!painter.begin(&printer))
         return failed();

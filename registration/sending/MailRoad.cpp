@@ -110,7 +110,8 @@ bool SendByMail(const FieldList& fields, bool mailAllowed, MAPIMailer& mailer, S
     text << header;
     WriteFieldBlock(text, fields, FieldBlockForm::MailOrSavedText);
     std::string content = text.str();
-    if (!WriteWholeFile(path, content.data(), content.size())) {
+    // It holds the owner's name and address: no one else reads it.
+    if (!WriteWholeFile(path, content.data(), content.size(), true)) {
         ShowRegistrationMessage(product, Message(7, kNotSent));
         return false;
     }

@@ -1,6 +1,7 @@
 #include "registration/wizard/PageScript.h"
 
 #include "platform/ProgramFile.h"
+#include "registration/core/WholeFile.h"
 #include "registration/constraints/Constraint.h"
 #include "registration/core/FieldList.h"
 #include "registration/core/RegistryReader.h"
@@ -469,9 +470,10 @@ void PageScript::Include(const std::string& fileName)
         Trace("INCLUDE nested too deeply: " + fileName);
         return;
     }
-    std::ifstream file(m_programFolder + fileName, std::ios::binary);
-    if (!file)
+    std::string text;
+    if (!ReadWholeTextFile(m_programFolder + fileName, text))
         return;
+    std::istringstream file(text);
     const bool wasIncluding = m_including;
     m_including = true;
     ++m_includeDepth;

@@ -29,6 +29,17 @@ bool IsControlOnly(const FieldCode& code)
     return code.CharAt(0) == '-';
 }
 
+// A damaged data file is never written over, so nothing would ever show it: its owner
+// is told once, when the wizard reads it.
+void TellWhenDamaged(const RegFile& file, RegFile::ReadResult read)
+{
+    if (read != RegFile::ReadResult::Damaged && read != RegFile::ReadResult::TooLarge)
+        return;
+    ShowRegistrationMessage("", FormatTextMessage("The registration data file %s is damaged. What could be read from "
+                                                  "it is used, and the file is left as it is.",
+                                                  file.Path()));
+}
+
 } // namespace
 
 RegWind::RegWind(std::istream& in, PageScript* script) : m_script(script)
@@ -43,7 +54,7 @@ RegWind::RegWind(std::istream& in, PageScript* script) : m_script(script)
     m_successPage = FieldCode("????");
     if (!(flags & kWindNoDataFile)) {
         m_regFile = std::make_unique<RegFile>();
-        m_regFile->Read();
+        TellWhenDamaged(*m_regFile, m_regFile->Read());
         m_initial.Merge(&m_regFile->GlobalFields());
     }
     SetText(ReadStatementText(in, StatementText::Rule));

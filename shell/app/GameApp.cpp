@@ -26,6 +26,7 @@
 #include "shell/app/ArchiveSet.h"
 #include "shell/app/CursorManager.h"
 #include "shell/app/GameItemCreators.h"
+#include "shell/app/FileNotice.h"
 #include "shell/app/Preferences.h"
 #include "shell/app/ProgramStrings.h"
 #include "shell/scenes/CaptionBox.h"
@@ -155,6 +156,8 @@ ErrorCode GameApp::Init()
     PlayerFile::DataFolder(optionsPath);
     optionsPath.Append("Options.sdb");
     m_preferences = std::make_unique<Preferences>(optionsPath, GetStringList());
+    if (ErrorCode err = m_preferences->LoadProblem())
+        TellFileTrouble(FileTrouble::OptionsNotWhole, err, optionsPath);
     ApplyPreferences(*m_preferences);
     for (int side = 0; side < kSides; ++side)
         GetStringList()->Get(static_cast<uint16_t>(4 + side), m_sideNames[static_cast<size_t>(side)]);

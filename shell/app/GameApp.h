@@ -222,6 +222,8 @@ private:
     StaticSprite* m_statusBackground = nullptr;
     StaticSprite* m_statusLayout = nullptr;
     std::unique_ptr<PlayerFile> m_playerFile;
+    // The player was told that the player file's saves fail.
+    bool m_saveTroubleTold = false;
     std::unique_ptr<LayerRegistry> m_layers;
     DeferredPtr<PimScene> m_currentScene;
     DeferredPtr<PimScene> m_controlScene;

@@ -12,6 +12,7 @@
 #include "engine/media/print/Printer.h"
 #include "engine/media/sound/SoundChannelPool.h"
 #include "shell/app/ArchiveSet.h"
+#include "shell/app/FileNotice.h"
 #include "shell/app/Preferences.h"
 #include "shell/app/ProgramStrings.h"
 #include "shell/controls/Caption.h"
@@ -83,7 +84,12 @@ void GameApp::RecordActivity(int32_t sceneId, int32_t level)
             record.tints[side] = m_colours[static_cast<size_t>(side)];
         }
         record.Write(*m_playerFile);
-        m_playerFile->Flush();
+        ErrorCode saved = m_playerFile->Flush();
+        // Once for each player opened: a save that fails fails again at every activity.
+        if (saved && !m_saveTroubleTold) {
+            m_saveTroubleTold = true;
+            TellFileTrouble(FileTrouble::CannotSave, saved, m_playerFile->Path());
+        }
         return;
     }
     if (!m_preferences)
@@ -114,6 +120,12 @@ void GameApp::OpenPlayer(const char* name)
         return;
     }
     m_playerFile = std::make_unique<PlayerFile>(name);
+    m_saveTroubleTold = false;
+    if (ErrorCode err = m_playerFile->LoadProblem()) {
+        TellFileTrouble(FileTrouble::PlayerNotWhole, err, m_playerFile->Path(), m_playerFile->KeptAs());
+        // Nothing more is said of a file whose trouble was just told.
+        m_saveTroubleTold = m_playerFile->Status() != kNoError;
+    }
     UserRecord record;
     record.Read(*m_playerFile);
     m_sideNames[0] = record.name;

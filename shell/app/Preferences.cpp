@@ -77,22 +77,6 @@ bool IsMissing(ErrorCode err)
     return err == kErrFileNotFound || err == kErrPathNotFound;
 }
 
-// Moves the file that could not be read whole to the first free name of
-// "<file>.damaged", "<file>.damaged2", ... so that a save never writes over it.
-ErrorCode KeepBeside(const String& path)
-{
-    for (int n = 1; n < 100; ++n) {
-        String kept = path;
-        kept.Append(".damaged");
-        if (n > 1)
-            kept.Append(std::to_string(n).c_str());
-        ErrorCode err = File(path).Rename(kept.CStr());
-        if (err != kErrFileExists)
-            return IsMissing(err) ? kNoError : err;
-    }
-    return kErrFileExists;
-}
-
 } // namespace
 
 void Preferences::CopyName(std::array<char, kNameBytes>& field, const char* name)
@@ -113,7 +97,10 @@ Preferences::Preferences(const String& path, StringList* strings) : m_path(path)
 void Preferences::Load(StringList* strings)
 {
     SimpleDatabase db(m_path, kFileType, kCreator);
-    if (ErrorCode err = db.Load()) {
+    db.SetSizeLimit(kGameRecordFileLimit);
+    ErrorCode err = db.Load();
+    m_loadProblem = IsMissing(err) ? kNoError : err;
+    if (err) {
         NameFromStrings(strings, 4, playerName);
         NameFromStrings(strings, 5, playerTwoName);
         movieQuality = DetectMovieQuality();
@@ -150,9 +137,11 @@ ErrorCode Preferences::Save() const
         return locked;
     {
         SimpleDatabase onDisk(m_path, kFileType, kCreator);
+        onDisk.SetSizeLimit(kGameRecordFileLimit);
         ErrorCode err = onDisk.Load();
+        String keptAs;
         if (err && !IsMissing(err)) {
-            if (ErrorCode kept = KeepBeside(m_path))
+            if (ErrorCode kept = KeepFileBeside(m_path, KeptSuffixFor(err), keptAs))
                 return kept;
         }
     }

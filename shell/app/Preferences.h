@@ -33,7 +33,8 @@ public:
 
     // Loads the file of that path; without it every field takes its default and the
     // two names come from entries 4 and 5 of the string list (when one is given). Of a
-    // damaged file, the whole records before the damage are kept.
+    // damaged file, the whole records before the damage are kept; LoadProblem answers
+    // why the file did not load whole.
     Preferences(const String& path, StringList* strings);
     Preferences(const Preferences& other) = default;
     Preferences& operator=(const Preferences& other) = default;
@@ -43,8 +44,9 @@ public:
     // preferences, the sound volume to every channel and the voice volume to the scenes.
     void Apply(const PreferenceTargets& targets) const;
     // Writes the fourteen records, replacing the file, readable by its owner only. A
-    // file there that cannot be read whole (damaged) is first kept beside it as
-    // "<file>.damaged" (or "<file>.damaged2" and on), never written over.
+    // file there that cannot be read whole is first kept beside it (KeepFileBeside):
+    // "<file>.damaged" when damaged, "<file>.unreadable" when it could not be read at
+    // all (permissions), never written over.
     ErrorCode Save() const;
 
     // The movie quality for a processor: 1 best, 3 better, 2 good.
@@ -53,6 +55,9 @@ public:
     static uint8_t DetectMovieQuality();
 
     const String& Path() const { return m_path; }
+    // kNoError, or the error loading an existing file gave (kErrAccessDenied when it
+    // could not be read, another for damage).
+    ErrorCode LoadProblem() const { return m_loadProblem; }
 
     // A name into one of the 64-byte name fields: cut to fit with its terminator, the
     // rest of the field cleared; null clears it.
@@ -77,4 +82,5 @@ private:
     void Load(StringList* strings);
 
     String m_path;
+    ErrorCode m_loadProblem = kNoError;
 };

@@ -69,12 +69,20 @@ PlayerFile::PlayerFile(const char* name) : m_name(name ? name : "")
     m_database = std::make_unique<SimpleDatabase>(m_path, kFileType, kCreator);
     // It holds the child's name: no one else reads it.
     m_database->SetOwnerOnly(true);
+    m_database->SetSizeLimit(kGameRecordFileLimit);
     ErrorCode err = m_database->Load();
     if (err == kErrFileNotFound || err == kErrPathNotFound) {
-        m_database->Save(false);
-        err = kNoError;
+        m_status = m_database->Save(false);
+        return;
     }
-    m_status = err;
+    if (!err)
+        return;
+    // What could not be read is kept aside before anything is written; the records
+    // that loaded then make a whole file again.
+    m_loadProblem = err;
+    m_status = KeepFileBeside(m_path, KeptSuffixFor(err), m_keptAs);
+    if (!m_status)
+        m_status = m_database->Save(false);
 }
 
 PlayerFile::~PlayerFile()

@@ -18,8 +18,11 @@ class SimpleDatabase;
 // The name becomes part of a path, so a name that is empty or holds a control
 // character or one of  " * . / : < > ? \ |  (those the name field refuses) is refused
 // here too (kErrBadFileName), which also keeps ".." and folders out. A file that fails
-// to load for any reason but being missing is left untouched: the player file keeps
-// what it could read, refuses writes and never saves over it; Status answers why.
+// to load for any reason but being missing (damaged, larger than kGameRecordFileLimit,
+// unreadable) is kept beside under another name (KeepFileBeside, KeptSuffixFor), and
+// the records that loaded are saved as a whole file in its place; LoadProblem and
+// KeptAs tell what happened. When it cannot be kept aside, or a missing file cannot be
+// made, the player file refuses writes and never saves; Status answers why.
 // The file holds the child's name, so only its owner may read it (0600).
 class PlayerFile {
 public:
@@ -41,9 +44,13 @@ public:
     ErrorCode WriteRecord(TypeCode tag, const void* buffer, uint32_t size);
     // Saves when something changed; Status when the file is not usable.
     ErrorCode Flush();
-    // kNoError, kErrBadFileName for a refused name, or the error that loading the
-    // existing file gave.
+    // kNoError while the file can be written; kErrBadFileName for a refused name, or
+    // the error of making the file or of keeping a file that did not load aside.
     ErrorCode Status() const { return m_status; }
+    // kNoError, or the error loading the existing file gave.
+    ErrorCode LoadProblem() const { return m_loadProblem; }
+    // Where the file that did not load was kept; empty when it was not.
+    const String& KeptAs() const { return m_keptAs; }
 
     const String& Name() const { return m_name; }
     const String& Path() const { return m_path; }
@@ -60,4 +67,6 @@ private:
     String m_path;
     std::unique_ptr<SimpleDatabase> m_database;
     ErrorCode m_status = kNoError;
+    ErrorCode m_loadProblem = kNoError;
+    String m_keptAs;
 };

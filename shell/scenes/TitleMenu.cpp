@@ -1,5 +1,6 @@
 #include "shell/scenes/TitleMenu.h"
 
+#include "shell/app/FileNotice.h"
 #include "shell/scenes/NewPlayer.h"
 #include "shell/scenes/PlayerFile.h"
 
@@ -62,8 +63,12 @@ void TitleMenu::NewPlayer()
         return;
     if (PlayerFile::Exists(name.c_str()) && !m_host.Ask(kReplaceQuestion))
         return;
-    if (NewPlayer::Create(name.c_str(), wheel) != kNoError)
+    if (ErrorCode err = NewPlayer::Create(name.c_str(), wheel)) {
+        String path;
+        PlayerFile::MakePath(name.c_str(), path);
+        TellFileTrouble(FileTrouble::CannotMakePlayer, err, path);
         return;
+    }
     m_host.EnterOpening(name);
 }
 

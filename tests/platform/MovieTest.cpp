@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +113,13 @@ TEST_F(MovieFileTest, WhatIsNoMovieIsRefused)
     EXPECT_EQ(code, platform::kMovieUnreadable);
     EXPECT_FALSE(platform::MovieDecoder::Open("/nonexistent/movie.dat", code));
     EXPECT_EQ(code, platform::kMovieUnreadable);
+    // A FIFO used to hold the opening until something wrote to it.
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_FALSE(platform::MovieDecoder::Open(path, code));
+    EXPECT_EQ(code, platform::kMovieUnreadable);
+    EXPECT_FALSE(platform::ReadMovieInfo(path, info, problem));
+    std::filesystem::remove(path);
 
     platform::MovieSpec spec;
     spec.width = 0;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -134,6 +135,20 @@ TEST_F(SettingsTest, DamagedStoreIsReportedAndNeverOverwritten)
         EXPECT_EQ(ReadFileBytes(path), text);
         EXPECT_EQ(platform::SettingsProblem().rfind(path + ": line ", 0), 0u) << platform::SettingsProblem();
     }
+}
+
+// A settings file that was a FIFO held every reader and writer until killed: it was
+// opened without a look at what it is. It is refused as not a plain file, at once.
+TEST_F(SettingsTest, AFifoInPlaceOfTheFileIsRefusedWithoutWaiting)
+{
+    std::string path = platform::SettingsFilePath(SettingsRoot::User);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::string value;
+    EXPECT_EQ(platform::ReadSettingString(SettingsRoot::User, "Key", "SourcePath", value), SettingsResult::Failed);
+    EXPECT_NE(platform::SettingsProblem().find("not a plain file"), std::string::npos) << platform::SettingsProblem();
+    EXPECT_EQ(platform::WriteSettingString(SettingsRoot::User, "Key", "SourcePath", "/x/"), SettingsResult::Failed);
+    EXPECT_TRUE(std::filesystem::is_fifo(path)) << "left as it was";
 }
 
 // A key holding a line break used to be written and left the whole file damaged for

@@ -12,6 +12,8 @@ zmimage=$3
 zmsound=$4
 zmfontgen=$5
 zmregcontent=$6
+zmsettings=$7
+zmmovie=$8
 fixtures=$(dirname "$0")/fixtures
 face=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 work=$(mktemp -d)
@@ -126,6 +128,32 @@ fails "$zmimage" decode "$work/input" TEXT greeting.txt "$work/x.png"
 fails "$zmsound" decode "$work/input" "$work/x.wav"
 fails "$zmfontgen" build "$work/input" 12 "$work/x.fnt"
 fails "$zmfontgen" sample "$work/input" 40 20 Hi "$work/x.pgm"
+fails "$zmmovie" info "$work/input"
+# A settings file that is a FIFO held get and set until they were killed.
+mkdir -p "$work/config/zelbrin-math"
+mkfifo "$work/config/zelbrin-math/user.settings"
+export XDG_CONFIG_HOME=$work/config
+fails "$zmsettings" get user Key Name
+fails "$zmsettings" set user Key Name value
+[ -p "$work/config/zelbrin-math/user.settings" ] || { echo "the FIFO was replaced"; exit 1; }
+rm "$work/config/zelbrin-math/user.settings"
+# A value that is not UTF-8 used to be stored changed ("caf" and U+FFFD).
+fails "$zmsettings" set user Key Name "$(printf 'caf\351')"
+grep -q 'not UTF-8' "$work/err.txt"
+[ ! -e "$work/config/zelbrin-math/user.settings" ] || { echo "a changed value was stored"; exit 1; }
+unset XDG_CONFIG_HOME
+
+# An input past what the engine stores in 32 bits is "too large (N bytes)" in every
+# tool (three said "error -9999 (failure)"). The file is sparse: it takes no room.
+truncate -s 5G "$work/big.bin"
+for command in "$zmarchive list" "$zmrecords list" "$zmimage decode" "$zmsound decode"; do
+    case $command in
+    *decode) fails $command "$work/big.bin" TEXT greeting.txt "$work/x.out" ;;
+    *) fails $command "$work/big.bin" ;;
+    esac
+    grep -q 'too large (5368709120 bytes)' "$work/err.txt" || { echo "$command:"; cat "$work/err.txt"; exit 1; }
+done
+rm "$work/big.bin"
 
 # Messages say what happened: an existing archive whose name is not UTF-8 is not
 # "file not found".
@@ -145,6 +173,11 @@ fails "$zmimage" picture "$fixtures/wide.png" "$work/x.bmc" --palette "$work/in.
 grep -q 'damaged' "$work/err.txt"
 fails "$zmimage" picture "$fixtures/pastpalette.png" "$work/x.bmc"
 grep -q 'past the palette' "$work/err.txt"
+# A text chunk claiming 841 MB in a file of 171 bytes took seconds to be refused.
+fails "$zmimage" picture "$fixtures/longchunk.png" "$work/x.bmc"
+grep -q 'runs past the end' "$work/err.txt"
+fails "$zmimage" picture "$(dirname "$0")/../../fuzz/corpus/png_import/cutchunk.png" "$work/x.bmc"
+grep -q 'runs past the end' "$work/err.txt"
 fails "$zmimage" animation "$work/x.amc" "$fixtures/pastpalette.png"
 fails "$zmregcontent" /nonexistent "$work/reg"
 mkdir -p "$work/anim/ANMC"

@@ -235,7 +235,7 @@ bool ListEntries(Library& library, std::vector<Listed>& out)
 int OpenForReading(Library& library, const std::string& archivePath)
 {
     if (ErrorCode err = library.Open())
-        return Fail("cannot open " + archivePath + ": " + ErrorText(err));
+        return Fail("cannot open " + archivePath + ": " + tools::OpenProblem(archivePath, err));
     return 0;
 }
 

@@ -59,13 +59,21 @@ inline bool EngineText(const std::string& utf8, std::string& out)
     return true;
 }
 
+// The engine's text for text given in UTF-8, kept whatever its script (escaped where
+// Windows-1252 lacks a character); false for text that is not UTF-8, which would come
+// back changed.
+inline bool KeepableText(const std::string& utf8, std::string& out)
+{
+    out = platform::Utf8ToCp1252Escaped(utf8);
+    return platform::Cp1252ToUtf8(out) == utf8;
+}
+
 // The engine's text for a path given in UTF-8, kept whatever its script; false, with
 // the reason in problem, for a name that is not UTF-8, which the engine could not
 // name again (it used to be looked for under another name and "not found").
 inline bool EnginePath(const std::string& path, std::string& out, std::string& problem)
 {
-    out = platform::Utf8ToCp1252Escaped(path);
-    if (platform::Cp1252ToUtf8(out) == path)
+    if (KeepableText(path, out))
         return true;
     problem = path + ": the name is not UTF-8 text, which this tool cannot name";
     return false;
@@ -106,6 +114,18 @@ inline std::string ErrorText(ErrorCode err)
     default: break;
     }
     return "error " + std::to_string(err) + " (" + meaning + ")";
+}
+
+// Why the engine's own code could not open or load a file: "too large (N bytes)" for
+// one past what the engine stores in 32 bits, as ReadWholeFile says it, else the
+// error's text.
+inline std::string OpenProblem(const std::filesystem::path& path, ErrorCode err)
+{
+    std::error_code failed;
+    const uintmax_t size = std::filesystem::file_size(path, failed);
+    if (!failed && size > kMaxStoredSize)
+        return "too large (" + std::to_string(size) + " bytes)";
+    return ErrorText(err);
 }
 
 // A name that stays one entry inside the folder it is joined to: not empty, not "."

@@ -38,13 +38,13 @@
 #include "engine/media/graphics/MemorySurface.h"
 #include "engine/media/graphics/ResImage.h"
 #include "tools/common/ToolSupport.h"
+#include "tools/images/PaletteFile.h"
 #include "tools/images/PngFile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -90,14 +90,7 @@ std::vector<ColorEntry> Padded(std::vector<ColorEntry> palette)
 bool ReadAct(const std::string& path, std::vector<ColorEntry>& out)
 {
     std::string bytes;
-    if (!tools::ReadWholeFile(path, bytes) || bytes.size() < 3)
-        return false;
-    out.clear();
-    for (size_t i = 0; i + 3 <= bytes.size() && out.size() < 256; i += 3)
-        out.push_back({static_cast<uint8_t>(bytes[i]), static_cast<uint8_t>(bytes[i + 1]),
-                       static_cast<uint8_t>(bytes[i + 2]), 0});
-    out = Padded(out);
-    return true;
+    return tools::ReadWholeFile(path, bytes) && tools::ParseAct(bytes, out);
 }
 
 // The entry of the same colour, else the nearest; index 0 only when it is not the
@@ -323,16 +316,8 @@ int MakePalette(const Options& options)
         std::string bytes, problem;
         if (!tools::ReadWholeFile(in, bytes, problem))
             return Fail("cannot read " + problem);
-        std::istringstream text(bytes);
-        std::string line;
-        while (std::getline(text, line)) {
-            int r, g, b;
-            if (line.empty() || line[0] == '#')
-                continue;
-            if (std::sscanf(line.c_str(), "%d %d %d", &r, &g, &b) != 3)
-                return Fail("not a colour line: " + line);
-            palette.push_back({static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 0});
-        }
+        if (!tools::ParsePaletteText(bytes, palette, problem))
+            return Fail(problem);
     }
     if (palette.size() > 256)
         return Fail("more than 256 colours");
@@ -406,7 +391,7 @@ int Decode(const Options& options)
     Library library(archivePath.c_str());
     Loader loader;
     if (ErrorCode err = loader.AddLibrary(library))
-        return Fail("cannot open " + options.positional[0] + ": " + tools::ErrorText(err));
+        return Fail("cannot open " + options.positional[0] + ": " + tools::OpenProblem(options.positional[0], err));
     GetAppServices().loader = &loader;
     const char* name = options.positional[2].c_str();
     std::unique_ptr<Image> image;

@@ -61,6 +61,23 @@ void OnPngWarning(png_structp png, png_const_charp message)
         complaints->first = message;
 }
 
+// Every chunk after the signature lies inside the bytes. libpng would first allocate
+// and clear what a damaged length claims (a text chunk of 841 MB took seconds).
+bool ChunksFit(const std::string& bytes)
+{
+    size_t at = 8;
+    while (bytes.size() - at >= 8) {
+        const auto* head = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+        const uint32_t length = uint32_t{head[0]} << 24 | uint32_t{head[1]} << 16 | uint32_t{head[2]} << 8 | head[3];
+        if (bytes.size() - at < 12 || length > bytes.size() - at - 12)
+            return false;
+        at += 12 + length;
+        if (std::memcmp(head + 4, "IEND", 4) == 0)
+            return true;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ReadPng(const std::string& path, PngPicture& out, std::string& error)
@@ -73,6 +90,10 @@ bool ReadPng(const std::string& path, PngPicture& out, std::string& error)
     error.clear();
     if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
         error = path + " is not a PNG file";
+        return false;
+    }
+    if (!ChunksFit(bytes)) {
+        error = path + " is not a readable PNG (a chunk runs past the end of the file)";
         return false;
     }
     Complaints complaints;

@@ -54,7 +54,7 @@ bool Load(SimpleDatabase& db, const std::string& path, bool missingIsEmpty, std:
     if (err == kErrFileNotFound && missingIsEmpty)
         return true;
     if (err) {
-        problem = path + ": " + tools::ErrorText(err) + " while loading; " + std::to_string(db.Count()) +
+        problem = path + ": " + tools::OpenProblem(path, err) + " while loading; " + std::to_string(db.Count()) +
                   " records read before it";
         return false;
     }

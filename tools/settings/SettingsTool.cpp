@@ -3,6 +3,7 @@
 
 #include "platform/Settings.h"
 #include "platform/TextEncoding.h"
+#include "tools/common/ToolSupport.h"
 
 #include <cstdio>
 #include <string>
@@ -57,9 +58,17 @@ int main(int argc, char** argv)
     else
         return Usage();
     // Escaped where Windows-1252 lacks a character, so that keys, names and values
-    // (folders above all) in any script are kept as given.
-    const std::string key = platform::Utf8ToCp1252Escaped(args[2]);
-    const std::string name = platform::Utf8ToCp1252Escaped(args[3]);
+    // (folders above all) in any script are kept as given; text that is not UTF-8
+    // would be stored changed, and is refused.
+    std::vector<std::string> engine(args.size());
+    for (size_t i = 2; i < args.size(); ++i) {
+        if (!tools::KeepableText(args[i], engine[i])) {
+            std::fprintf(stderr, "zmsettings: %s: not UTF-8 text, which the settings cannot keep\n", args[i].c_str());
+            return 1;
+        }
+    }
+    const std::string& key = engine[2];
+    const std::string& name = engine[3];
     const std::string what = args[2] + "\\" + args[3];
 
     if (args[0] == "get" && args.size() == 4) {
@@ -70,7 +79,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (args[0] == "set" && args.size() == 5)
-        return Report(platform::WriteSettingString(root, key, name, platform::Utf8ToCp1252Escaped(args[4])), what);
+        return Report(platform::WriteSettingString(root, key, name, engine[4]), what);
     if (args[0] == "delete" && args.size() == 4)
         return Report(platform::DeleteSetting(root, key, name), what);
     return Usage();

@@ -23,6 +23,7 @@
 #include "engine/media/sound/QIRAEncoder.h"
 #include "engine/media/sound/SoundFiles.h"
 #include "tools/common/ToolSupport.h"
+#include "tools/sound/SoundImport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,9 +32,6 @@
 #include <vector>
 
 namespace {
-
-// Read buffers that hold most sounds whole.
-constexpr uint32_t kToolBufferBytes = 1 << 22;
 
 int Fail(const std::string& message)
 {
@@ -51,33 +49,13 @@ int Usage()
     return 2;
 }
 
-std::unique_ptr<SoundFkt> OpenSoundFile(const std::string& path, std::string& error)
-{
-    std::string bytes, enginePath;
-    if (!tools::EnginePath(path, enginePath, error))
-        return nullptr;
-    if (!tools::ReadWholeFile(path, bytes, error)) {
-        error = "cannot read " + error;
-        return nullptr;
-    }
-    SoundKind kind = SniffSoundKind(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    auto sound = MakeSoundSource(kind, 1, MakeTypeCode("SOUN"), enginePath.c_str(), kToolBufferBytes, enginePath.c_str());
-    if (!sound)
-        error = path + " is no WAV, AIFF or compressed sound";
-    return sound;
-}
-
 bool DecodeOrReport(SoundFkt& sound, std::vector<uint8_t>& pcm)
 {
-    if (ErrorCode err = DecodeWholeSound(sound, pcm)) {
-        if (sound.IsDamaged())
-            std::fprintf(stderr, "zmsound: the sound is damaged: only its first %u frames are whole\n",
-                         static_cast<unsigned>(pcm.size() / std::max<uint16_t>(sound.BytesPerFrame(), 1)));
-        else
-            std::fprintf(stderr, "zmsound: cannot read the sound (error %d)\n", err);
-        return false;
-    }
-    return true;
+    std::string error;
+    if (tools::DecodeSound(sound, pcm, error))
+        return true;
+    Fail(error);
+    return false;
 }
 
 bool WriteWav(const std::string& path, const SoundFkt& sound, const std::vector<uint8_t>& pcm)
@@ -114,7 +92,7 @@ int Decode(int argc, char** argv)
     std::string output;
     if (argc == 4) {
         std::string error;
-        if (!(sound = OpenSoundFile(argv[2], error)))
+        if (!(sound = tools::OpenSoundFile(argv[2], error)))
             return Fail(error);
         output = argv[3];
     } else if (argc == 6) {
@@ -126,7 +104,7 @@ int Decode(int argc, char** argv)
             return Fail(problem);
         library = std::make_unique<Library>(archivePath.c_str());
         if (ErrorCode err = loader.AddLibrary(*library))
-            return Fail("cannot open " + std::string(argv[2]) + ": " + tools::ErrorText(err));
+            return Fail("cannot open " + std::string(argv[2]) + ": " + tools::OpenProblem(argv[2], err));
         GetAppServices().loader = &loader;
         std::string name = argv[4];
         uint32_t size = 0;
@@ -138,7 +116,7 @@ int Decode(int argc, char** argv)
             std::copy_n(static_cast<uint8_t*>(head), std::min<uint32_t>(size, 12), first.begin());
             ReleaseResource(head);
         }
-        sound = MakeSoundSource(SniffSoundKind(first.data(), std::min<uint32_t>(size, 12)), 1, type, name.c_str(), kToolBufferBytes);
+        sound = MakeSoundSource(SniffSoundKind(first.data(), std::min<uint32_t>(size, 12)), 1, type, name.c_str(), tools::kToolBufferBytes);
         if (!sound)
             return Fail(name + " is no WAV, AIFF or compressed sound");
         output = argv[5];
@@ -159,7 +137,7 @@ int Info(int argc, char** argv)
     if (argc != 3)
         return Usage();
     std::string error;
-    auto sound = OpenSoundFile(argv[2], error);
+    auto sound = tools::OpenSoundFile(argv[2], error);
     if (!sound)
         return Fail(error);
     std::vector<uint8_t> pcm;
@@ -218,20 +196,13 @@ int Encode(int argc, char** argv)
         }
     }
     std::string error;
-    auto sound = OpenSoundFile(argv[2], error);
+    auto sound = tools::OpenSoundFile(argv[2], error);
     if (!sound)
         return Fail(error);
     std::vector<uint8_t> pcm;
     if (!DecodeOrReport(*sound, pcm))
         return 1;
-    source.channels = sound->Channels();
-    source.rate = sound->Rate();
-    size_t count = pcm.size() / (sound->Bits() / 8);
-    source.samples.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        source.samples[i] = sound->Bits() == 8 ? static_cast<int16_t>((pcm[i] - 128) * 256)
-                                               : static_cast<int16_t>(ReadLE16(&pcm[2 * i]));
-    }
+    tools::TakeSamples(*sound, pcm, source);
     std::string problem;
     if (!tools::ReplaceFileWith(argv[3], EncodeQIRAFile(source), problem))
         return Fail(problem);

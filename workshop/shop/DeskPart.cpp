@@ -4,6 +4,8 @@
 #include "engine/core/Trace.h"
 #include "shell/scenes/ShipRecord.h"
 
+#include <algorithm>
+
 String DeskPart::PaletteName() const
 {
     String palette = name;
@@ -40,11 +42,14 @@ std::vector<DeskPart> ReadPartsList(Tokenizer& tokenizer, const ShipRecord& ship
         tokenizer.ReadChar(crate);
         part.crateSize = crate == 'L' ? DeskPart::kLarge : crate == 'M' ? DeskPart::kMedium : DeskPart::kSmall;
         part.ownedCount = ship.OwnedCount[part.partIndex];
-        if (part.price > kDearestPrice) {
+        if (part.price > kDearestPrice || part.price < 0) {
             // The counter could not hold the coins to count such a price out.
-            Trace("Parts list: \"%s\" costs %d, more than %d; not for sale", name.CStr(), part.price, kDearestPrice);
+            Trace("Parts list: \"%s\" costs %d, not from 0 to %d; not for sale", name.CStr(), part.price,
+                  kDearestPrice);
             part.stockLimit = part.ownedCount;
         }
+        // The ship counts at most kMaxStock of a part.
+        part.stockLimit = std::clamp(part.stockLimit, 0, kMaxStock);
         parts.push_back(part);
     }
     return parts;

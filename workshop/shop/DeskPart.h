@@ -34,12 +34,15 @@ public:
 // counted out in coins of 100, 10 and 1: 30 x 100 + 9 x 10 + 9.
 inline constexpr int32_t kMaxCoinsOfAValue = 30;
 inline constexpr int32_t kDearestPrice = 3099;
+// The most of one part the ship record's byte counts.
+inline constexpr int32_t kMaxStock = 255;
 
 // Reads "Parts.txt": per part its quoted name, price, stock limit and crate letter
 // ('L', 'M', 'S'), until a name can no longer be read. Only the parts the ship record
 // counts (13) are read; the rest are left with a trace. A part priced above
-// kDearestPrice keeps its place but is never for sale (its stock limit becomes its owned
-// count), also with a trace. Owned counts come from the ship.
+// kDearestPrice, or below 0, keeps its place but is never for sale (its stock limit
+// becomes its owned count), also with a trace; a stock limit is kept within 0 to
+// kMaxStock. Owned counts come from the ship.
 std::vector<DeskPart> ReadPartsList(Tokenizer& tokenizer, const ShipRecord& ship);
 
 // Over the parts still for sale: what all of them left would cost, and the cheapest

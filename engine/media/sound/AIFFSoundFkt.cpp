@@ -58,7 +58,8 @@ ErrorCode AIFFSoundFkt::ReadHeader()
             Markers().Parse(chunk.data(), size);
             ApplyLoadMarks(false);
         } else if (id == MakeTypeCode("SSND")) {
-            SetDataOffset(after + 8);
+            // The chunk's offset and block size come before the samples.
+            SetDataChunk(after + 8, size < 8 ? 0 : size - 8);
         }
         uint32_t rounded = size + (size & 1);
         if (int64_t(rounded) + 8 >= left)

@@ -26,6 +26,13 @@ uint32_t FileSoundFkt::MarkerBytes(int16_t marker) const
     return static_cast<uint32_t>(std::min<uint64_t>(uint64_t(frame) * BytesPerFrame(), DataBytes()));
 }
 
+void FileSoundFkt::SetDataChunk(uint32_t offset, uint64_t claimedBytes)
+{
+    SetDataOffset(offset);
+    if (uint64_t(offset) + claimedBytes > Entry().EntrySize())
+        MarkDamaged();
+}
+
 void FileSoundFkt::FitDataToEntry()
 {
     SoundFormat& format = MutableFormat();

@@ -34,6 +34,10 @@ protected:
 
     // Offset of the sound data from the entry's start.
     void SetDataOffset(uint32_t offset) { m_dataOffset = offset; }
+    // The sound data's chunk: its data's offset and the bytes the chunk claims. A chunk
+    // that claims more than the entry holds is a file cut short: what it holds plays and
+    // the source is damaged (IsDamaged), never taken for a whole sound.
+    void SetDataChunk(uint32_t offset, uint64_t claimedBytes);
     uint32_t DataOffset() const { return m_dataOffset; }
 
 private:

@@ -53,7 +53,7 @@ ErrorCode WAVSoundFkt::ReadHeader()
             haveFormat = true;
         } else if (id == MakeTypeCode("data")) {
             SoundFormat& format = MutableFormat();
-            SetDataOffset(static_cast<uint32_t>(position + 8));
+            SetDataChunk(static_cast<uint32_t>(position + 8), size);
             format.dataBytes = size;
             format.frames = size / (((format.bits + 7) / 8) * format.channels);
             haveData = true;

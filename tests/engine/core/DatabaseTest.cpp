@@ -4,6 +4,7 @@
 #include "engine/core/Database.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -290,16 +291,96 @@ TEST_F(DatabaseTest, EverySaveWritesItsOwnTemporaryFileBesideTheFile)
     EXPECT_EQ(FileNames(), (std::vector<std::string>{"Players", "abcd", "save1.dat", "save1.sdb", "x", "x.tmp"}));
 }
 
-// Killed saves used to leave their temporary files for good.
-TEST_F(DatabaseTest, SaveRemovesTemporaryFilesOfKilledSaves)
+// Killed saves used to leave their temporary files for good; then every one was
+// deleted at once, a live writer's fresh one too, failing that writer's save. Only
+// those of the pattern older than a minute are left by killed saves.
+TEST_F(DatabaseTest, SaveRemovesTemporaryFilesOfKilledSavesOnly)
 {
     WriteBytes("Options.sdb.tmp.k1lled", "half a file");
+    WriteBytes("Options.sdb.tmp.fr3sh0", "another writer's, still at work");
     WriteBytes("Options.sdb.tmp.kept", "not a temporary name of ours");
     WriteBytes("Other.sdb.tmp.k1lled", "another file's");
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
+    for (const char* name : {"Options.sdb.tmp.k1lled", "Options.sdb.tmp.kept", "Other.sdb.tmp.k1lled"})
+        std::filesystem::last_write_time(PathOf(name), old);
     SimpleDatabase db(PathOf("Options.sdb").c_str());
     ASSERT_EQ(db.SetRecord(kUser, "u", 1), kNoError);
     ASSERT_EQ(db.Save(false), kNoError);
-    EXPECT_EQ(FileNames(), (std::vector<std::string>{"Options.sdb", "Options.sdb.tmp.kept", "Other.sdb.tmp.k1lled"}));
+    EXPECT_EQ(FileNames(), (std::vector<std::string>{"Options.sdb", "Options.sdb.tmp.fr3sh0", "Options.sdb.tmp.kept",
+                                                     "Other.sdb.tmp.k1lled"}));
+}
+
+// A database that notes whether the lock was held when its temporary file was named.
+class LockWatchingDatabase : public SimpleDatabase {
+public:
+    using SimpleDatabase::SimpleDatabase;
+    mutable std::vector<bool> lockedAtTemp;
+    void MakeTempName(const String& fileName, String& out) const override
+    {
+        lockedAtTemp.push_back(IsLocked());
+        SimpleDatabase::MakeTempName(fileName, out);
+    }
+};
+
+// The temporary file used to be made before the lock was taken, so another writer's
+// clean-up could delete it in between.
+TEST_F(DatabaseTest, TheTemporaryFileIsMadeUnderTheLock)
+{
+    LockWatchingDatabase db(PathOf("fresh/Options.sdb").c_str());
+    ASSERT_EQ(db.SetRecord(kUser, "u", 1), kNoError);
+    ASSERT_EQ(db.Save(false), kNoError) << "the missing folder is made first";
+    ASSERT_FALSE(db.lockedAtTemp.empty());
+    for (bool locked : db.lockedAtTemp)
+        EXPECT_TRUE(locked);
+    EXPECT_FALSE(db.IsLocked());
+}
+
+// A save used to write the new file with the umask's access: a child's 0600 file came
+// back 0644 from a tool that saved it.
+TEST_F(DatabaseTest, ASaveKeepsTheFilesAccess)
+{
+    namespace fs = std::filesystem;
+    for (fs::perms perms : {fs::perms::owner_read | fs::perms::owner_write,
+                            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+        WriteBytes("kept.sdb", GoldenFile());
+        fs::permissions(PathOf("kept.sdb"), perms);
+        SimpleDatabase db(PathOf("kept.sdb").c_str());
+        ASSERT_EQ(db.Load(), kNoError);
+        ASSERT_EQ(db.SetRecord(kUser, "u", 1), kNoError);
+        ASSERT_EQ(db.Save(false), kNoError);
+        EXPECT_EQ(fs::status(PathOf("kept.sdb")).permissions() & fs::perms::all, perms);
+    }
+}
+
+// A 32 MB file of zeros was read whole (and its records made) before anything could
+// tell it was no record file of the game's.
+TEST_F(DatabaseTest, AFileOverTheSizeLimitIsRefusedUnread)
+{
+    const std::string record = std::string("AAAA\0\0\0\x04", 8) + "data";
+    WriteBytes("limit.sdb", record);
+    SimpleDatabase fits(PathOf("limit.sdb").c_str());
+    fits.SetSizeLimit(static_cast<uint32_t>(record.size()));
+    EXPECT_EQ(fits.Load(), kNoError);
+    WriteBytes("limit.sdb", record + std::string(1, '\0'));
+    SimpleDatabase over(PathOf("limit.sdb").c_str());
+    over.SetSizeLimit(static_cast<uint32_t>(record.size()));
+    EXPECT_EQ(over.Load(), kErrBadFormat);
+    EXPECT_EQ(over.Count(), 0);
+}
+
+// A file that did not load is moved to the first free "<file><suffix>N".
+TEST_F(DatabaseTest, KeepFileBesideTakesTheFirstFreeName)
+{
+    WriteBytes("Options.sdb", "one");
+    WriteBytes("Options.sdb.damaged", "older");
+    String keptAs;
+    ASSERT_EQ(KeepFileBeside(String(PathOf("Options.sdb").c_str()), ".damaged", keptAs), kNoError);
+    EXPECT_EQ(std::string(keptAs.CStr()), PathOf("Options.sdb.damaged2"));
+    EXPECT_EQ(ReadBytes("Options.sdb.damaged2"), "one");
+    EXPECT_EQ(KeepFileBeside(String(PathOf("Options.sdb").c_str()), ".damaged", keptAs), kNoError);
+    EXPECT_TRUE(keptAs.IsEmpty()) << "nothing there, nothing kept";
+    EXPECT_STREQ(KeptSuffixFor(kErrAccessDenied), ".unreadable");
+    EXPECT_STREQ(KeptSuffixFor(kErrShortTransfer), ".damaged");
 }
 
 TEST_F(DatabaseTest, LockKeepsOtherWritersOut)

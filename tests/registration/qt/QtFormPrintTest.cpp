@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 class QtFormPrintTest : public QtAppTest {
@@ -58,6 +60,9 @@ TEST_F(QtFormPrintTest, ChildsFaxFormPrintsToPdf)
     view.SetAgeClass(1);
     ASSERT_TRUE(view.PrintForm(CPrintMeView::kFax));
     ASSERT_GT(ReadBytes("form.pdf").size(), 1000u);
+    // It holds the child's name and address; it used to be written 0644.
+    EXPECT_EQ(std::filesystem::status(PathOf("form.pdf")).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     // The page as a picture, kept beside the test's output for a look.
     std::filesystem::path out = std::filesystem::current_path() / "printed-form";
     std::string command = "pdftoppm -r 40 -png -singlefile '" + PathOf("form.pdf") + "' '" + out.string() + "'";

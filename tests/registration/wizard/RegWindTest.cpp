@@ -7,6 +7,11 @@
 #include "registration/dialogs/Pages.h"
 #include "registration/wizard/ProductPages.h"
 
+#include "platform/FileSystem.h"
+
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 // Five pages; page 1 has a required field, page 2 the method page.
@@ -36,6 +41,22 @@ protected:
         control->SetValue(text);
     }
 };
+
+// A damaged "Kestrane.dat" was left untouched, with nobody told.
+TEST_F(RegWindTest, ADamagedDataFileIsToldOnce)
+{
+    const std::filesystem::path data = std::filesystem::path(platform::NativePath(RegFile().Path()));
+    std::filesystem::create_directories(data.parent_path());
+    // The version record, then a record whose length runs past the end.
+    const std::string damaged("\x02\x00\x06\x00\x00\x01\x01\x00\x40\x00LNAMSmith", 19);
+    std::ofstream(data, std::ios::binary) << damaged;
+    Read(std::string(kLanguages) + ">WIND HOLD 0 0 546 405 0 Registration\n>PAGE PAG0 0 0 546 360 0 Welcome\n");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("The registration data file " + data.string() + " is damaged"), std::string::npos)
+        << messages[0];
+    script.reset();
+    EXPECT_EQ(ReadFileBytes(data), damaged) << "left as it is";
+}
 
 TEST_F(RegWindTest, PageMovesFollowTheirTable)
 {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -117,6 +118,76 @@ TEST_F(GameAppPlayersTest, ANewPlayerStartsWithItsDefaults)
     }
     EXPECT_EQ(record.counters[0], 100);
     EXPECT_EQ(record.tints[0], 2);
+}
+
+// A player file that did not load whole used to be opened without a word; every
+// record written from then on was dropped. The player is told in the game's message box
+// (which also writes to standard error), the file is kept beside, and what is played
+// from then on is saved.
+TEST_F(GameAppPlayersTest, APlayerFileThatDidNotLoadIsToldKeptAndSavedAgain)
+{
+    ASSERT_EQ(NewPlayer::Create("Mia", 2), kNoError);
+    const std::string whole = ReadFileBytes(PlayerPath("Mia"));
+    struct Case {
+        const char* what;
+        std::string bytes;  // empty: a folder in the file's place
+        const char* told;
+    } cases[] = {
+        {"cut head", whole.substr(0, 4), "is damaged"},
+        {"cut record", whole.substr(0, 200), "is damaged"},
+        {"huge length", whole.substr(0, 4) + std::string("\x7f\xff\xff\xf0", 4) + whole.substr(8), "is damaged"},
+        {"unreadable", "", "cannot be read"},
+    };
+    app->SetOnePlayer(true);
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(PlayerPath("Mia").parent_path());
+        std::filesystem::create_directories(PlayerPath("Mia").parent_path());
+        if (c.bytes.empty())
+            std::filesystem::create_directory(PlayerPath("Mia"));
+        else
+            std::ofstream(PlayerPath("Mia"), std::ios::binary) << c.bytes;
+        testing::internal::CaptureStderr();
+        app->OpenPlayer("Mia");
+        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string kept = PlayerPath("Mia").string() + (c.bytes.empty() ? ".unreadable" : ".damaged");
+        EXPECT_NE(told.find("The player file \"" + PlayerPath("Mia").string() + "\" " + c.told), std::string::npos)
+            << c.what << ": " << told;
+        EXPECT_NE(told.find("kept as \"" + kept + "\""), std::string::npos) << c.what << ": " << told;
+        if (!c.bytes.empty())
+            EXPECT_EQ(ReadFileBytes(kept), c.bytes) << c.what;
+        app->AddCredits(0, 7);
+        app->RecordActivity(kSceneHangar, 2);
+        app->ClosePlayer();
+        PlayerFile again("Mia");
+        EXPECT_EQ(again.LoadProblem(), kNoError) << c.what;
+        UserRecord record;
+        EXPECT_EQ(record.Read(again), kNoError) << c.what;
+        EXPECT_EQ(record.visited[3], 1) << c.what << ": the play after the message is saved";
+        EXPECT_EQ(record.levels[3], 2) << c.what;
+    }
+}
+
+// A players folder that cannot be written to (here one that became a file) used to let
+// the child play on with nothing saved and nobody told. The first failed save is told,
+// once.
+TEST_F(GameAppPlayersTest, AFailedSaveIsToldOnce)
+{
+    ASSERT_EQ(NewPlayer::Create("Mia", 2), kNoError);
+    app->SetOnePlayer(true);
+    app->OpenPlayer("Mia");
+    std::filesystem::remove_all(PlayerPath("Mia").parent_path());
+    std::ofstream(PlayerPath("Mia").parent_path()) << "a file where the folder was";
+    testing::internal::CaptureStderr();
+    app->RecordActivity(kSceneHangar, 2);
+    app->RecordActivity(kSceneHub, -1);
+    const std::string told = testing::internal::GetCapturedStderr();
+    const std::string message = "Progress cannot be saved: \"" + PlayerPath("Mia").string() + "\"";
+    const size_t first = told.find(message);
+    EXPECT_NE(first, std::string::npos) << told;
+    EXPECT_EQ(told.find(message, first + 1), std::string::npos) << "told once: " << told;
+    testing::internal::CaptureStderr();
+    app->ClosePlayer();
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(GameAppPlayersTest, RecordActivityInOnePlayerMode)

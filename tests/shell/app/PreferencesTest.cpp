@@ -237,6 +237,43 @@ TEST_F(PreferencesTest, ADamagedFileKeepsItsWholeRecordsAndIsKeptBesideWhenSaved
     EXPECT_EQ(std::filesystem::file_size(path + ".damaged2"), 4u);
 }
 
+// An "Options.sdb" that could not be read at all (here a folder in its place, which
+// even the superuser cannot read as a file) used to be taken for damaged: renamed
+// ".damaged" with no word. It is told as unreadable and kept as ".unreadable".
+TEST_F(PreferencesTest, AnUnreadableFileIsToldApartFromADamagedOne)
+{
+    struct Case {
+        const char* what;
+        bool folder;
+        std::string bytes;
+        ErrorCode problem;
+        const char* kept;
+    } cases[] = {
+        {"unreadable", true, "", kErrAccessDenied, ".unreadable"},
+        {"cut short", false, std::string("\0\0\0\x64\0\0\0\x04\x32", 9), kErrShortTransfer, ".damaged"},
+        {"zeros beyond any record file", false, std::string(kGameRecordFileLimit + 1, '\0'), kErrBadFormat,
+         ".damaged"},
+        {"missing", false, "", kNoError, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (c.folder)
+            std::filesystem::create_directory(path);
+        else if (!c.bytes.empty())
+            std::ofstream(path, std::ios::binary) << c.bytes;
+        Preferences loaded(String(path.c_str()), nullptr);
+        EXPECT_EQ(loaded.LoadProblem(), c.problem) << c.what;
+        EXPECT_EQ(loaded.soundVolume, 75) << c.what;
+        ASSERT_EQ(loaded.Save(), kNoError) << c.what;
+        for (const char* suffix : {".damaged", ".unreadable"})
+            EXPECT_EQ(std::filesystem::exists(path + suffix), c.kept && std::string(c.kept) == suffix)
+                << c.what << " " << suffix;
+        Preferences again(String(path.c_str()), nullptr);
+        EXPECT_EQ(again.LoadProblem(), kNoError) << c.what;
+    }
+}
+
 TEST_F(PreferencesTest, TheSavedFileIsReadableByItsOwnerOnly)
 {
     // It holds the child's name; it used to be made readable by everyone.

@@ -1,9 +1,11 @@
+#include "shell/app/FileNotice.h"
 #include "shell/scenes/PlayerFile.h"
 #include "shell/scenes/ShipRecord.h"
 #include "shell/scenes/UserRecord.h"
 
 #include "engine/core/AppServices.h"
 #include "engine/core/ByteOrder.h"
+#include "engine/core/Database.h"
 #include "engine/core/Library.h"
 #include "engine/core/Loader.h"
 #include "engine/core/StringList.h"
@@ -212,18 +214,77 @@ TEST_F(PlayerFileTest, RefusedNames)
         EXPECT_TRUE(PlayerFile::IsValidName(name)) << name;
 }
 
-// A player file that failed to load (other than missing) used to be saved over with an
-// empty database, losing the player's progress.
-TEST_F(PlayerFileTest, DamagedFileIsNeverOverwritten)
+// A player file that failed to load (other than missing) used to refuse every write
+// from then on, so nothing the child played was saved. Now what could not be read is
+// kept beside, and the records that loaded are saved as a whole, readable file.
+TEST_F(PlayerFileTest, AFileThatDidNotLoadIsKeptBesideAndPlayGoesOn)
+{
+    const std::string ship(28, 'S');
+    const std::string whole = std::string("SHIP\0\0\0\x1c", 8) + ship;
+    struct Case {
+        const char* what;
+        std::string bytes;  // empty: a folder in the file's place, which cannot be read
+        const char* keptSuffix;
+        ErrorCode problem;
+        bool shipKept;
+    } cases[] = {
+        {"cut head", whole + std::string("USER\0\0", 6), ".damaged", kErrShortTransfer, true},
+        {"cut record", whole + std::string("USER\0\0\x01\x50", 8) + "cut short", ".damaged", kErrShortTransfer, true},
+        {"huge length", whole + std::string("USER\x7f\xff\xff\xf0", 8) + "x", ".damaged", kErrShortTransfer, true},
+        {"larger than any player file", whole + std::string(kGameRecordFileLimit, '\0'), ".damaged", kErrBadFormat,
+         false},
+        {"unreadable", "", ".unreadable", kErrAccessDenied, false},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(PlayerPath("Cleo").parent_path());
+        fs::create_directories(PlayerPath("Cleo").parent_path());
+        if (c.bytes.empty())
+            fs::create_directory(PlayerPath("Cleo"));
+        else
+            std::ofstream(PlayerPath("Cleo"), std::ios::binary) << c.bytes;
+        const fs::path kept = PlayerPath("Cleo").string() + c.keptSuffix;
+        {
+            PlayerFile file("Cleo");
+            EXPECT_EQ(file.LoadProblem(), c.problem) << c.what;
+            EXPECT_EQ(file.Status(), kNoError) << c.what;
+            EXPECT_EQ(fs::path(DisplayPath(file.KeptAs()).CStr()), kept) << c.what;
+            std::string read(28, '\0');
+            EXPECT_EQ(file.ReadRecord(kShip, read.data(), 28) == kNoError, c.shipKept) << c.what;
+            UserRecord record;
+            std::strcpy(record.name, "Cleo");
+            EXPECT_EQ(record.Write(file), kNoError) << c.what;
+            EXPECT_EQ(file.Flush(), kNoError) << c.what;
+        }
+        if (c.bytes.empty())
+            EXPECT_TRUE(fs::is_directory(kept)) << c.what;
+        else
+            EXPECT_EQ(ReadFileBytes(kept), c.bytes) << c.what << ": the damaged bytes are kept beside";
+        PlayerFile again("Cleo");
+        EXPECT_EQ(again.LoadProblem(), kNoError) << c.what << ": the file saved since is whole";
+        UserRecord record;
+        EXPECT_EQ(record.Read(again), kNoError) << c.what;
+        EXPECT_STREQ(record.name, "Cleo") << c.what;
+        std::string read(28, '\0');
+        EXPECT_EQ(again.ReadRecord(kShip, read.data(), 28) == kNoError, c.shipKept) << c.what;
+    }
+}
+
+// When the damaged file cannot be kept aside, nothing is ever written over it.
+TEST_F(PlayerFileTest, ADamagedFileThatCannotBeKeptAsideIsNeverOverwritten)
 {
     fs::create_directories(PlayerPath("Cleo").parent_path());
     std::string damaged = std::string("USER\0\0\x01\x50", 8) + "cut short";
     std::ofstream(PlayerPath("Cleo"), std::ios::binary) << damaged;
+    // Every kept name taken already.
+    for (int n = 1; n < 100; ++n)
+        fs::create_directory(PlayerPath("Cleo").string() + ".damaged" + (n > 1 ? std::to_string(n) : ""));
     {
         PlayerFile file("Cleo");
-        EXPECT_EQ(file.Status(), kErrShortTransfer);
-        EXPECT_EQ(file.WriteRecord(kShip, "x", 1), kErrShortTransfer);
-        EXPECT_EQ(file.Flush(), kErrShortTransfer);
+        EXPECT_EQ(file.LoadProblem(), kErrShortTransfer);
+        EXPECT_NE(file.Status(), kNoError);
+        EXPECT_TRUE(file.KeptAs().IsEmpty());
+        EXPECT_NE(file.WriteRecord(kShip, "x", 1), kNoError);
+        EXPECT_NE(file.Flush(), kNoError);
     }
     EXPECT_EQ(ReadFileBytes(PlayerPath("Cleo")), damaged);
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,21 @@ TEST_F(TitleMenuTest, CancelOrAnUnconfirmableNameCreatesNothing)
         EXPECT_FALSE(std::filesystem::exists(dir / "data/zelbrin-math/Players"))
             << c.name;
     }
+    EXPECT_TRUE(host.went.empty());
+}
+
+// With a file named "Players" where the folder belongs, the dialog closed on OK and
+// nothing happened, with no word.
+TEST_F(TitleMenuTest, ANewPlayerThatCannotBeMadeIsTold)
+{
+    std::filesystem::create_directories(dir / "data/zelbrin-math");
+    std::ofstream(dir / "data/zelbrin-math/Players") << "not a folder";
+    host.typedName = "Ann";
+    testing::internal::CaptureStderr();
+    menu.OnCommand(TitleMenu::kNewPlayer);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("The new player cannot be made: \"" + PlayerPath("Ann").string() + "\""), std::string::npos)
+        << told;
     EXPECT_TRUE(host.went.empty());
 }
 

@@ -87,4 +87,17 @@ TEST(DeskPartTest, SummaryCountsOnlyWhatIsLeftForSale)
     EXPECT_EQ(soldOut.cheapest, 9999999);
 }
 
+// A damaged list's negative price or huge stock limit overflowed the summary's sum.
+TEST(DeskPartTest, PricesAndStockLimitsOutOfRangeAreKeptFromTheSums)
+{
+    const auto parts = Read("\"A.amc\", -954437177, 3, 'S', \"B.amc\", 3000, 2000000000, 'S', \"C.amc\", 10, -5, 'S',");
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_FALSE(parts[0].IsAvailable());
+    EXPECT_EQ(parts[1].stockLimit, kMaxStock);
+    EXPECT_EQ(parts[2].stockLimit, 0);
+    const PartsSummary summary = SummarizeParts(parts);
+    EXPECT_EQ(summary.costOfAll, kMaxStock * 3000);
+    EXPECT_EQ(summary.cheapest, 3000);
+}
+
 } // namespace

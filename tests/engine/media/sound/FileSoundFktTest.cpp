@@ -149,6 +149,42 @@ TEST_F(FileSoundFktTest, WavDataLongerThanTheFileIsCutToIt)
     EXPECT_EQ(FillAll(*sound, 256), Pattern(898));
 }
 
+// A data chunk that claims more than the file holds is a file cut short: what it holds
+// plays, and the source says it is damaged. An AIFF whose SSND claimed 0x7FFFFFF0 bytes
+// used to decode as a whole sound.
+TEST_F(FileSoundFktTest, ADataChunkClaimingMoreThanTheFileIsDamage)
+{
+    auto claim = [](std::string file, const char* id, uint32_t bytes, bool bigEndian) {
+        const size_t at = file.find(id) + 4;
+        for (int i = 0; i < 4; ++i)
+            file[at + i] = static_cast<char>(bytes >> (bigEndian ? 24 - 8 * i : 8 * i));
+        return file;
+    };
+    const std::string aiff = MakeAiff({}, Pattern(1000));
+    const std::string wav = MakeWav({}, Pattern(1000));
+    struct Case {
+        const char* what;
+        SoundKind kind;
+        std::string bytes;
+        ErrorCode decoded;
+        size_t wholeBytes;
+    } cases[] = {
+        {"whole AIFF", SoundKind::AIFF, aiff, kNoError, 1000},
+        {"AIFF, SSND claiming 0x7FFFFFF0", SoundKind::AIFF, claim(aiff, "SSND", 0x7FFFFFF0, true), kErrBadFormat, 1000},
+        {"AIFF cut short", SoundKind::AIFF, aiff.substr(0, aiff.size() - 100), kErrBadFormat, 900},
+        {"whole WAV", SoundKind::WAV, wav, kNoError, 1000},
+        {"WAV cut short", SoundKind::WAV, wav.substr(0, wav.size() - 101), kErrBadFormat, 898},
+    };
+    for (const Case& c : cases) {
+        WriteBytes("sound", c.bytes);
+        auto sound = MakeSoundSource(c.kind, 1, kSoun, "sound", kGameBufferBytes, PathOf("sound").c_str());
+        std::vector<uint8_t> pcm;
+        EXPECT_EQ(DecodeWholeSound(*sound, pcm), c.decoded) << c.what;
+        EXPECT_EQ(sound->IsDamaged(), c.decoded != kNoError) << c.what;
+        EXPECT_EQ(pcm.size(), c.wholeBytes) << c.what << ": what the file holds plays";
+    }
+}
+
 TEST_F(FileSoundFktTest, AiffConvertsToTheChannelsForm)
 {
     AiffSpec eight;
