@@ -23,6 +23,7 @@
 #include "shell/app/Preferences.h"
 #include "engine/media/fonts/Font.h"
 #include "shell/scenes/ControlScene.h"
+#include "shell/scenes/LineWatch.h"
 #include "shell/scenes/NewPlayer.h"
 #include "shell/scenes/PlayerFile.h"
 #include "engine/media/graphics/SdlDisplay.h"
@@ -273,6 +274,23 @@ TEST_F(TitleSceneTest, AChildMakesAnnFindsHerListedAndDeletesHer)
     EXPECT_FALSE(Enabled(TitleMenu::kDelete));
 
     EXPECT_EQ(MissingResources(), "");
+}
+
+// A logo whose end never came (its sprite stopped) kept the cursor hidden and the menu
+// away for good; now the menu comes at the latest 2 s after the logo's length.
+TEST_F(TitleSceneTest, ALogoThatSendsNoEndShowsTheMenuTwoSecondsAfterItsLength)
+{
+    ASSERT_EQ(NewPlayer::Create("Ann", 0), kNoError);
+    TitleScene* title = StartTitle();
+    ASSERT_NE(title->Logo(), nullptr);
+    const double length = LineWatch::PlaySeconds(*title->Logo());
+    ASSERT_GT(length, 0.5);
+    title->Logo()->Stop();
+    const double start = clock.Now();
+    ASSERT_TRUE(RunUntil([&] { return title->List() != nullptr; })) << "the stopped logo held the menu";
+    const double waited = clock.Now() - start;
+    EXPECT_GE(waited, length) << "the menu came before its time";
+    EXPECT_LE(waited, length + LineWatch::kGraceSeconds + 2 * app->FrameInterval());
 }
 
 TEST_F(TitleSceneTest, AClickDuringTheLogoShowsTheMenuAndTheLogoNeverComesBack)
