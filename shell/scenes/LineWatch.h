@@ -9,7 +9,8 @@ class EventHandler;
 class PimScene;
 class SoundFkt;
 
-// Every voice line that tells a listener its end is watched. When the end has not come
+// Every voice line that tells a listener its end is watched, and every animation a scene
+// waits for (WatchPlay). When the end has not come
 // 2 s after the line's own length (its sound let go by someone else, a channel taken
 // over), a trace line names it and the listener hears the end as if it had come, so no
 // scene waits for good with input held or the cursor hidden. The scene that said the

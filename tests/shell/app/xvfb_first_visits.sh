@@ -98,7 +98,7 @@ await hub 90 || exit 1
 # tutorial), and it is left by the Back button.
 answer=${ZM_WALK_ANSWER:-no}
 [ "$answer" = yes ] && answer_x=200 || answer_x=443
-for visit in "dice 108 118" "quadrello 318 98" "place_value 108 298" "race 318 280"; do
+for visit in "dice 108 118" "place_value 318 98" "quadrello 108 298" "race 318 280"; do
     set -- $visit
     click "$2" "$3"
     await "$1_question" 30 || continue
