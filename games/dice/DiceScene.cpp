@@ -186,8 +186,7 @@ DiceScene::~DiceScene()
     if (m_dravulk)
         m_dravulk->StopTalking();
     m_dravulk.reset();
-    if (GameApp* app = GameApp::Get())
-        app->ShowCursor();
+    HoldInput(false);
     ClearTokens();
     DeleteDice();
     m_scoreboard.reset();
@@ -485,6 +484,9 @@ void DiceScene::HoldInput(bool hold)
         BlockInput();
     else
         UnblockInput();
+    if (hold == m_cursorHeld)
+        return;
+    m_cursorHeld = hold;
     if (GameApp* app = GameApp::Get()) {
         if (hold)
             app->HideCursor();

@@ -341,6 +341,8 @@ private:
     VoiceQueue<kQueueSize> m_queue;
     bool m_voiceWait = false;
     bool m_voiceBusy = false;
+    // The cursor is hidden by HoldInput: shown again once, by its release or the scene's end.
+    bool m_cursorHeld = false;
     int32_t m_eyes = 0;
     int32_t m_body = 0;
     int32_t m_hands = 1;

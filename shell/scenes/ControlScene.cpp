@@ -18,6 +18,7 @@
 #include "shell/controls/StdButton.h"
 #include "shell/dialogs/MessageDialog.h"
 #include "shell/scenes/DatapadStrip.h"
+#include "shell/scenes/LineWatch.h"
 #include "shell/scenes/SceneMakers.h"
 #include "shell/sound/GameSoundList.h"
 
@@ -303,10 +304,12 @@ void ControlScene::StartTransition(const char* animationName)
     m_transition->SetFromImage(std::move(snapshot));
     m_transition->Show(true);
     m_transition->Play(AnimSprite::kOnce, 0, 0xFFFF, 0, 0);
+    LineWatch::WatchPlay(*m_transition, animationName, *this);
 }
 
 void ControlScene::EndTransition()
 {
+    LineWatch::EndPlay(*this, kTransitionEnded);
     if (!m_transition)
         return;
     m_transition->SetFromImage(nullptr);

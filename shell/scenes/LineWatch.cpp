@@ -3,14 +3,18 @@
 #include "engine/core/AppServices.h"
 #include "engine/core/EventHandler.h"
 #include "engine/core/Scheduler.h"
+#include "engine/media/graphics/AnimSprite.h"
 #include "engine/media/MediaServices.h"
 #include "engine/media/sound/SoundChannelPool.h"
 #include "engine/media/sound/SoundFkt.h"
+#include "shell/app/Application.h"
 #include "shell/scenes/PimScene.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,6 +26,17 @@ struct Watched {
     TaskId task = 0;
     intptr_t serial = 0;
 };
+
+// An animation a scene waits for, and the message its end sends.
+struct WatchedPlay {
+    PimScene* holder = nullptr;
+    EventMessage end;
+    std::string name;
+    TaskId task = 0;
+    intptr_t serial = 0;
+};
+
+std::vector<WatchedPlay> g_plays;
 
 // One watch a voice channel: the character's (1000) and the help character's (1001).
 std::array<Watched, 2> g_watched;
@@ -40,6 +55,31 @@ void End(Watched& watched)
         if (Scheduler* scheduler = GetAppScheduler())
             scheduler->RemoveTask(watched.task);
     watched = Watched{};
+}
+
+void EndPlays(const PimScene& holder, int32_t messageType)
+{
+    Scheduler* scheduler = GetAppScheduler();
+    std::erase_if(g_plays, [&](const WatchedPlay& play) {
+        if (play.holder != &holder || (messageType != 0 && play.end.type != messageType))
+            return false;
+        if (scheduler && play.task != 0)
+            scheduler->RemoveTask(play.task);
+        return true;
+    });
+}
+
+void PlayOverdue(intptr_t serial)
+{
+    auto at = std::find_if(g_plays.begin(), g_plays.end(), [&](const WatchedPlay& play) { return play.serial == serial; });
+    if (at == g_plays.end())
+        return;
+    const WatchedPlay owed = *at;
+    g_plays.erase(at);
+    std::fprintf(stderr, "animation: %s sent no end; its scene goes on\n", owed.name.c_str());
+    EventMessage end = owed.end;
+    end.target = owed.holder->AsHandler();
+    end.target->HandleEvent(end);
 }
 
 double LineSeconds(const SoundFkt& sound)
@@ -70,6 +110,39 @@ void Watch(int16_t channelId, SoundFkt* sound, EventHandler* listener, PimScene&
     watched->task = scheduler->AddTask(LineSeconds(*sound) + kGraceSeconds, 1, due, sayer.AsHandler());
 }
 
+void WatchPlay(AnimSprite& sprite, const char* name, PimScene& holder)
+{
+    Scheduler* scheduler = GetAppScheduler();
+    if (!scheduler)
+        return;
+    WatchedPlay play;
+    play.holder = &holder;
+    play.end = sprite.NotifyMessage();
+    play.name = name ? name : "";
+    play.serial = ++g_serial;
+    EventMessage due(kMsgLineOverdue, kPlayWatch, play.serial);
+    due.sender = &holder;
+    play.task = scheduler->AddTask(PlaySeconds(sprite) + kGraceSeconds, 1, due, holder.AsHandler());
+    g_plays.push_back(std::move(play));
+}
+
+void EndPlay(const PimScene& holder, int32_t messageType)
+{
+    EndPlays(holder, messageType);
+}
+
+double PlaySeconds(const AnimSprite& sprite)
+{
+    int32_t mode = 0;
+    uint32_t first = 0;
+    uint32_t last = 0;
+    int32_t delay = 0;
+    sprite.GetPlay(&mode, &first, &last, &delay);
+    const Application* app = Application::Get();
+    const double fps = app && app->FramesPerSecond() > 0 ? app->FramesPerSecond() : 1.0;
+    return static_cast<double>(last - first + 1) * (delay + 1) / fps;
+}
+
 void Release(int16_t channelId, const PimScene& by)
 {
     for (int16_t id : {PimScene::kVoiceId, PimScene::kSecondVoiceId}) {
@@ -84,6 +157,7 @@ void Forget(const PimScene& sayer)
     for (Watched& watched : g_watched)
         if (watched.sayer == &sayer)
             End(watched);
+    EndPlays(sayer, 0);
 }
 
 void ForgetListener(const EventHandler* listener)
@@ -95,6 +169,10 @@ void ForgetListener(const EventHandler* listener)
 
 void Overdue(const EventMessage& message)
 {
+    if (message.param1 == kPlayWatch) {
+        PlayOverdue(message.param2);
+        return;
+    }
     Watched* watched = Slot(static_cast<int16_t>(message.param1));
     if (!watched || watched->serial != message.param2 || !watched->listener)
         return;

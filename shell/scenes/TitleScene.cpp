@@ -17,6 +17,7 @@
 #include "shell/controls/StdButton.h"
 #include "shell/dialogs/MessageDialog.h"
 #include "shell/dialogs/NewPlayerDialog.h"
+#include "shell/scenes/LineWatch.h"
 #include "shell/scenes/OptionsScene.h"
 #include "shell/scenes/PlayerFile.h"
 #include "shell/scenes/SceneMakers.h"
@@ -252,6 +253,7 @@ TitleScene::TitleScene(int32_t layer, bool ownedByLayers, bool spare)
     m_logo = logo.get();
     GetAnimator()->AddSprite(std::move(logo));
     m_logo->Play(AnimSprite::kOnce, 0, 0xFFFF, 0, 0);
+    LineWatch::WatchPlay(*m_logo, "TS_Logo.amc", *this);
 }
 
 TitleScene::~TitleScene()
@@ -325,6 +327,7 @@ void TitleScene::RemoveLogo()
 {
     if (!m_logo)
         return;
+    LineWatch::EndPlay(*this, kBuildMenu);
     m_logo->NotifyMessage().target = nullptr;
     GetAnimator()->RemoveSprite(m_logo, true);
     m_logo = nullptr;
@@ -338,6 +341,7 @@ bool TitleScene::HandleEvent(const EventMessage& message)
     const int32_t oldSelection = m_menu.Selection();
     switch (message.type) {
     case kBuildMenu:
+        LineWatch::EndPlay(*this, kBuildMenu);
         BuildMenu();
         return true;
     case kMsgControlCommand:

@@ -5,6 +5,8 @@
 #include "engine/core/EventManager.h"
 #include "engine/core/KeyCodes.h"
 #include "engine/media/graphics/AnimSprite.h"
+#include "platform/EventPump.h"
+#include "platform/Video.h"
 #include "shell/dialogs/Dialog.h"
 #include "shell/scenes/ControlScene.h"
 #include "workshop/blueprint/BlueprintScene.h"
@@ -13,6 +15,7 @@
 
 #include "workshop/support/WorkshopHarness.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,6 +158,31 @@ TEST_F(TutorGreetingTest, ControlQAsksToQuitWhileInputIsHeld)
     Frame(2);
     ControlScene::SetQuitQuestion(nullptr);
     EXPECT_EQ(quitAsked, 1);
+}
+
+// Closing the window ends the game whatever the scene holds: during the greeting with
+// input held and the cursor hidden, and after it.
+TEST_F(TutorGreetingTest, ClosingTheWindowEndsTheGameHeldInputOrNot)
+{
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "input held" : "input free");
+        PreparePlayer(CompleteShip(100), 0, {kSceneShop, kSceneHangar, kSceneFlightReport});
+        BlueprintScene::SetDialogRunner([](Dialog&) { return static_cast<int32_t>(Dialog::kResultCancel); });
+        PimScene* scene = Enter(kSceneBlueprint, true);
+        ASSERT_NE(scene, nullptr);
+        Frame();
+        if (!held)
+            ASSERT_TRUE(PlayUntil([&] { return !scene->IsInputBlocked(); }, 12.0));
+        ASSERT_EQ(scene->IsInputBlocked(), held);
+        app->SetRunning(true);
+        ASSERT_TRUE(platform::InitVideo());
+        SDL_Event close{};
+        close.type = SDL_QUIT;
+        SDL_PushEvent(&close);
+        app->PumpMessages();
+        EXPECT_FALSE(app->IsRunning()) << "the window's close was not heard";
+        app->SetRunning(true);
+    }
 }
 
 } // namespace

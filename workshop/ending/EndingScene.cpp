@@ -11,6 +11,7 @@
 #include "engine/media/graphics/FrameImage.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "shell/app/GameApp.h"
+#include "shell/scenes/LineWatch.h"
 #include "shell/scenes/PlayerFile.h"
 #include "shell/scenes/SceneMakers.h"
 #include "workshop/ColourTables.h"
@@ -75,6 +76,7 @@ EndingScene::EndingScene(int32_t layer, bool ownedByLayers, bool spare)
     const int32_t shipFrames = m_shipSprite->GetContent() ? m_shipSprite->GetContent()->GetFrameCount() : 0;
     m_shipSprite->Play(AnimSprite::kOnce, 0, static_cast<uint32_t>(shipFrames > 0 ? shipFrames - 1 : 0), 0, 0);
     GetAnimator()->AddSprite(m_shipSprite, true);
+    LineWatch::WatchPlay(*m_shipSprite, name, *this);
 
     std::snprintf(name, sizeof name, "EN_Flare_%d.amc", m_ship.EngineVariant % 10);
     m_flare = new AnimSprite(kAnmc, name, nullptr, 2);
@@ -124,6 +126,7 @@ bool EndingScene::HandleEvent(const EventMessage& message)
     if (PimScene::HandleEvent(message))
         return true;
     if (message.type == kMsgShipDone) {
+        LineWatch::EndPlay(*this, kMsgShipDone);
         EventMessage next(kMsgToCredits);
         next.target = AsHandler();
         if (EventManager* events = GetAppEventManager())

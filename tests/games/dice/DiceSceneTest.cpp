@@ -595,4 +595,17 @@ TEST_F(DiceSceneTest, ThePlayerLabelsTakeTheSidesColours)
     EXPECT_FALSE(a.red == b.red && a.green == b.green && a.blue == b.blue);
 }
 
+// Leaving the dice showed the cursor once more than they had hidden it, so the hub
+// behind them never showed it again; the cursor shows as it did before the visit.
+TEST_F(DiceSceneTest, LeavingTheDiceLeavesTheCursorAsItWas)
+{
+    app->ShowCursor();
+    ASSERT_TRUE(app->IsCursorVisible());
+    ASSERT_NE(Start(true, 0), nullptr);
+    EXPECT_FALSE(scene->IsInputBlocked());
+    app->SetScene(nullptr, nullptr, nullptr);
+    Frame();
+    EXPECT_TRUE(app->IsCursorVisible()) << "the cursor stayed hidden after the dice";
+}
+
 } // namespace

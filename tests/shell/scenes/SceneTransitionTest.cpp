@@ -7,6 +7,7 @@
 #include "engine/media/graphics/TransitionSprite.h"
 #include "platform/Clock.h"
 #include "shell/scenes/ControlScene.h"
+#include "shell/scenes/LineWatch.h"
 #include "support/GoldenPicture.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,26 @@ TEST_F(SceneTransitionTest, ATransitionWipesFromTheOldSceneToTheNew)
         for (int32_t x = 0; x < kWidth; ++x)
             ASSERT_EQ(app.testDisplay->ScreenPixel(x, y), next->Colour(x, y)) << x << "," << y;
     }
+}
+
+// A wipe whose end never came (its sprite stopped) kept the scene behind it for good;
+// now the transition goes at the latest 2 s after the wipe's length.
+TEST_F(SceneTransitionTest, AWipeThatSendsNoEndGoesTwoSecondsAfterItsLength)
+{
+    app.SetScene(new PaintedScene(kSceneHub, 0x001F, 0xFFE0, Rect(64, 64, 256, 224)), nullptr, nullptr);
+    Step();
+    app.SetScene(new PaintedScene(kSceneHangar, 0x07E0, 0xF800, Rect(320, 192, 576, 416)), "TR_Wipe.amc", nullptr);
+    ASSERT_NE(scene->Transition(), nullptr);
+    const double length = LineWatch::PlaySeconds(*scene->Transition());
+    EXPECT_DOUBLE_EQ(length, 3 * app.FrameInterval());
+    scene->Transition()->Stop();
+    const int within = static_cast<int>((length + LineWatch::kGraceSeconds) / app.FrameInterval()) + 2;
+    int frame = 0;
+    for (; frame < within + 10 && scene->Transition(); ++frame)
+        Step();
+    EXPECT_EQ(scene->Transition(), nullptr) << "the stopped wipe stayed";
+    EXPECT_LE(frame, within);
+    EXPECT_GE(frame, within - 4) << "gone before its time";
 }
 
 } // namespace

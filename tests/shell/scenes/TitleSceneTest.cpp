@@ -23,6 +23,7 @@
 #include "shell/app/Preferences.h"
 #include "engine/media/fonts/Font.h"
 #include "shell/scenes/ControlScene.h"
+#include "shell/scenes/LineWatch.h"
 #include "shell/scenes/NewPlayer.h"
 #include "shell/scenes/PlayerFile.h"
 #include "engine/media/graphics/SdlDisplay.h"
@@ -309,6 +310,23 @@ TEST_F(TitleSceneTest, TheNameFieldsCaretBlinksOnTheScreen)
     ASSERT_FALSE(pictures[1].empty()) << "the caret was never shown";
     for (const std::vector<uint16_t>& off : pictures[0])
         EXPECT_EQ(pictures[1].count(off), 0u) << "the caret never showed on the screen";
+}
+
+// A logo whose end never came (its sprite stopped) kept the cursor hidden and the menu
+// away for good; now the menu comes at the latest 2 s after the logo's length.
+TEST_F(TitleSceneTest, ALogoThatSendsNoEndShowsTheMenuTwoSecondsAfterItsLength)
+{
+    ASSERT_EQ(NewPlayer::Create("Ann", 0), kNoError);
+    TitleScene* title = StartTitle();
+    ASSERT_NE(title->Logo(), nullptr);
+    const double length = LineWatch::PlaySeconds(*title->Logo());
+    ASSERT_GT(length, 0.5);
+    title->Logo()->Stop();
+    const double start = clock.Now();
+    ASSERT_TRUE(RunUntil([&] { return title->List() != nullptr; })) << "the stopped logo held the menu";
+    const double waited = clock.Now() - start;
+    EXPECT_GE(waited, length) << "the menu came before its time";
+    EXPECT_LE(waited, length + LineWatch::kGraceSeconds + 2 * app->FrameInterval());
 }
 
 TEST_F(TitleSceneTest, AClickDuringTheLogoShowsTheMenuAndTheLogoNeverComesBack)

@@ -5,6 +5,7 @@
 #include "engine/media/graphics/FrameImage.h"
 #include "engine/media/graphics/PaletteTable.h"
 #include "shell/scenes/CreditsScene.h"
+#include "shell/scenes/LineWatch.h"
 #include "shell/scenes/PlayerFile.h"
 #include "workshop/WorkshopScenes.h"
 #include "workshop/ending/EndingScene.h"
@@ -125,6 +126,24 @@ TEST_F(EndingSceneTest, TheFlareFlickersBetweenTwentyAndThirty)
     for (int level = 20; level <= 30; ++level)
         expected.insert(level);
     EXPECT_EQ(levels, expected);
+}
+
+// A take-off whose end never came (the ship's sprite stopped) held the hidden cursor and
+// the ending for good; now the credits come at the latest 2 s after the flight's length.
+TEST_F(EndingSceneTest, AFlightThatSendsNoEndGoesToTheCreditsTwoSecondsAfterItsLength)
+{
+    ASSERT_NE(Start(true), nullptr);
+    const double length = LineWatch::PlaySeconds(*scene->ShipSprite());
+    ASSERT_GT(length, 1.0);
+    scene->ShipSprite()->Stop();
+    const int within = static_cast<int>((length + LineWatch::kGraceSeconds) / app->FrameInterval()) + 3;
+    int frames = 0;
+    for (; frames < within + 20 && Current() && Current()->SceneId() == kSceneEnding; ++frames)
+        Frame();
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(Current()->SceneId(), kSceneCredits) << "the stopped flight held the ending";
+    EXPECT_LE(frames, within);
+    EXPECT_GE(frames, within - 6) << "the credits came before the flight's time";
 }
 
 } // namespace
