@@ -213,27 +213,6 @@ protected:
     std::vector<std::string> faults;
 };
 
-// What the pack still shows unreadable: the dice game's target, Quadrello's Play and two
-// of the race's cards (one's sum starts a pixel left of its box); the shop's part name,
-// wallet and tray counter, and the checklist's grey words.
-const std::vector<OpenTextFault> kOpenGameFaults = {
-    {"dice", "30"},
-    {"quadrello", "Play"},
-    {"race-card-3-2", "40 + 48 ="},
-    {"race-card-6", "?"},
-    {"race-card-7", "?"},
-};
-const std::vector<OpenTextFault> kOpenWorkshopFaults = {
-    {"shop", "Engine One"},
-    {"shop", "500"},
-    {"shop", "0"},
-    {"checklist", "Ship Checklist"},
-    {"checklist", "Parts"},
-    {"checklist", "Hulls"},
-    {"checklist", "Hull One"},
-    {"checklist", "Wings"},
-};
-
 TEST_F(EveryScreenWalkTest, EveryGameScreenReadsAndNamesItsOpponentAsHisLinesDo)
 {
     struct Game {
@@ -295,7 +274,7 @@ TEST_F(EveryScreenWalkTest, EveryGameScreenReadsAndNamesItsOpponentAsHisLinesDo)
             faults.push_back(name + ": the player labels are hidden");
     }
     Walk().steps.clear();
-    EXPECT_EQ(Lines(BeyondOpenFaults(faults, kOpenGameFaults)), "");
+    EXPECT_EQ(Lines(faults), "");
     EXPECT_EQ(MissingResources(), "");
 }
 
@@ -342,7 +321,7 @@ TEST_F(EveryScreenWalkTest, EveryWorkshopScreenReads)
             faults.push_back("level-chooser: no level name stands inside the well " + Describe(well) + " of bar " +
                              std::to_string(i));
     }
-    EXPECT_EQ(Lines(BeyondOpenFaults(faults, kOpenWorkshopFaults)), "");
+    EXPECT_EQ(Lines(faults), "");
 }
 
 } // namespace

@@ -563,39 +563,13 @@ fs::path BuildFolder()
     return settings ? fs::path(settings).parent_path().parent_path() : fs::path();
 }
 
-// What the pack still shows unreadable on these screens: the title's and the chooser's
-// names and counters on their tints, the options' descriptions and two of their labels.
-const std::vector<OpenTextFault> kOpenFaults = {
-    {"07-title", "Walker"},
-    {"08-options", "Brightness"},
-    {"08-options", "Movie Quality"},
-    {"09-chooser", "0"},
-    {"09-chooser", "Player Two"},
-    {"09-chooser", "Walker"},
-    {"12-hub-options-0", "Brightness"},
-    {"12-hub-options-0", "Movie Quality"},
-    {"12-hub-options-1", "Build numbers from"},
-    {"12-hub-options-1", "hundreds, tens and ones to"},
-    {"12-hub-options-1", "beat your rival's number."},
-    {"12-hub-options-2", "Fit the glowing shapes"},
-    {"12-hub-options-2", "together on the Quadrello"},
-    {"12-hub-options-2", "board before your rival does."},
-    {"12-hub-options-3", "Roll two dice, add up the"},
-    {"12-hub-options-3", "spots and hit the target"},
-    {"12-hub-options-3", "number before your rival"},
-    {"12-hub-options-3", "does."},
-    {"12-hub-options-4", "Steer your racer through"},
-    {"12-hub-options-4", "space by solving sums as"},
-    {"12-hub-options-4", "fast as you can."},
-};
-
 TEST_F(SceneWalkTest, ANewPlayerWalksEveryScreenAndNothingIsMissing)
 {
     ASSERT_FALSE(BuildFolder().empty());
     pictures = BuildFolder() / "test-output" / "walk";
     fs::remove_all(pictures);
     ASSERT_NO_FATAL_FAILURE(Walk());
-    EXPECT_EQ(Lines(BeyondOpenFaults(faults, kOpenFaults)), "");
+    EXPECT_EQ(Lines(faults), "");
     EXPECT_EQ(MissingResources(), "");
 }
 
@@ -611,7 +585,7 @@ TEST_F(XvfbSceneWalkTest, ANewPlayerWalksEveryScreenInTheWindow)
     pictures = BuildFolder() / "test-output" / "walk-xvfb";
     fs::remove_all(pictures);
     ASSERT_NO_FATAL_FAILURE(Walk());
-    EXPECT_EQ(Lines(BeyondOpenFaults(faults, kOpenFaults)), "");
+    EXPECT_EQ(Lines(faults), "");
     EXPECT_EQ(MissingResources(), "");
 }
 

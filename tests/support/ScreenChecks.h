@@ -266,36 +266,6 @@ private:
     std::vector<Line> m_lines;
 };
 
-// Texts of the pack that are known not to read yet, each the start of a screen's name and
-// the text's words: the faults of those are set aside, so that every other fault still
-// fails a walk.
-struct OpenTextFault {
-    const char* screen;
-    const char* text;
-};
-
-// The faults that no open fault covers, and a line for each open fault that no longer
-// occurs (it was mended and leaves the list).
-inline std::vector<std::string> BeyondOpenFaults(const std::vector<std::string>& faults,
-                                                 const std::vector<OpenTextFault>& open)
-{
-    std::vector<bool> used(open.size(), false);
-    std::vector<std::string> left;
-    for (const std::string& fault : faults) {
-        bool covered = false;
-        for (size_t i = 0; i < open.size(); ++i)
-            if (fault.rfind(open[i].screen, 0) == 0 &&
-                fault.find(": the text \"" + std::string(open[i].text) + "\"") != std::string::npos)
-                covered = used[i] = true;
-        if (!covered)
-            left.push_back(fault);
-    }
-    for (size_t i = 0; i < open.size(); ++i)
-        if (!used[i])
-            left.push_back(std::string(open[i].screen) + ": \"" + open[i].text + "\" reads now: take it off the open list");
-    return left;
-}
-
 // The faults, one a line.
 inline std::string Lines(const std::vector<std::string>& faults)
 {

@@ -48,8 +48,9 @@ DrawnArt Panel(const ManifestLine& line, const PaletteEntries& palette)
     canvas.SetColor(C(Lighter(body, 0.65)));
     canvas.Stroke(2);
     // A dark well for light figures that the code writes into the board, whatever colour
-    // the board is tinted.
+    // the board is tinted; or a well of `wellcolor` for dark words.
     if (line.Has("well")) {
+        const Rgb fill = line.Has("wellcolor") ? line.Color("wellcolor") : Outline(palette);
         const std::vector<int> boxes = line.Ints("well");
         if (boxes.empty() || boxes.size() % 4 != 0)
             throw ManifestError{line.where + ": well wants x,y,w,h for each well"};
@@ -57,8 +58,8 @@ DrawnArt Panel(const ManifestLine& line, const PaletteEntries& palette)
             const int* box = &boxes[i];
             if (box[2] <= 0 || box[3] <= 0)
                 throw ManifestError{line.where + ": well wants x,y,w,h for each well"};
-            canvas.RoundedRect(box[0], box[1], box[2], box[3], std::min(box[2], box[3]) / 3.0);
-            canvas.SetColor(C(Outline(palette)));
+            canvas.RoundedRect(box[0], box[1], box[2], box[3], std::min(std::min(box[2], box[3]) / 3.0, 12.0));
+            canvas.SetColor(C(fill));
             canvas.Fill(true);
             canvas.SetColor(C(Darker(body, 0.2)));
             canvas.Stroke(1.5);

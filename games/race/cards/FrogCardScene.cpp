@@ -27,6 +27,7 @@ constexpr Rect kFirstRect{120, 320, 180, 347};
 constexpr Rect kSignRect{200, 320, 260, 347};
 constexpr Rect kSecondRect{280, 320, 340, 347};
 constexpr int16_t kProblemRight = 537;
+constexpr int32_t kInkMargin = 4;
 constexpr uint8_t kFrameColour = 21;
 
 struct ButtonSpec {
@@ -88,7 +89,8 @@ void FrogCardScene::BuildProblem(int32_t a, int32_t b, const char* format)
     char text[32];
     std::snprintf(text, sizeof text, format, static_cast<int>(a), static_cast<int>(b));
     Font* font = NumberFont();
-    const int32_t width = font ? font->TextWidth(text, static_cast<int32_t>(std::strlen(text))) : 0;
+    // The box holds the letters' ink too: a first digit may reach past its advance.
+    const int32_t width = font ? font->TextWidth(text, static_cast<int32_t>(std::strlen(text))) + kInkMargin : 0;
     m_problem = new Caption(text, font, Rect(static_cast<int16_t>(kProblemRight - width), 390, kProblemRight, 435),
                             Font::kJustifyRight, 4, 0);
     m_problem->SetPaletteSlot(kTextSlot);
