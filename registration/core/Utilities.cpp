@@ -86,7 +86,8 @@ char* GetCStringInd(char* buffer, int stringId, int line)
     std::string_view text = "";
     auto found = StringResources().find(stringId);
     if (found == StringResources().end())
-        platform::ShowPlainMessageBox(platform::MessageKind::Warning, platform::BoxButtons::Ok, "uh-oh", "GetCStringInd is missing resources");
+        platform::ShowPlainMessageBox(platform::MessageKind::Warning, platform::BoxButtons::Ok, "uh-oh",
+                                      "GetCStringInd is missing resources");
     else
         text = found->second;
 
@@ -169,7 +170,8 @@ int ErrorBox(int code)
 {
     if (code == 0)
         code = errno;
-    platform::ShowPlainMessageBox(platform::MessageKind::Information, platform::BoxButtons::Ok, "An Error Occurred", std::strerror(code));
+    platform::ShowPlainMessageBox(platform::MessageKind::Information, platform::BoxButtons::Ok, "An Error Occurred",
+                                  std::strerror(code));
     return code;
 }
 
