@@ -1,128 +1,24 @@
 #include "platform/InternetSession.h"
 
-#include <curl/curl.h>
+#include "platform/InternetTransfers.h"
+#include "platform/PluginEntries.h"
+#include "platform/Plugins.h"
 
-#include <algorithm>
 #include <cctype>
-#include <cstring>
-#include <mutex>
 
 namespace platform {
 
 namespace {
 
-void StartLibrary()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct FetchState {
-    std::string* content;
-    size_t maxBytes;
-};
-
-size_t CollectFetched(char* data, size_t size, size_t count, void* user)
-{
-    auto* state = static_cast<FetchState*>(user);
-    size_t n = size * count;
-    size_t room = state->maxBytes - std::min(state->maxBytes, state->content->size());
-    state->content->append(data, std::min(n, room));
-    // Enough read: stopping the transfer here reports a write error, which Fetch takes
-    // as the end.
-    return n <= room ? n : 0;
-}
-
-struct StoreState {
-    const std::string* bytes;
-    size_t at = 0;
-    size_t blockSize;
-    const InternetSession::StoreEvents* events;
-    bool started = false;
-};
-
-size_t SupplyBlock(char* buffer, size_t size, size_t count, void* user)
-{
-    auto* state = static_cast<StoreState*>(user);
-    if (!state->started) {
-        state->started = true;
-        if (state->events->sending)
-            state->events->sending();
-    }
-    size_t n = std::min({size * count, state->blockSize, state->bytes->size() - state->at});
-    std::memcpy(buffer, state->bytes->data() + state->at, n);
-    state->at += n;
-    if (n && state->events->block)
-        state->events->block(n);
-    return n;
-}
-
-int CheckKeepGoing(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    auto* keepGoing = static_cast<std::function<bool()>*>(user);
-    return *keepGoing && !(*keepGoing)() ? 1 : 0;
-}
-
-void CommonOptions(CURL* curl, const InternetOptions& options, char* errorBuffer)
-{
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, options.agent.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.stallSeconds);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckKeepGoing);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::function<bool()>*>(&options.keepGoing));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-}
-
-// Runs the transfer, asking keepGoing every few hundredths of a second, also while the
-// connection waits: curl_easy_perform asks it only about once a second while nothing
-// moves, so a Cancel (and the owner's window) would wait that long.
-CURLcode Perform(CURL* curl, const std::function<bool()>& keepGoing)
-{
-    if (!keepGoing)
-        return curl_easy_perform(curl);
-    constexpr int kPollMs = 30;
-    CURLM* multi = curl_multi_init();
-    if (!multi)
-        return CURLE_OUT_OF_MEMORY;
-    curl_multi_add_handle(multi, curl);
-    CURLcode result = CURLE_OK;
-    for (;;) {
-        int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
-            result = CURLE_FAILED_INIT;
-            break;
-        }
-        if (running == 0) {
-            int left = 0;
-            CURLMsg* message = curl_multi_info_read(multi, &left);
-            result = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_OK;
-            break;
-        }
-        if (!keepGoing()) {
-            result = CURLE_ABORTED_BY_CALLBACK;
-            break;
-        }
-        curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
-    }
-    curl_multi_remove_handle(multi, curl);
-    curl_multi_cleanup(multi);
-    return result;
-}
-
-std::string ErrorText(CURLcode code, const char* buffer)
-{
-    return buffer[0] ? std::string(buffer) : std::string(curl_easy_strerror(code));
-}
-
 bool IsPlainHostChar(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80;
+}
+
+// The reason given for every transfer when the plug-in cannot be loaded.
+std::string Unloadable()
+{
+    return PluginProblem(Plugin::Internet, std::string(PluginFile(Plugin::Internet)) + " could not be loaded");
 }
 
 } // namespace
@@ -144,8 +40,11 @@ bool HostAndPathArePlain(const std::string& host, const std::string& path)
 
 InternetSession::InternetSession(InternetOptions options) : m_options(std::move(options))
 {
-    StartLibrary();
-    m_open = true;
+    auto open = reinterpret_cast<entries::OpenInternetTransfersFn>(
+        PluginExport(Plugin::Internet, entries::kOpenInternetTransfers));
+    if (open)
+        m_transfers.reset(open());
+    m_open = m_transfers != nullptr;
 }
 
 InternetSession::~InternetSession() = default;
@@ -154,29 +53,11 @@ bool InternetSession::Fetch(const std::string& url, size_t maxBytes, std::string
 {
     content.clear();
     error.clear();
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        error = "the internet library could not start";
+    if (!m_transfers) {
+        error = Unloadable();
         return false;
     }
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    CommonOptions(curl, m_options, errorBuffer);
-    bool secure = url.rfind("https:", 0) == 0;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    FetchState state{&content, maxBytes};
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectFetched);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
-    CURLcode code = Perform(curl, m_options.keepGoing);
-    bool ok = code == CURLE_OK || (code == CURLE_WRITE_ERROR && content.size() == maxBytes);
-    if (!ok)
-        error = ErrorText(code, errorBuffer);
-    curl_easy_cleanup(curl);
-    return ok;
+    return m_transfers->Fetch(m_options, url, maxBytes, content, error);
 }
 
 InternetSession::StoreResult InternetSession::FtpStore(const std::string& host, long port, const std::string& path,
@@ -188,31 +69,11 @@ InternetSession::StoreResult InternetSession::FtpStore(const std::string& host, 
         error = "the upload location is not a plain host and folder";
         return StoreResult::ConnectFailed;
     }
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        error = "the internet library could not start";
+    if (!m_transfers) {
+        error = Unloadable();
         return StoreResult::ConnectFailed;
     }
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    CommonOptions(curl, m_options, errorBuffer);
-    std::string url = "ftp://" + host + ":" + std::to_string(port) + path;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 1L);
-    curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
-    StoreState state{&bytes, 0, std::max<size_t>(blockSize, 1), &events};
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, SupplyBlock);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &state);
-    CURLcode code = Perform(curl, m_options.keepGoing);
-    curl_easy_cleanup(curl);
-    if (code == CURLE_OK && state.at == bytes.size())
-        return StoreResult::Stored;
-    error = ErrorText(code, errorBuffer);
-    if (code == CURLE_ABORTED_BY_CALLBACK)
-        return StoreResult::Cancelled;
-    return state.started ? StoreResult::SendFailed : StoreResult::ConnectFailed;
+    return m_transfers->FtpStore(m_options, host, port, path, bytes, blockSize, events, error);
 }
 
 } // namespace platform

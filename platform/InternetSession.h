@@ -2,10 +2,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
-// Web look-ups and FTP uploads over libcurl, for the registration's FTP road.
+// Web look-ups and FTP uploads over libcurl, for the registration's FTP road. libcurl is
+// in the internet plug-in (Plugins.h), loaded when the first session is made.
 namespace platform {
+
+class InternetTransfers;
 
 struct InternetOptions {
     std::string agent = "Kestranex";
@@ -23,7 +27,8 @@ public:
     InternetSession(const InternetSession&) = delete;
     InternetSession& operator=(const InternetSession&) = delete;
 
-    // False when the library could not be started.
+    // False when the internet plug-in could not be loaded; every transfer then fails
+    // with the reason.
     bool IsOpen() const { return m_open; }
 
     // Reads at most maxBytes of an http or https address (certificates and host names
@@ -46,6 +51,7 @@ public:
 
 private:
     InternetOptions m_options;
+    std::unique_ptr<InternetTransfers> m_transfers;
     bool m_open = false;
 };
 

@@ -5,6 +5,7 @@
 namespace platform {
 class MovieDecoder;
 class PrintDevice;
+class InternetTransfers;
 } // namespace platform
 
 // The C entry points of the plug-ins (see Plugins.h): each one's name and type, which
@@ -26,5 +27,9 @@ inline constexpr char kOpenCupsPrintDevice[] = "ZmOpenCupsPrintDevice";
 using OpenCupsPrintDeviceFn = PrintDevice* (*)(const char* destination);
 inline constexpr char kDefaultPrintDestination[] = "ZmDefaultPrintDestination";
 using DefaultPrintDestinationFn = void (*)(std::string* name);
+
+// The internet plug-in: the transfers of an InternetSession over libcurl.
+inline constexpr char kOpenInternetTransfers[] = "ZmOpenInternetTransfers";
+using OpenInternetTransfersFn = InternetTransfers* (*)();
 
 } // namespace platform::entries

@@ -17,21 +17,30 @@ struct PluginSlot {
 // Never destroyed: objects a plug-in made may still be destroyed at exit.
 PluginSlot& SlotOf(Plugin plugin)
 {
-    static auto* slots = new PluginSlot[2];
-    return slots[plugin == Plugin::Movie ? 0 : 1];
+    static auto* slots = new PluginSlot[3];
+    return slots[static_cast<int>(plugin)];
 }
 
 const char* WhatGoesMissing(Plugin plugin)
 {
-    return plugin == Plugin::Movie ? "the movie player cannot be loaded, so no movie plays"
-                                   : "printing cannot be loaded, so nothing can be printed";
+    switch (plugin) {
+    case Plugin::Movie: return "the movie player cannot be loaded, so no movie plays";
+    case Plugin::Print: return "printing cannot be loaded, so nothing can be printed";
+    case Plugin::Internet: break;
+    }
+    return "the internet connection cannot be loaded, so nothing can be sent or looked up on the internet";
 }
 
 } // namespace
 
 const char* PluginFile(Plugin plugin)
 {
-    return plugin == Plugin::Movie ? "zm-movie.so" : "zm-print.so";
+    switch (plugin) {
+    case Plugin::Movie: return "zm-movie.so";
+    case Plugin::Print: return "zm-print.so";
+    case Plugin::Internet: break;
+    }
+    return "zm-internet.so";
 }
 
 std::string PluginProblem(Plugin plugin, const std::string& reason)

@@ -3,13 +3,14 @@
 #include <string>
 
 // The plug-ins: the parts of the platform whose libraries are large and seldom needed
-// (FFmpeg for the movies; cairo and CUPS for printing) are shared objects built beside
+// (FFmpeg for the movies; cairo and CUPS for printing; libcurl for the registration's
+// internet roads) are shared objects built beside
 // the program, so that a start neither loads nor relocates those libraries. A plug-in
 // is loaded on its first use and stays loaded for the life of the process, since the
 // objects it makes may live as long as their owners.
 namespace platform {
 
-enum class Plugin { Movie, Print };
+enum class Plugin { Movie, Print, Internet };
 
 // The plug-in's file, beside the program.
 const char* PluginFile(Plugin plugin);

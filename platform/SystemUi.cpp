@@ -13,14 +13,6 @@ std::atomic<int> g_cursorShowCount{0};
 
 } // namespace
 
-void Beep()
-{
-    if (::isatty(STDERR_FILENO)) {
-        const char bell = '\a';
-        [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, &bell, 1);
-    }
-}
-
 int ChangeSystemCursorShowCount(int delta)
 {
     int count = g_cursorShowCount.fetch_add(delta) + delta;

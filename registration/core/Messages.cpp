@@ -1,6 +1,6 @@
 #include "registration/core/Messages.h"
 
-#include "platform/MessageBox.h"
+#include "platform/PlainMessageBox.h"
 
 #include <cstdio>
 
@@ -19,7 +19,7 @@ void ShowRegistrationMessage(std::string_view caption, std::string_view text)
     if (Handler())
         Handler()(caption, text);
     else
-        platform::ShowMessageBox(platform::MessageKind::Information, caption, text);
+        platform::ShowPlainMessageBox(platform::MessageKind::Information, platform::BoxButtons::Ok, caption, text);
 }
 
 MessageHandler SetMessageHandler(MessageHandler handler)

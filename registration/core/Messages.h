@@ -5,8 +5,8 @@
 #include <string_view>
 
 // Message boxes of the registration program (topmost, OK button, no owner). They go to
-// the platform's message box unless a handler is set: the toolkit backend sets its own,
-// and tests set one that records what was shown.
+// the platform's plain message box (no toolkit) unless a handler is set: the toolkit
+// backend sets its own, and tests set one that records what was shown.
 using MessageHandler = std::function<void(std::string_view caption, std::string_view text)>;
 
 void ShowRegistrationMessage(std::string_view caption, std::string_view text);

@@ -3,7 +3,7 @@
 #include "registration/core/Profile.h"
 
 #include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
+#include "platform/PlainMessageBox.h"
 #include "platform/ProgramFile.h"
 #include "platform/Settings.h"
 
@@ -86,7 +86,8 @@ char* GetCStringInd(char* buffer, int stringId, int line)
     std::string_view text = "";
     auto found = StringResources().find(stringId);
     if (found == StringResources().end())
-        platform::ShowMessageBox(platform::MessageKind::Warning, "uh-oh", "GetCStringInd is missing resources");
+        platform::ShowPlainMessageBox(platform::MessageKind::Warning, platform::BoxButtons::Ok, "uh-oh",
+                                      "GetCStringInd is missing resources");
     else
         text = found->second;
 
@@ -169,7 +170,8 @@ int ErrorBox(int code)
 {
     if (code == 0)
         code = errno;
-    platform::ShowMessageBox(platform::MessageKind::Information, "An Error Occurred", std::strerror(code));
+    platform::ShowPlainMessageBox(platform::MessageKind::Information, platform::BoxButtons::Ok, "An Error Occurred",
+                                  std::strerror(code));
     return code;
 }
 

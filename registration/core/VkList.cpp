@@ -1,6 +1,6 @@
 #include "registration/core/VkList.h"
 
-#include "platform/MessageBox.h"
+#include "platform/PlainMessageBox.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +13,7 @@ constexpr int64_t kMaxStorageBytes = int64_t{1} << 30;
 
 [[noreturn]] void OutOfMemory()
 {
-    platform::ShowMessageBox(platform::MessageKind::Error, "", "You are out of memory");
+    platform::ShowPlainMessageBox(platform::MessageKind::Error, platform::BoxButtons::Ok, "", "You are out of memory");
     throw VkOutOfMemory{};
 }
 

@@ -19,11 +19,12 @@ const EntryCase kEntries[] = {
     {Plugin::Print, platform::entries::kOpenFilePrintDevice},
     {Plugin::Print, platform::entries::kOpenCupsPrintDevice},
     {Plugin::Print, platform::entries::kDefaultPrintDestination},
+    {Plugin::Internet, platform::entries::kOpenInternetTransfers},
 };
 
 TEST(PluginsTest, EachPluginIsBuiltBesideTheProgramAndLoads)
 {
-    for (Plugin plugin : {Plugin::Movie, Plugin::Print}) {
+    for (Plugin plugin : {Plugin::Movie, Plugin::Print, Plugin::Internet}) {
         platform::SharedLibrary library;
         std::string message;
         EXPECT_TRUE(platform::OpenLibraryBesideProgram(library, platform::PluginFile(plugin), message)) << message;
@@ -55,6 +56,8 @@ TEST(PluginsTest, AMissingPluginSaysWhatGoesMissingAndWhy)
     EXPECT_EQ(platform::PluginProblem(Plugin::Movie, "why"), "the movie player cannot be loaded, so no movie plays (why)");
     EXPECT_EQ(platform::PluginProblem(Plugin::Print, "why"),
               "printing cannot be loaded, so nothing can be printed (why)");
+    EXPECT_EQ(platform::PluginProblem(Plugin::Internet, "why"),
+              "the internet connection cannot be loaded, so nothing can be sent or looked up on the internet (why)");
 }
 
 } // namespace
