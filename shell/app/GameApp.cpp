@@ -32,6 +32,7 @@
 #include "shell/scenes/CaptionBox.h"
 #include "shell/scenes/ControlScene.h"
 #include "shell/scenes/DatapadStrip.h"
+#include "shell/scenes/LineWatch.h"
 #include "shell/scenes/LayerRegistry.h"
 #include "shell/scenes/PimScene.h"
 #include "shell/scenes/PlayerFile.h"
@@ -406,6 +407,7 @@ void GameApp::FrameTick()
 {
     PostHoverWhenDue();
     m_layers->FrameTickAll();
+    LineWatch::CountFrame();
 }
 
 void GameApp::PostHoverWhenDue()

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ struct WatchedPlay {
     PimScene* holder = nullptr;
     EventMessage end;
     std::string name;
-    TaskId task = 0;
+    int64_t framesLeft = 0;
     intptr_t serial = 0;
 };
 
@@ -59,14 +60,15 @@ void End(Watched& watched)
 
 void EndPlays(const PimScene& holder, int32_t messageType)
 {
-    Scheduler* scheduler = GetAppScheduler();
     std::erase_if(g_plays, [&](const WatchedPlay& play) {
-        if (play.holder != &holder || (messageType != 0 && play.end.type != messageType))
-            return false;
-        if (scheduler && play.task != 0)
-            scheduler->RemoveTask(play.task);
-        return true;
+        return play.holder == &holder && (messageType == 0 || play.end.type == messageType);
     });
+}
+
+double FramesPerSecond()
+{
+    const Application* app = Application::Get();
+    return app && app->FramesPerSecond() > 0 ? app->FramesPerSecond() : 1.0;
 }
 
 void PlayOverdue(intptr_t serial)
@@ -112,18 +114,24 @@ void Watch(int16_t channelId, SoundFkt* sound, EventHandler* listener, PimScene&
 
 void WatchPlay(AnimSprite& sprite, const char* name, PimScene& holder)
 {
-    Scheduler* scheduler = GetAppScheduler();
-    if (!scheduler)
-        return;
     WatchedPlay play;
     play.holder = &holder;
     play.end = sprite.NotifyMessage();
     play.name = name ? name : "";
     play.serial = ++g_serial;
-    EventMessage due(kMsgLineOverdue, kPlayWatch, play.serial);
-    due.sender = &holder;
-    play.task = scheduler->AddTask(PlaySeconds(sprite) + kGraceSeconds, 1, due, holder.AsHandler());
+    play.framesLeft = std::llround((PlaySeconds(sprite) + kGraceSeconds) * FramesPerSecond());
     g_plays.push_back(std::move(play));
+}
+
+void CountFrame()
+{
+    std::vector<intptr_t> due;
+    for (WatchedPlay& play : g_plays)
+        if (--play.framesLeft <= 0)
+            due.push_back(play.serial);
+    // An owed end may start or end other watches: each is looked up again.
+    for (intptr_t serial : due)
+        PlayOverdue(serial);
 }
 
 void EndPlay(const PimScene& holder, int32_t messageType)
@@ -138,9 +146,7 @@ double PlaySeconds(const AnimSprite& sprite)
     uint32_t last = 0;
     int32_t delay = 0;
     sprite.GetPlay(&mode, &first, &last, &delay);
-    const Application* app = Application::Get();
-    const double fps = app && app->FramesPerSecond() > 0 ? app->FramesPerSecond() : 1.0;
-    return static_cast<double>(last - first + 1) * (delay + 1) / fps;
+    return static_cast<double>(last - first + 1) * (delay + 1) / FramesPerSecond();
 }
 
 void Release(int16_t channelId, const PimScene& by)
@@ -169,10 +175,6 @@ void ForgetListener(const EventHandler* listener)
 
 void Overdue(const EventMessage& message)
 {
-    if (message.param1 == kPlayWatch) {
-        PlayOverdue(message.param2);
-        return;
-    }
     Watched* watched = Slot(static_cast<int16_t>(message.param1));
     if (!watched || watched->serial != message.param2 || !watched->listener)
         return;

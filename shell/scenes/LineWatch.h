@@ -17,8 +17,7 @@ class SoundFkt;
 // line owes nothing once it lets the line go itself.
 namespace LineWatch {
 
-constexpr int32_t kMsgLineOverdue = 21003;  // param1: the channel id or kPlayWatch, param2: the watch
-constexpr int32_t kPlayWatch = -3;
+constexpr int32_t kMsgLineOverdue = 21003;  // param1: the channel id, param2: the watch
 constexpr double kGraceSeconds = 2.0;
 
 // Watches the line just started on that channel (1000 or 1001), in place of the one before.
@@ -27,8 +26,10 @@ void Watch(int16_t channelId, SoundFkt* sound, EventHandler* listener, PimScene&
 void Release(int16_t channelId, const PimScene& by);
 // An animation a scene waits for, started just now: when its notify message has not come
 // 2 s after the play's length (the sprite stopped, its image missing, its animator not
-// ticking), a trace names it and the message goes to the holder, who must be its target. The holder owns the
-// watch; it ends it with EndPlay when the message comes, or by going.
+// ticking), a trace names it and the message goes to the holder, who must be its target.
+// The time is counted in game frames, the animation's own clock, so a machine too slow
+// for the frame rate never cuts a play short. The holder owns the watch; it ends it with
+// EndPlay when the message comes, or by going.
 void WatchPlay(AnimSprite& sprite, const char* name, PimScene& holder);
 // The message of that type came to the holder: its watch ends.
 void EndPlay(const PimScene& holder, int32_t messageType);
@@ -40,5 +41,7 @@ void Forget(const PimScene& sayer);
 void ForgetListener(const EventHandler* listener);
 // The watch's time ran out (type kMsgLineOverdue): the end is told when still owed.
 void Overdue(const EventMessage& message);
+// A game frame went by (once per frame that ticks the sprites): the animations' watches count it.
+void CountFrame();
 
 } // namespace LineWatch
