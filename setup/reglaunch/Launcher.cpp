@@ -7,6 +7,7 @@
 #include "setup/reglaunch/CommandLine.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -19,16 +20,29 @@ LaunchResult Failure(int code, std::string message, const char* caption)
     return {code, std::move(message), caption, 0};
 }
 
-// The data folder, without its trailing "/", made when missing; "" when it cannot be.
-std::string MadeDataFolder()
+// The step's own message, then on a line of its own the file it was about and why it failed.
+LaunchResult FailureAbout(int code, std::string message, const std::string& file, const std::string& reason)
 {
-    std::string folder = platform::Cp1252ToUtf8(platform::RegistrationDataFolder());
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
+    return Failure(code, message + "\n" + file + ": " + reason, "Error");
+}
+
+struct DataFolder {
+    std::string path;    // without its trailing "/"
+    std::string reason;  // why it cannot be made; "" when it is there
+};
+
+// The data folder, made when missing.
+DataFolder MadeDataFolder()
+{
+    DataFolder folder{platform::Cp1252ToUtf8(platform::RegistrationDataFolder()), {}};
+    while (folder.path.size() > 1 && folder.path.back() == '/')
+        folder.path.pop_back();
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder, error))
-        return {};
+    std::filesystem::create_directories(folder.path, error);
+    if (!error && !std::filesystem::is_directory(folder.path, error) && !error)
+        error = std::make_error_code(std::errc::not_a_directory);
+    if (error)
+        folder.reason = error.message();
     return folder;
 }
 
@@ -39,7 +53,8 @@ LaunchResult Launch(std::string_view commandLine)
     std::error_code error;
     std::filesystem::path current = std::filesystem::current_path(error);
     if (error || current.empty())
-        return Failure(kLaunchUsageOrFolder, "The current directory doesn't exist.  Bye.", "Error");
+        return FailureAbout(kLaunchUsageOrFolder, "The current directory doesn't exist.  Bye.", "current folder",
+                            error ? error.message() : "none");
 
     LaunchCommand command = SplitAtFirstBlank(commandLine);
     // A name with a folder in it would copy from, and into, places outside the two
@@ -48,20 +63,23 @@ LaunchResult Launch(std::string_view commandLine)
         return Failure(kLaunchUsageOrFolder, "File name must be first argument", "Usage Error");
     std::string source = current.string() + "/" + command.fileName;
 
-    std::string dataFolder = MadeDataFolder();
-    if (dataFolder.empty())
-        return Failure(kLaunchNoDataFolder, "You don't have a windows directory.  Bye.", "Error");
-    std::string target = dataFolder + "/" + command.fileName;
+    DataFolder dataFolder = MadeDataFolder();
+    if (!dataFolder.reason.empty())
+        return FailureAbout(kLaunchNoDataFolder, "You don't have a windows directory.  Bye.", dataFolder.path,
+                            dataFolder.reason);
+    std::string target = dataFolder.path + "/" + command.fileName;
 
     if (int copyError = platform::CopyFileReplacing(source, target)) {
         char text[64];
         std::snprintf(text, sizeof text, "Error %d while copying file", copyError);
-        return Failure(kLaunchCopyFailed, text, "Error");
+        return FailureAbout(kLaunchCopyFailed, text, source + " to " + target, std::strerror(copyError));
     }
 
     LaunchResult result;
-    if (platform::StartProgram(target, SplitParameterWords(command.parameters), dataFolder, &result.processId) != 0)
-        return Failure(kLaunchStartFailed, "Error running registration application.", "Error");
+    if (int startError = platform::StartProgram(target, SplitParameterWords(command.parameters), dataFolder.path,
+                                                &result.processId))
+        return FailureAbout(kLaunchStartFailed, "Error running registration application.", target,
+                            std::strerror(startError));
     return result;
 }
 

@@ -16,7 +16,7 @@ inline constexpr int kLaunchStartFailed = 4;
 
 struct LaunchResult {
     int exitCode = kLaunchStarted;
-    std::string message;  // "" on success
+    std::string message;  // "" on success; below the step's message, the file it was about and why it failed
     std::string caption;
     int processId = 0;    // of the started copy
 };

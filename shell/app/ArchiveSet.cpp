@@ -7,6 +7,7 @@
 #include "engine/core/SystemUtils.h"
 #include "platform/Settings.h"
 #include "platform/TextEncoding.h"
+#include "shell/app/FileNotice.h"
 #include "shell/app/ProgramStrings.h"
 
 #include <cassert>
@@ -16,6 +17,21 @@
 namespace {
 
 constexpr const char* kArchiveNames[5] = {"MainCD.dat", "Main.dat", "LangCD.dat", "Lang.dat", "Update.dat"};
+
+// A path as standard error names it: "/" between folders, in UTF-8.
+std::string ShownPath(const String& path)
+{
+    return platform::Cp1252ToUtf8(DisplayPath(path).CStr());
+}
+
+// folder + "\" + file name, as the game names its files.
+String ArchivePath(const String& folder, const char* fileName)
+{
+    String path = folder;
+    path.Append("\\");
+    path.Append(fileName);
+    return path;
+}
 
 } // namespace
 
@@ -70,9 +86,7 @@ ErrorCode ArchiveSet::ReadSourcePath()
 std::unique_ptr<Library> ArchiveSet::OpenArchive(const String& folder, const char* fileName, ErrorCode* codeOut)
 {
     *codeOut = kNoError;
-    String path = folder;
-    path.Append("\\");
-    path.Append(fileName);
+    const String path = ArchivePath(folder, fileName);
     std::unique_ptr<Library> library;
     if (FileExists(path.CStr())) {
         library = std::make_unique<Library>(path);
@@ -82,15 +96,16 @@ std::unique_ptr<Library> ArchiveSet::OpenArchive(const String& folder, const cha
         if (FileExists(second.CStr()))
             library = std::make_unique<Library>(second);
     }
-    // The message the player sees names no file: the archive and its fault go to
-    // standard error for whoever can mend the installation.
+    // The player's message names the archive and its fault; standard error adds the
+    // error number and where it was looked for, for whoever mends the installation.
     if (!library) {
+        m_problem = FileTroubleText(FileTrouble::ArchiveMissing, kErrGeneric, path, String());
         *codeOut = kErrGeneric;
         return nullptr;
     }
     if (ErrorCode err = TheLoader().AddLibrary(*library)) {
-        std::fprintf(stderr, "archives: %s: cannot be opened (error %d)\n",
-                     platform::Cp1252ToUtf8(library->Path().CStr()).c_str(), err);
+        m_problem = FileTroubleText(FileTrouble::ArchiveNotOpened, err, library->Path(), String());
+        std::fprintf(stderr, "archives: %s: cannot be opened (error %d)\n", ShownPath(library->Path()).c_str(), err);
         *codeOut = err;
         return nullptr;
     }
@@ -108,11 +123,12 @@ ErrorCode ArchiveSet::OpenAll()
         m_archives[i] = OpenArchive(m_dataFolder, kArchiveNames[i], &code);
         if (code && i < 4) {
             if (code == kErrGeneric)
-                std::fprintf(stderr, "archives: %s\\%s: not found in the current folder nor under %s\n",
-                             platform::Cp1252ToUtf8(m_dataFolder.CStr()).c_str(), kArchiveNames[i],
-                             platform::Cp1252ToUtf8(m_sourcePath.CStr()).c_str());
+                std::fprintf(stderr, "archives: %s: not found in the current folder nor under %s\n",
+                             ShownPath(ArchivePath(m_dataFolder, kArchiveNames[i])).c_str(),
+                             ShownPath(m_sourcePath).c_str());
             return code;
         }
+        m_problem = String();
     }
     return kNoError;
 }

@@ -35,6 +35,8 @@ public:
     // Opens the four required archives in order, stopping at the first failure with its
     // code, then "Update.dat", which may be missing.
     ErrorCode OpenAll();
+    // After a failed OpenAll, the sentence for the player naming the archive at fault.
+    const String& GetProblem() const { return m_problem; }
     // folder + "\" + file name relative to the current folder, else the source path +
     // the same; kErrGeneric in *codeOut when neither exists, else the loader's error
     // when it cannot be added. Null on failure; the caller owns the library.
@@ -53,4 +55,5 @@ private:
     std::array<std::unique_ptr<Library>, 5> m_archives;
     String m_sourcePath;
     String m_dataFolder;
+    String m_problem;
 };

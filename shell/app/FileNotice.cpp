@@ -59,6 +59,12 @@ String FileTroubleText(FileTrouble trouble, ErrorCode err, const String& path, c
     case FileTrouble::CannotMakePlayer:
         text = "The new player cannot be made: " + Quoted(path) + " " + Reason(err, false) + ".";
         break;
+    case FileTrouble::ArchiveMissing:
+        text = "The archive " + Quoted(path) + " is missing.";
+        break;
+    case FileTrouble::ArchiveNotOpened:
+        text = "The archive " + Quoted(path) + " " + Reason(err, true) + ".";
+        break;
     }
     return String(text.data(), static_cast<uint32_t>(text.size()));
 }

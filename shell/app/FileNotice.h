@@ -3,7 +3,7 @@
 #include "engine/core/ErrorCode.h"
 #include "engine/core/String.h"
 
-// What the player is told when one of the game's own files (a player file, "Options.sdb")
+// What the player is told when one of the game's own files (a player file, "Options.sdb", an archive)
 // cannot be used: in the game's message box and on standard error, naming the file by
 // its path on the disk.
 enum class FileTrouble {
@@ -11,6 +11,8 @@ enum class FileTrouble {
     OptionsNotWhole,  // "Options.sdb" did not load whole
     CannotSave,       // a player's progress cannot be written
     CannotMakePlayer, // a new player's file cannot be made
+    ArchiveMissing,   // a required resource archive is in neither of its places
+    ArchiveNotOpened, // a resource archive is there but cannot be opened (damaged, unreadable)
 };
 
 // The text shown for it; the error is the load's or the save's.

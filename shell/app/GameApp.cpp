@@ -110,7 +110,10 @@ ErrorCode GameApp::Init()
     if (ErrorCode err = m_archives->ReadSourcePath())
         return err;  // the set showed its own message
     if (ErrorCode err = m_archives->OpenAll()) {
-        ShowFatalError(ProgramString(kStringCannotOpenFiles));
+        String text = ProgramString(kStringCannotOpenFiles);
+        text.Append("\n");
+        text.Append(m_archives->GetProblem());
+        ShowFatalError(text);
         return err;
     }
 

@@ -30,9 +30,15 @@ if [ "${ZM_UPDATE_GOLDEN:-}" = 1 ]; then
 fi
 diff -q "$golden" "$work/sample.pgm"
 
-# Bad input: a missing face, a size out of range, a file that is not a font.
+# Bad input: a missing face, a size out of range, a file that is not a font (cut short,
+# or 64 KB of zeros, which used to be taken for a font of one empty character).
 if "$tool" build "$work/none.ttf" 12 "$work/x.fnt" 2>/dev/null; then exit 1; fi
 if "$tool" build "$face" 200 "$work/x.fnt" 2>/dev/null; then exit 1; fi
 head -c 40 "$work/sans12.fnt" > "$work/cut.fnt"
 if "$tool" sample "$work/cut.fnt" 10 10 x "$work/x.pgm" 2>/dev/null; then exit 1; fi
+head -c 65536 /dev/zero > "$work/zeros.fnt"
+rc=0
+"$tool" sample "$work/zeros.fnt" 10 10 x "$work/x.pgm" 2> "$work/err.txt" || rc=$?
+[ "$rc" = 1 ] && grep -q "zeros.fnt is not a font" "$work/err.txt" && [ ! -e "$work/x.pgm" ] ||
+    { echo "a file of zeros was taken for a font (status $rc)"; cat "$work/err.txt"; exit 1; }
 echo ok

@@ -117,7 +117,8 @@ ErrorCode Font::Load(const uint8_t* header, size_t headerSize, const uint8_t* da
         return kErrShortTransfer;
     const FontHeader fields = ReadFontHeader(header);
     const uint32_t count = fields.Count();
-    if (count == 0)
+    // Lines without height cannot be drawn: a file of zeros reads as such a font.
+    if (count == 0 || fields.lineHeight <= 0)
         return kErrBadFormat;
     const size_t recordsAt = kFontHeaderSize + 2 * size_t{count};
     const size_t storedBitmapsAt = recordsAt + kFontGlyphRecordSize * count;

@@ -47,6 +47,13 @@ protected:
 
     std::filesystem::path DataFolder() const { return dir / "share/kestrane"; }
 
+    // What a failed copy of `name` says below its number: both files and the reason.
+    std::string CopyFailure(const std::string& name, const char* reason) const
+    {
+        return (std::filesystem::current_path() / name).string() + " to " + (DataFolder() / name).string() + ": " +
+               reason;
+    }
+
     // The started copy's record, once it has ended.
     std::string RecordOf(const setup::LaunchResult& result) const
     {
@@ -60,12 +67,13 @@ protected:
     std::filesystem::path m_before;
 };
 
+// The errors about a file used to give only an error number: they name the file and the reason.
 TEST_F(ReglaunchTest, ExitCodesAndMessages)
 {
     struct Case {
         const char* commandLine;
         int exitCode;
-        const char* message;
+        std::string message;
         const char* caption;
     } cases[] = {
         {"", 1, "File name must be first argument", "Usage Error"},
@@ -73,8 +81,11 @@ TEST_F(ReglaunchTest, ExitCodesAndMessages)
         {" DWEN", 1, "File name must be first argument", "Usage Error"},
         {"../x", 1, "File name must be first argument", "Usage Error"},
         {"a/b /language=FR", 1, "File name must be first argument", "Usage Error"},
-        {"Missing /language=FR", 3, "Error 2 while copying file", "Error"},
-        {"Plain", 4, "Error running registration application.", "Error"},
+        {"Missing /language=FR", 3,
+         "Error 2 while copying file\n" + CopyFailure("Missing", "No such file or directory"), "Error"},
+        {"Plain", 4,
+         "Error running registration application.\n" + (DataFolder() / "Plain").string() + ": Permission denied",
+         "Error"},
         {"DWEN /language=FR", 0, "", ""},
     };
     for (const auto& c : cases) {
@@ -102,7 +113,7 @@ TEST_F(ReglaunchTest, AFifoNamedAsTheProgramIsRefusedAtOnce)
     ASSERT_EQ(::mkfifo((dir / "work/Pipe").c_str(), 0600), 0);
     setup::LaunchResult result = setup::Launch("Pipe");
     EXPECT_EQ(result.exitCode, 3);
-    EXPECT_EQ(result.message, "Error 22 while copying file");
+    EXPECT_EQ(result.message, "Error 22 while copying file\n" + CopyFailure("Pipe", "Invalid argument"));
     EXPECT_FALSE(std::filesystem::exists(DataFolder() / "Pipe"));
 }
 
@@ -113,7 +124,7 @@ TEST_F(ReglaunchTest, TheCurrentFolderMustExist)
     std::filesystem::remove(dir / "gone");
     setup::LaunchResult result = setup::Launch("DWEN");
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.message, "The current directory doesn't exist.  Bye.");
+    EXPECT_EQ(result.message, "The current directory doesn't exist.  Bye.\ncurrent folder: No such file or directory");
     EXPECT_EQ(result.caption, "Error");
 }
 
@@ -123,7 +134,8 @@ TEST_F(ReglaunchTest, TheDataFolderMustBeMade)
     setenv("XDG_DATA_HOME", (dir / "share-is-a-file").c_str(), 1);
     setup::LaunchResult result = setup::Launch("DWEN");
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.message, "You don't have a windows directory.  Bye.");
+    EXPECT_EQ(result.message, "You don't have a windows directory.  Bye.\n" +
+                                  (dir / "share-is-a-file/kestrane").string() + ": Not a directory");
     EXPECT_EQ(result.caption, "Error");
 }
 
@@ -163,13 +175,16 @@ TEST_F(ReglaunchTest, TheProgramReportsOnStandardError)
     struct Case {
         std::vector<std::string> arguments;
         int exitCode;
-        const char* errors;
+        std::string errors;
     } cases[] = {
         {{}, 1, "error: Usage Error: File name must be first argument\n"},
         {{"/language=FR"}, 1, "error: Usage Error: File name must be first argument\n"},
         {{"../x"}, 1, "error: Usage Error: File name must be first argument\n"},
-        {{"Missing"}, 3, "error: Error: Error 2 while copying file\n"},
-        {{"Plain"}, 4, "error: Error: Error running registration application.\n"},
+        {{"Missing"}, 3,
+         "error: Error: Error 2 while copying file\n" + CopyFailure("Missing", "No such file or directory") + "\n"},
+        {{"Plain"}, 4,
+         "error: Error: Error running registration application.\n" + (DataFolder() / "Plain").string() +
+             ": Permission denied\n"},
         // One quoted argument keeps its blanks: the file name still ends at the first.
         {{"DWEN  /language=IT", "RgVr=X1"}, 0, ""},
     };

@@ -180,7 +180,8 @@ TEST_F(ArchiveSetTest, DamagedRequiredArchiveGivesTheLoadersError)
     testing::internal::CaptureStderr();
     EXPECT_EQ(set.OpenAll(), kErrShortTransfer);
     std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("Main.dat: cannot be opened (error -10008)"), std::string::npos) << said;
+    EXPECT_NE(said.find("Data/Main.dat: cannot be opened (error -10008)"), std::string::npos) << said;
+    EXPECT_STREQ(set.GetProblem().CStr(), "The archive \"Data/Main.dat\" is damaged.");
 }
 
 TEST_F(ArchiveSetTest, SourcePathWithoutTrailingSeparatorMissesTheSecondPlace)

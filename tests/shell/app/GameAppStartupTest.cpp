@@ -19,6 +19,7 @@
 
 #include "support/RuntimeFolderTest.h"
 #include "support/SavedEnvironment.h"
+#include "support/TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,27 @@ TEST_F(GameAppInstallTest, AMissingLangDatShowsString4)
     const std::string err = ::testing::internal::GetCapturedStderr();
     // The archive that is missing goes to standard error before the player's message.
     EXPECT_NE(err.find("Lang.dat: not found"), std::string::npos) << err;
-    EXPECT_NE(err.find(ErrorLine(kStringCannotOpenFiles)), std::string::npos) << err;
+    EXPECT_NE(err.find(ErrorLine(kStringCannotOpenFiles) + "The archive \"Data/Lang.dat\" is missing.\n"),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(app.IsRunning());
+}
+
+// The message box named no file, and only standard error named the archive, with "\" in its path.
+TEST_F(GameAppInstallTest, ADamagedArchiveIsNamedInTheMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSource("Main.dat"));
+    const fs::path damaged = dir / "disc" / "Data" / "Main.dat";
+    WriteFileBytes(damaged, "not an archive");
+    GameApp app;
+    ::testing::internal::CaptureStderr();
+    EXPECT_NE(app.Init(), kNoError);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(ErrorLine(kStringCannotOpenFiles) + "The archive \"" + damaged.string() + "\" is damaged.\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("archives: " + damaged.string() + ": cannot be opened"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\\'), std::string::npos) << err;
     EXPECT_FALSE(app.IsRunning());
 }
 
