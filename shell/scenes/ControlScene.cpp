@@ -334,6 +334,7 @@ bool ControlScene::IsBackShown() const
 
 void ControlScene::HidePanel()
 {
+    m_labelsKept = false;
     SetShown(m_panel, false);
     m_strip->Reset();
     SetShown(m_strip, false);
@@ -341,8 +342,16 @@ void ControlScene::HidePanel()
 
 void ControlScene::ShowPanel()
 {
+    m_labelsKept = false;
     SetShown(m_panel, true);
     SetShown(m_strip, true);
+}
+
+void ControlScene::SetPanelShown(bool shown)
+{
+    const bool labels = AreLabelsShown();
+    shown ? ShowPanel() : HidePanel();
+    m_labelsKept = !shown && labels;
 }
 
 bool ControlScene::IsPanelShown() const
@@ -507,7 +516,7 @@ int32_t ControlScene::PlayerLabelAt(Point point)
 
 void ControlScene::Draw(const DrawTarget& target, const Rect& clip)
 {
-    if (!IsPanelShown())
+    if (!AreLabelsShown())
         return;
     std::array<Point, 2> places;
     const int32_t count = LabelPlaces(CurrentPlacement(), places);

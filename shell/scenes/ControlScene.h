@@ -82,8 +82,10 @@ public:
     StaticSprite* PanelSprite() const { return m_panel; }
     bool IsPanelShown() const override;
     bool IsBackShown() const;
-    // What a message dialog hides while it is up.
-    void SetPanelShown(bool shown) override { shown ? ShowPanel() : HidePanel(); }
+    // What a message dialog hides while it is up; the player labels stay, as they tell
+    // the game's state and a dialog does not change it.
+    void SetPanelShown(bool shown) override;
+    bool AreLabelsShown() const { return IsPanelShown() || m_labelsKept; }
     bool IsBackButtonShown() const override { return IsBackShown(); }
     void SetBackButtonShown(bool shown) override { shown ? ShowBackButton() : HideBackButton(); }
     void HelpModeOff() override;
@@ -121,4 +123,6 @@ private:
     std::unique_ptr<ResImage> m_score;
     int32_t m_currentSide = -1;
     bool m_quitOpen = false;
+    // The panel is hidden for a dialog, the labels kept.
+    bool m_labelsKept = false;
 };

@@ -8,14 +8,19 @@
 #include "engine/core/EventManager.h"
 #include "engine/core/KeyCodes.h"
 #include "engine/media/graphics/Animator.h"
+#include "engine/media/graphics/SdlDisplay.h"
+#include "platform/DisplayDevice.h"
+#include "platform/Window.h"
 #include "engine/media/print/ScreenDump.h"
 #include "games/GameScenes.h"
+#include "games/quadrello/HoloBoardScene.h"
 #include "games/race/BoardGameScene.h"
 #include "games/race/SquareType.h"
 #include "games/race/cards/CardScene.h"
 #include "games/race/cards/RaceCards.h"
 #include "shell/controls/Caption.h"
 #include "shell/dialogs/MessageDialog.h"
+#include "shell/scenes/HubMapTable.h"
 #include "shell/scenes/LayerRegistry.h"
 #include "shell/scenes/ShellScenes.h"
 #include "shell/scenes/TitleScene.h"
@@ -126,6 +131,25 @@ protected:
             if (!seen)
                 faults.push_back(name + ": the label at " + Describe(box) + " does not show its name \"" + label + "\"");
         }
+    }
+
+    // What the window shows in the opponent's label (placement of two labels), empty
+    // without one.
+    std::vector<uint16_t> OpponentLabelShown()
+    {
+        ControlScene* control = Control();
+        PimScene* scene = Current();
+        auto* display = dynamic_cast<SdlDisplay*>(app->GetDisplay());
+        std::array<Point, 2> places;
+        std::vector<uint16_t> frame, kept;
+        if (!control || !scene || control->LabelPlaces(scene->StatusPlacement(), places) != 2 || !display ||
+            !display->Device() || !display->Device()->ReadFrame(frame) || frame.size() < 640 * 480)
+            return kept;
+        const Rect box = control->ScoreBounds(places[1]);
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                kept.push_back(frame[static_cast<size_t>(y * 640 + x)]);
+        return kept;
     }
 
     // The player of the scene, who has visited everything or nothing, with a ship.
@@ -321,6 +345,49 @@ TEST_F(EveryScreenWalkTest, EveryWorkshopScreenReads)
             faults.push_back("level-chooser: no level name stands inside the well " + Describe(well) + " of bar " +
                              std::to_string(i));
     }
+    EXPECT_EQ(Lines(faults), "");
+}
+
+
+// Quadrello's opponent label went from the window while its tutorial question was up:
+// the dialog hid the panel, and the labels with it.
+TEST_F(EveryScreenWalkTest, QuadrelloOpponentLabelStaysWhileItAsks)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare(false));
+    // The window at the screen's size, so that what it shows can be read back.
+    auto* display = dynamic_cast<SdlDisplay*>(app->GetDisplay());
+    ASSERT_TRUE(display && display->GetWindow());
+    display->GetWindow()->SetMode(false, 640, 480);
+    // The label as the opening showed it last, before the question.
+    std::vector<uint16_t> opened;
+    int askedFor = 0;
+    Walk().steps.push_back({[&] {
+                                if (!ShownDialog<MessageDialog>())
+                                    return false;
+                                if (OpponentLabelShown() != opened && faults.empty()) {
+                                    faults.push_back("frame " + std::to_string(askedFor) +
+                                                     " of the question: the opponent's label is not shown as before");
+                                    Look("quadrello-asking");
+                                }
+                                return ++askedFor > 30;
+                            },
+                            [this] { app->WindowKeyDown(kKeyEscape, 0); }});
+    // Chosen on the hub, as a child does: the hub's transition opens the scene.
+    ASSERT_NE(Enter(kSceneHub, true), nullptr);
+    Frame(5);
+    for (int index = 0; index < kHubIconCount; ++index)
+        if (HubIcon(index).nextScene == kSceneQuadrello)
+            Current()->HandleEvent(EventMessage(kHubChoiceMessage, kHubFirstChoice + index));
+    ASSERT_NE(dynamic_cast<HoloBoardScene*>(Current()), nullptr);
+    for (int i = 0; i < 600 && !Walk().steps.empty(); ++i) {
+        opened = OpponentLabelShown();
+        PlayFrames();
+    }
+    EXPECT_GT(askedFor, 30) << "no question came";
+    EXPECT_FALSE(opened.empty());
+    Walk().steps.clear();
+    Frame(3);
+    EXPECT_EQ(OpponentLabelShown(), opened) << "the label after the answer";
     EXPECT_EQ(Lines(faults), "");
 }
 
