@@ -321,6 +321,11 @@ protected:
     std::vector<std::string> actions;
     std::vector<CreditChange> credits;
 
+    // The sounds now playing count as new at the next look: a scene that starts the very
+    // line the last one played may get it made again at the same address, which the look
+    // would otherwise take for the old sound still playing.
+    void ForgetWhatPlays() { m_playing.clear(); }
+
 private:
     static void RecordAction(const Puppet&, const char* actionName)
     {

@@ -25,6 +25,7 @@ protected:
         else
             EXPECT_NO_FATAL_FAILURE(PreparePlayer(ship, credits));
         lines.clear();
+        ForgetWhatPlays();
         Enter(kSceneShop, true);
         auto* shop = dynamic_cast<ShopScene*>(Current());
         if (shop)
