@@ -51,18 +51,17 @@ await hub 30 || exit 1
 
 answer=${ZM_WALK_ANSWER:-no}
 [ "$answer" = yes ] && answer_x=200 || answer_x=443
+# step <name> <x> <y> <seconds>: a click there changes the scene, and the cursor comes
+# back within the bound.
+step() {
+    before
+    click "$2" "$3"
+    await "$1" "$4" && scene_changed "$1"
+}
 # visit <name> <x> <y>: a click there opens a scene whose greeting ends in the tutorial
 # question; after the answer (and the tutorial) the scene takes input.
 visit() {
-    click "$2" "$3"
-    await "$1_question" 40 || return 1
-    click $answer_x 341
-    await "$1_$answer" 120
-}
-# step <name> <x> <y> <seconds>: a click there, then the cursor within the bound.
-step() {
-    click "$2" "$3"
-    await "$1" "$4"
+    step "$1_question" "$2" "$3" 40 && step "$1_$answer" $answer_x 341 120
 }
 
 # The shop (the ringed planet), left by Back.

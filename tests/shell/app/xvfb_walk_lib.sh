@@ -87,6 +87,26 @@ await() {
     return 1
 }
 
+# before: the window's picture now, kept for scene_changed.
+before() {
+    "$shot" "Zelbrin Math" 10 --size 640x480 --ppm "$work/before.ppm" > /dev/null
+}
+
+# scene_changed <name>: the last probe picture differs from the one before by far more
+# than a talking character or moving stars (a mean difference above 8 of 255), so the
+# click was taken; otherwise the walk fails.
+scene_changed() {
+    /usr/bin/python3 - "$work/before.ppm" "$work/probe.ppm" <<'PY' && return 0
+import sys
+a, b = (open(name, "rb").read().split(b"\n", 3)[3] for name in sys.argv[1:3])
+mean = sum(abs(x - y) for x, y in zip(a[::7], b[::7])) / len(a[::7])
+sys.exit(0 if mean > 8 else 1)
+PY
+    echo "$1: the scene did not change, the click was not taken"
+    failed=1
+    return 1
+}
+
 walk_finish() {
     if grep "sent no end" "$work/stderr.txt"; then
         echo "a line or an animation sent no end"
