@@ -31,6 +31,8 @@ public:
     void Draw(const DrawTarget& target, const Rect& clip) override;
     void FrameTick() override;
     int32_t PanelStyle() override { return 8; }
+    // The workshop has one player: the player's label alone at the top right, as in the hangar.
+    int32_t StatusPlacement() override { return 3; }
     bool HandleEvent(const EventMessage& message) override;
 
     // The shopkeeper's frames: 0 to 30, then 31 to 37 thirty times.

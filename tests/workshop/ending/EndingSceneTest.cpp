@@ -98,6 +98,14 @@ TEST_F(EndingSceneTest, WithoutAPlayerThePlainShipFlies)
     EXPECT_TRUE(MissingResources().empty()) << MissingResources();
 }
 
+// The ending showed an empty second credit label ("0" with no name) beside the player's.
+TEST_F(EndingSceneTest, OnlyThePlayersCreditLabelShows)
+{
+    ASSERT_NE(Start(true), nullptr);
+    Frame(2);
+    ExpectOnlyThePlayersCreditLabel(*app);
+}
+
 // Every colour table of the ending goes with it, the flare's too.
 TEST_F(EndingSceneTest, LeavingReleasesEveryTable)
 {

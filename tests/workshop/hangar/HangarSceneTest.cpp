@@ -6,6 +6,7 @@
 #include "workshop/hangar/ThrottleLever.h"
 #include "workshop/report/AsteroidReportScene.h"
 
+#include "workshop/WorkshopTestSupport.h"
 #include "workshop/support/WorkshopHarness.h"
 
 #include <algorithm>
@@ -55,11 +56,7 @@ TEST_F(HangarSceneTest, OnlyThePlayersCreditLabelShows)
 {
     ASSERT_NO_FATAL_FAILURE(PreparePlayer(CompleteShip(37), 100, {kSceneHangar, kSceneFlightReport}));
     ASSERT_NE(EnterHangar(), nullptr);
-    auto* control = dynamic_cast<ControlScene*>(app->GetControlScene());
-    ASSERT_NE(control, nullptr);
-    // The middles of the left and the right label places (labels 80 x 50, 5 from the edges).
-    EXPECT_EQ(control->PlayerLabelAt(Point(45, 30)), -1) << "an empty second credit label showed";
-    EXPECT_EQ(control->PlayerLabelAt(Point(595, 30)), 0);
+    ExpectOnlyThePlayersCreditLabel(*app);
 }
 
 TEST_F(HangarSceneTest, RefuellingNeedsTheWholePrice)
