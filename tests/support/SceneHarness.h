@@ -20,6 +20,7 @@
 
 #include "support/RuntimeFolderTest.h"
 #include "support/SavedEnvironment.h"
+#include "support/ScreenPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -247,17 +248,12 @@ protected:
     // The back surface's pixels, row by row.
     std::vector<uint16_t> ScreenCopy()
     {
-        std::vector<uint16_t> pixels;
         ScreenSurface* back = app->GetDisplay()->GetBackSurface();
         if (!back)
-            return pixels;
-        SurfaceLock lock(*back);
-        const DrawTarget& t = lock.Target();
-        for (int y = 0; y < back->Height(); ++y) {
-            const auto* row = reinterpret_cast<const uint16_t*>(t.pixels + static_cast<ptrdiff_t>(y) * t.stride);
-            pixels.insert(pixels.end(), row, row + back->Width());
-        }
-        return pixels;
+            return {};
+        int width = 0;
+        return screenpixels::Pixels(*back, Rect(0, 0, static_cast<int16_t>(back->Width()), static_cast<int16_t>(back->Height())),
+                                    width);
     }
     // How many pixels of the screen as the frames drew it differ from the same screen
     // drawn whole: what a missed invalidation left stale.
